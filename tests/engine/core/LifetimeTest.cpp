@@ -34,3 +34,32 @@ TEST(Lifetime, WatchExpiresOnEndAndOnDestructionAndRunsCallbacksOnce) {
     }
     EXPECT_TRUE(w2.Expired());
 }
+
+#include "engine/core/Ref.h"
+
+namespace {
+struct Base {
+    virtual ~Base() = default;
+    Lifetime life;
+};
+struct Derived : Base {
+    int value = 7;
+};
+}  // namespace
+
+TEST(Ref, ReadsEmptyOnceTheObjectEndsAndConvertsBetweenTypes) {
+    Ref<Base> base;
+    Ref<Derived> derived;
+    {
+        Derived d;
+        derived = Ref<Derived>(&d, d.life.Watch());
+        base = derived;
+        EXPECT_EQ(base.As<Derived>()->value, 7);
+        EXPECT_TRUE(base == derived.As<Base>());
+        d.life.End();
+        EXPECT_FALSE(base);
+        EXPECT_EQ(derived.Get(), nullptr);
+    }
+    EXPECT_TRUE(base.Expired());
+    EXPECT_TRUE(Ref<Base>(nullptr) == nullptr);
+}
