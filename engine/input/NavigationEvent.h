@@ -1,0 +1,16 @@
+#pragma once
+// UI navigation from keys and game pads: move (a unit direction), submit, cancel.
+#include "engine/core/Vector2.h"
+
+namespace engine::input {
+
+enum class NavigationKind { Move, Submit, Cancel };
+
+struct NavigationEvent {
+    NavigationKind Kind = NavigationKind::Move;
+    core::Vector2 Direction;  // Move only: one of (0,1), (0,-1), (-1,0), (1,0)
+
+    bool operator==(const NavigationEvent&) const = default;
+};
+
+}  // namespace engine::input

@@ -1,0 +1,264 @@
+#include "engine/platform/window/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <stdexcept>
+
+namespace engine::platform::window {
+
+namespace {
+
+Key MapKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_w:
+            return Key::W;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_d:
+            return Key::D;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        default:
+            return Key::Other;
+    }
+}
+
+PadButton MapPadButton(Uint8 b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
+        case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DPadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DPadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DPadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DPadRight;
+        default:
+            return PadButton::Other;
+    }
+}
+
+MouseButton MapMouseButton(Uint8 b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT:
+            return MouseButton::Left;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::Middle;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::Right;
+        default:
+            return MouseButton::Other;
+    }
+}
+
+}  // namespace
+
+struct Window::Sdl {
+    SDL_Window* Handle = nullptr;
+    SDL_GLContext Context = nullptr;
+    std::vector<SDL_GameController*> Pads;
+    bool VideoStarted = false;
+
+    ~Sdl() {
+        for (SDL_GameController* p : Pads)
+            SDL_GameControllerClose(p);
+        if (Context)
+            SDL_GL_DeleteContext(Context);
+        if (Handle)
+            SDL_DestroyWindow(Handle);
+        if (VideoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    }
+
+    // Mouse and window coordinates are logical; scale them to drawable pixels.
+    core::Vector2 ToPixels(float x, float y) const {
+        int lw = 0, lh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(Handle, &lw, &lh);
+        SDL_GL_GetDrawableSize(Handle, &pw, &ph);
+        float sx = lw > 0 ? float(pw) / float(lw) : 1.0f;
+        float sy = lh > 0 ? float(ph) / float(lh) : 1.0f;
+        return {x * sx, float(ph) - y * sy};
+    }
+    core::Vector2 FingerToPixels(float nx, float ny) const {
+        int pw = 0, ph = 0;
+        SDL_GL_GetDrawableSize(Handle, &pw, &ph);
+        return {nx * float(pw), float(ph) - ny * float(ph)};
+    }
+};
+
+Window::Window(const WindowDesc& desc) : _sdl(std::make_unique<Sdl>()) {
+    if (desc.Width <= 0 || desc.Height <= 0)
+        throw std::runtime_error("[Window] size must be positive, got " +
+                                 std::to_string(desc.Width) + "x" + std::to_string(desc.Height));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("[Window] SDL video failed: ") + SDL_GetError());
+    _sdl->VideoStarted = true;
+    // A touch must not also arrive as a mouse click, and the other way round.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.Resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    flags |= desc.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    _sdl->Handle = SDL_CreateWindow(desc.Title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, desc.Width, desc.Height, flags);
+    if (!_sdl->Handle)
+        throw std::runtime_error(std::string("[Window] can't create the window: ") +
+                                 SDL_GetError());
+    _sdl->Context = SDL_GL_CreateContext(_sdl->Handle);
+    if (!_sdl->Context)
+        throw std::runtime_error(std::string("[Window] can't create an OpenGL 3.3 core context: ") +
+                                 SDL_GetError());
+    int major = 0, minor = 0, profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    if (major * 10 + minor < 33 || profile != SDL_GL_CONTEXT_PROFILE_CORE)
+        throw std::runtime_error("[Window] got OpenGL " + std::to_string(major) + "." +
+                                 std::to_string(minor) +
+                                 " without the core profile; need 3.3 core");
+    _glVersion = std::to_string(major) + "." + std::to_string(minor);
+    SDL_GL_SetSwapInterval(desc.VSync ? 1 : 0);
+
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i))
+            if (SDL_GameController* p = SDL_GameControllerOpen(i))
+                _sdl->Pads.push_back(p);
+}
+
+Window::~Window() = default;
+
+void Window::PollEvents(std::vector<PlatformEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        PlatformEvent pe;
+        switch (e.type) {
+            case SDL_QUIT:
+                pe.Kind = PlatformEventKind::Quit;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
+                    continue;
+                pe.Kind = PlatformEventKind::Resized;
+                pe.Size = {float(PixelWidth()), float(PixelHeight())};
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID)
+                    continue;
+                pe.Kind = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::MouseDown
+                                                        : PlatformEventKind::MouseUp;
+                pe.Button = MapMouseButton(e.button.button);
+                pe.Position = _sdl->ToPixels(float(e.button.x), float(e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID)
+                    continue;
+                pe.Kind = PlatformEventKind::MouseMove;
+                pe.Position = _sdl->ToPixels(float(e.motion.x), float(e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                pe.Kind = e.type == SDL_FINGERDOWN ? PlatformEventKind::FingerDown
+                          : e.type == SDL_FINGERUP ? PlatformEventKind::FingerUp
+                                                   : PlatformEventKind::FingerMove;
+                pe.FingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
+                pe.Position = _sdl->FingerToPixels(e.tfinger.x, e.tfinger.y);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                pe.Kind =
+                    e.type == SDL_KEYDOWN ? PlatformEventKind::KeyDown : PlatformEventKind::KeyUp;
+                pe.KeyCode = MapKey(e.key.keysym.sym);
+                pe.Repeat = e.key.repeat != 0;
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which))
+                    _sdl->Pads.push_back(p);
+                continue;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+                pe.Kind = e.type == SDL_CONTROLLERBUTTONDOWN ? PlatformEventKind::PadButtonDown
+                                                             : PlatformEventKind::PadButtonUp;
+                pe.Pad = MapPadButton(e.cbutton.button);
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                pe.Kind = PlatformEventKind::PadAxis;
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                    pe.Axis = PadAxis::LeftX;
+                    pe.AxisValue = float(e.caxis.value) / 32767.0f;
+                } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                    pe.Axis = PadAxis::LeftY;
+                    pe.AxisValue = -float(e.caxis.value) / 32767.0f;  // SDL's y points down
+                } else {
+                    continue;
+                }
+                pe.AxisValue = pe.AxisValue < -1.0f ? -1.0f : pe.AxisValue;
+                break;
+            default:
+                continue;
+        }
+        out.push_back(pe);
+    }
+}
+
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(_sdl->Handle);
+}
+
+int Window::PixelWidth() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_sdl->Handle, &w, &h);
+    return w;
+}
+
+int Window::PixelHeight() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_sdl->Handle, &w, &h);
+    return h;
+}
+
+}  // namespace engine::platform::window
