@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/platform/files/DataDirectory.h"
+#include "engine/platform/files/Files.h"
+
+using engine::platform::files::DataDirectory;
+using engine::platform::files::FileError;
+using engine::platform::files::Files;
+
+namespace {
+
+struct TempDir {
+    std::string Path;
+    TempDir() {
+        char pattern[] = "/tmp/ballast-files-XXXXXX";
+        Path = mkdtemp(pattern);
+    }
+    ~TempDir() { std::filesystem::remove_all(Path); }
+};
+
+}  // namespace
+
+TEST(Files, JoinInsertsExactlyOneSeparator) {
+    struct Case {
+        const char* A;
+        const char* B;
+        const char* Expected;
+    } cases[] = {
+        {"/data", "gameState", "/data/gameState"},
+        {"/data/", "gameState", "/data/gameState"},
+        {"/data//", "x/y", "/data/x/y"},
+        {"", "gameState", "gameState"},
+        {"/data", "", "/data"},
+        {"/data", "/abs/file", "/abs/file"},
+        {"/", "file", "/file"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Files::Join(c.A, c.B), c.Expected) << c.A << " + " << c.B;
+}
+
+TEST(Files, DirectoryOfTakesEverythingBeforeTheLastSeparator) {
+    EXPECT_EQ(Files::DirectoryOf("/a/b/c"), "/a/b");
+    EXPECT_EQ(Files::DirectoryOf("/c"), "/");
+    EXPECT_EQ(Files::DirectoryOf("c"), "");
+}
+
+TEST(Files, WriteAtomicReplacesContentAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    std::string path = dir.Path + "/record";
+    Files::WriteAtomic(path, "a much longer first content");
+    Files::WriteAtomic(path, "short");
+    EXPECT_EQ(Files::ReadAll(path), "short");
+    EXPECT_FALSE(Files::Exists(path + ".tmp"));
+}
+
+TEST(Files, WriteFileTruncatesALongerOldFile) {
+    TempDir dir;
+    std::string path = dir.Path + "/f";
+    std::string big(100000, 'x');
+    Files::WriteFile(path, big.data(), big.size(), false);
+    Files::WriteFile(path, "abc", 3, true);
+    EXPECT_EQ(Files::ReadAll(path), "abc");
+}
+
+TEST(Files, FailuresNameTheOperationAndThePath) {
+    TempDir dir;
+    std::string missing = dir.Path + "/missing";
+    struct Case {
+        const char* Operation;
+        std::function<void()> Run;
+    } cases[] = {
+        {"open for reading", [&] { Files::ReadAll(missing); }},
+        {"delete", [&] { Files::Delete(missing); }},
+        {"move", [&] { Files::Move(missing, dir.Path + "/other"); }},
+        {"open for writing", [&] { Files::WriteFile(dir.Path + "/no/such/dir/f", "x", 1, false); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.Run();
+            ADD_FAILURE() << c.Operation << " did not throw";
+        } catch (const FileError& e) {
+            std::string text = e.what();
+            EXPECT_NE(text.find(c.Operation), std::string::npos) << text;
+            EXPECT_NE(text.find(dir.Path), std::string::npos) << text;
+        }
+    }
+}
+
+TEST(Files, ExistsIsTrueForFilesOnly) {
+    TempDir dir;
+    EXPECT_FALSE(Files::Exists(dir.Path));
+    Files::CreateDirectories(dir.Path + "/a/b");
+    EXPECT_FALSE(Files::Exists(dir.Path + "/a/b"));
+    Files::WriteAtomic(dir.Path + "/a/b/f", "1");
+    EXPECT_TRUE(Files::Exists(dir.Path + "/a/b/f"));
+}
+
+TEST(DataDirectory, ResolvesFlagThenVariableThenXdgThenHome) {
+    using Env = std::map<std::string, std::string>;
+    struct Case {
+        const char* Name;
+        std::string Flag;
+        Env Vars;
+        std::string Root;
+    } cases[] = {
+        {"flag wins", "/flag", {{"BALLAST_DATA_DIR", "/env"}, {"XDG_DATA_HOME", "/xdg"}}, "/flag"},
+        {"variable", "", {{"BALLAST_DATA_DIR", "/env/"}, {"HOME", "/home/u"}}, "/env"},
+        {"empty variable ignored",
+         "",
+         {{"BALLAST_DATA_DIR", ""}, {"XDG_DATA_HOME", "/xdg"}},
+         "/xdg/ballast"},
+        {"xdg", "", {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/u"}}, "/xdg/ballast"},
+        {"relative xdg ignored",
+         "",
+         {{"XDG_DATA_HOME", "rel"}, {"HOME", "/home/u"}},
+         "/home/u/.local/share/ballast"},
+        {"home", "", {{"HOME", "/home/u"}}, "/home/u/.local/share/ballast"},
+    };
+    for (const auto& c : cases) {
+        Env vars = c.Vars;
+        auto lookup = [&vars](const char* name) -> const char* {
+            auto it = vars.find(name);
+            return it == vars.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(DataDirectory::Resolve(c.Flag, lookup).Root(), c.Root) << c.Name;
+    }
+    EXPECT_THROW(DataDirectory::Resolve("", [](const char*) -> const char* { return nullptr; }),
+                 std::runtime_error);
+}
+
+TEST(DataDirectory, KeysAppendedToThePersistentPathStayInsideTheRoot) {
+    DataDirectory dir("/home/u/.local/share/ballast");
+    EXPECT_EQ(dir.PersistentDataPath(), "/home/u/.local/share/ballast/persistent");
+    std::string simpleFile = dir.PersistentDataPath() + "playerSettings";
+    EXPECT_EQ(Files::DirectoryOf(simpleFile), dir.Root());
+    EXPECT_EQ(Files::DirectoryOf(dir.PrefsFilePath()), dir.Root());
+}
