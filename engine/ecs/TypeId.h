@@ -1,0 +1,84 @@
+#pragma once
+// Compile-time identity and readable names of component types.
+//
+// A component type's id is the address of an inline variable instantiated once per type in
+// the program, so it is a constant expression, unique without any registry, and costs no RTTI.
+// The readable name comes from the compiler's function signature and is used in error texts.
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+
+namespace engine::ecs {
+
+/// Derive a component from Tag to make it a tag: stored as presence only, no value access.
+struct Tag {};
+
+template <class T>
+inline constexpr bool IS_TAG = std::is_base_of_v<Tag, T>;
+
+using TypeId = const void*;
+
+namespace Impl {
+template <class T>
+struct TypeKey {
+    static constexpr char Key = 0;
+};
+
+constexpr std::string_view ExtractTypeName(std::string_view signature) {
+    // "... [with T = ns::Type; std::string_view = ...]" (gcc) or "... [T = ns::Type]" (clang).
+    constexpr std::string_view marker = "T = ";
+    std::size_t start = signature.find(marker);
+    if (start == std::string_view::npos)
+        return signature;
+    start += marker.size();
+    std::size_t end = start;
+    int depth = 0;
+    for (; end < signature.size(); ++end) {
+        char c = signature[end];
+        if (c == '<' || c == '(' || c == '[')
+            ++depth;
+        else if (c == '>' || c == ')')
+            --depth;
+        else if ((c == ';' || c == ']') && depth <= 0)
+            break;
+        else if (c == ']')
+            --depth;
+    }
+    return signature.substr(start, end - start);
+}
+
+/// The name without the namespaces of its outermost type: "ns::Event<ns::A>" -> "Event<ns::A>".
+constexpr std::string_view StripOuterNamespaces(std::string_view name) {
+    std::size_t cut = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < name.size(); ++i) {
+        char c = name[i];
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
+        else if (depth == 0 && c == ':' && name[i + 1] == ':')
+            cut = i + 2;
+    }
+    return name.substr(cut);
+}
+
+template <class T>
+constexpr std::string_view FullTypeName() {
+    return ExtractTypeName(__PRETTY_FUNCTION__);
+}
+}  // namespace Impl
+
+/// The compile-time id of a component type (cv-qualifiers ignored).
+template <class T>
+constexpr TypeId TypeIdOf() {
+    return &Impl::TypeKey<std::remove_cv_t<T>>::Key;
+}
+
+/// The type's name without its outer namespaces, e.g. "PrefabComponent"; for error texts.
+template <class T>
+constexpr std::string_view TypeName() {
+    return Impl::StripOuterNamespaces(Impl::FullTypeName<std::remove_cv_t<T>>());
+}
+
+}  // namespace engine::ecs

@@ -1,0 +1,200 @@
+#include "engine/ecs/World.h"
+
+#include <algorithm>
+
+namespace engine::ecs {
+
+std::string Entity::ToString() const {
+    if (!_world)
+        return "Entity(null)";
+    return "Entity(" + std::to_string(_index) + ":" + std::to_string(_generation) + ")";
+}
+
+bool Entity::IsAlive() const {
+    return _world && _world->IsAlive(*this);
+}
+
+void Entity::Destroy() const {
+    if (!_world)
+        throw EcsError("[World] Can't destroy Entity(null): the entity is null");
+    _world->DestroyEntity(*this);
+}
+
+World::World() : _table(64) {}
+
+World::~World() = default;
+
+Entity World::NewEntity() {
+    std::int32_t index;
+    if (!_free.empty()) {
+        index = _free.back();
+        _free.pop_back();
+        Record& r = _records[static_cast<std::size_t>(index)];
+        // A recycled index gets a new generation so old handles stay dead; 0 is never used.
+        r.Generation = static_cast<std::uint16_t>(r.Generation == 0xFFFF ? 1 : r.Generation + 1);
+    } else {
+        if (_records.size() >= static_cast<std::size_t>(INT32_MAX))
+            throw EcsError("[World] Can't create an entity: every index is in use");
+        index = static_cast<std::int32_t>(_records.size());
+        _records.push_back(Record{});
+    }
+    Record& r = _records[static_cast<std::size_t>(index)];
+    r.Alive = true;
+    r.Components = 0;
+    ++_aliveCount;
+    return Entity(index, r.Generation, this);
+}
+
+bool World::IsAlive(Entity entity) const {
+    if (entity.GetWorld() != this || entity.Index() < 0 ||
+        static_cast<std::size_t>(entity.Index()) >= _records.size())
+        return false;
+    const Record& r = _records[static_cast<std::size_t>(entity.Index())];
+    return r.Alive && r.Generation == entity.Generation();
+}
+
+std::int32_t World::ComponentCount(Entity entity) const {
+    CheckAlive(entity, "count the components", "");
+    return _records[static_cast<std::size_t>(entity.Index())].Components;
+}
+
+void World::ThrowNotAlive(Entity entity, std::string_view action, std::string_view type) const {
+    std::string what = type.empty() ? std::string() : " " + std::string(type);
+    std::string subject =
+        "[World] Can't " + std::string(action) + what + " of " + entity.ToString();
+    if (entity.IsNull())
+        throw EcsError(subject + ": the entity is null");
+    if (entity.GetWorld() != this)
+        throw EcsError(subject + ": the entity belongs to another world");
+    throw EcsError(subject + ": the entity is destroyed");
+}
+
+void World::AddPool(std::unique_ptr<IPool> pool) {
+    if ((_pools.size() + 1) * 2 > _table.size()) {
+        // Keep the table at most half full so probes stay short.
+        std::vector<PoolSlot> old(_table.size() * 2);
+        old.swap(_table);
+        std::size_t mask = _table.size() - 1;
+        for (const PoolSlot& slot : old) {
+            if (!slot.Key)
+                continue;
+            std::size_t h = reinterpret_cast<std::uintptr_t>(slot.Key);
+            h = (h ^ (h >> 17)) * 0x9E3779B97F4A7C15ull;
+            std::size_t i = (h >> 32) & mask;
+            while (_table[i].Key)
+                i = (i + 1) & mask;
+            _table[i] = slot;
+        }
+    }
+    std::size_t mask = _table.size() - 1;
+    std::size_t h = reinterpret_cast<std::uintptr_t>(pool->Id());
+    h = (h ^ (h >> 17)) * 0x9E3779B97F4A7C15ull;
+    std::size_t i = (h >> 32) & mask;
+    while (_table[i].Key)
+        i = (i + 1) & mask;
+    _table[i] = PoolSlot{pool->Id(), pool.get()};
+    _pools.push_back(std::move(pool));
+}
+
+void World::OnAdded(IPool& pool, std::int32_t index) {
+    for (EntitySet* set : pool.IncludedIn)
+        if (set->Matches(index))
+            set->Join(index);
+    for (EntitySet* set : pool.ExcludedIn)
+        if (set->Matches(index, &pool))
+            set->Leave(index);
+}
+
+bool World::RemoveComponent(IPool& pool, std::int32_t index) {
+    for (EntitySet* set : pool.IncludedIn)
+        if (set->Matches(index))
+            set->Leave(index);
+    pool.Erase(index);
+    for (EntitySet* set : pool.ExcludedIn)
+        if (set->Matches(index))
+            set->Join(index);
+    return --_records[static_cast<std::size_t>(index)].Components == 0;
+}
+
+void World::Release(std::int32_t index) {
+    Record& r = _records[static_cast<std::size_t>(index)];
+    r.Alive = false;
+    r.Components = 0;
+    --_aliveCount;
+    _free.push_back(index);
+}
+
+void World::DestroyEntity(Entity entity) {
+    CheckAlive(entity, "destroy", "");
+    std::int32_t index = entity.Index();
+    if (_records[static_cast<std::size_t>(index)].Components > 0) {
+        // Leave every set the entity is in first (each set once, from its first included
+        // type), then drop the components; the entity never joins a set on its way out.
+        for (const auto& pool : _pools) {
+            if (!pool->Has(index))
+                continue;
+            for (EntitySet* set : pool->IncludedIn)
+                if (set->Included().front() == pool.get() && set->Matches(index))
+                    set->Leave(index);
+        }
+        for (const auto& pool : _pools)
+            if (pool->Has(index))
+                pool->Erase(index);
+    }
+    Release(index);
+}
+
+EntitySet& World::FindOrCreateSet(std::vector<IPool*> included, std::vector<IPool*> excluded) {
+    auto byId = [](const IPool* a, const IPool* b) {
+        return std::less<TypeId>()(a->Id(), b->Id());
+    };
+    auto sameId = [](const IPool* a, const IPool* b) { return a->Id() == b->Id(); };
+    std::sort(included.begin(), included.end(), byId);
+    included.erase(std::unique(included.begin(), included.end(), sameId), included.end());
+    std::sort(excluded.begin(), excluded.end(), byId);
+    excluded.erase(std::unique(excluded.begin(), excluded.end(), sameId), excluded.end());
+
+    std::vector<TypeId> key;
+    for (const IPool* p : included)
+        key.push_back(p->Id());
+    key.push_back(nullptr);
+    for (const IPool* p : excluded)
+        key.push_back(p->Id());
+    auto found = _sets.find(key);
+    if (found != _sets.end())
+        return *found->second;
+
+    auto set = std::make_unique<EntitySet>(*this, included, excluded);
+    for (IPool* p : included)
+        p->IncludedIn.push_back(set.get());
+    for (IPool* p : excluded)
+        p->ExcludedIn.push_back(set.get());
+    // Entities that already match join now, in the order of the smallest included pool.
+    IPool* smallest = *std::min_element(included.begin(), included.end(),
+                                        [](IPool* a, IPool* b) { return a->Count() < b->Count(); });
+    for (std::int32_t slot = 0; slot < smallest->Count(); ++slot) {
+        std::int32_t index = smallest->EntityAt(slot);
+        if (set->Matches(index))
+            set->Join(index);
+    }
+    EntitySet& ref = *set;
+    _sets.emplace(std::move(key), std::move(set));
+    return ref;
+}
+
+void World::Destroy() {
+    for (auto& [key, set] : _sets)
+        set->Clear();
+    for (const auto& pool : _pools)
+        pool->Clear();
+    _free.clear();
+    for (std::size_t i = _records.size(); i-- > 0;) {
+        Record& r = _records[i];
+        r.Alive = false;
+        r.Components = 0;
+        _free.push_back(static_cast<std::int32_t>(i));
+    }
+    _aliveCount = 0;
+}
+
+}  // namespace engine::ecs

@@ -1,0 +1,214 @@
+#pragma once
+// World: entities, one component pool per type, and the entity sets over them.
+//
+// Storage: sparse sets (see Pool.h). Adding or removing a component is O(1) plus the sets
+// that name the type; walking a set touches only its members. Main-thread only.
+//
+// Errors: every component operation on the null entity or on a handle whose entity no longer
+// exists throws EcsError with a text naming the entity ("Entity(5:2)") and the component type.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ecs/Entity.h"
+#include "engine/ecs/EntitySet.h"
+#include "engine/ecs/Filter.h"
+#include "engine/ecs/Pool.h"
+#include "engine/ecs/TypeId.h"
+
+namespace engine::ecs {
+
+class EcsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// A new entity with no components: a fresh index, or a recycled one with a new generation.
+    Entity NewEntity();
+    bool IsAlive(Entity entity) const;
+    /// Removes every component of a living entity and recycles its index.
+    void DestroyEntity(Entity entity);
+    /// Number of living entities.
+    std::int32_t EntityCount() const { return _aliveCount; }
+    /// Number of components on a living entity.
+    std::int32_t ComponentCount(Entity entity) const;
+
+    /// Get-or-add (see Entity::Get).
+    template <class T>
+    decltype(auto) Get(Entity entity);
+    template <class T>
+    bool Has(Entity entity) const;
+    /// Removes T when present; removing the last component destroys the entity.
+    template <class T>
+    void Del(Entity entity);
+
+    /// The entity set of this combination, created on first request with the entities that
+    /// already match. The same set is returned whatever the order of the types.
+    template <class IncL, class ExcL = Exc<>>
+    Filter<IncL, ExcL> GetFilter();
+
+    /// Destroys every entity (the world's end). Filters stay valid and read empty.
+    void Destroy();
+
+    /// The handle currently at an index (alive or not); used by entity sets.
+    Entity HandleOf(std::int32_t index) const {
+        return Entity(index, _records[static_cast<std::size_t>(index)].Generation,
+                      const_cast<World*>(this));
+    }
+
+    /// The pool of T, created on first use.
+    template <class T>
+    Pool<T>& GetPool();
+
+private:
+    struct Record {
+        std::uint16_t Generation = 1;
+        bool Alive = false;
+        std::int32_t Components = 0;
+    };
+    struct PoolSlot {
+        TypeId Key = nullptr;
+        IPool* Pool = nullptr;
+    };
+
+    IPool* FindPool(TypeId id) const;
+    void AddPool(std::unique_ptr<IPool> pool);
+    void CheckAlive(Entity entity, std::string_view action, std::string_view type) const;
+    [[noreturn]] void ThrowNotAlive(Entity entity, std::string_view action,
+                                    std::string_view type) const;
+    void OnAdded(IPool& pool, std::int32_t index);
+    /// Removes the component and updates the sets; returns true when the entity is now empty.
+    bool RemoveComponent(IPool& pool, std::int32_t index);
+    void Release(std::int32_t index);
+    EntitySet& FindOrCreateSet(std::vector<IPool*> included, std::vector<IPool*> excluded);
+
+    template <class... T>
+    std::vector<IPool*> PoolsOf() {
+        return std::vector<IPool*>{static_cast<IPool*>(&GetPool<T>())...};
+    }
+    template <class IncL, class ExcL>
+    struct FilterMaker;
+
+    std::vector<Record> _records;
+    std::vector<std::int32_t> _free;
+    std::int32_t _aliveCount = 0;
+    std::vector<std::unique_ptr<IPool>> _pools;
+    std::vector<PoolSlot> _table;
+    std::map<std::vector<TypeId>, std::unique_ptr<EntitySet>> _sets;
+};
+
+inline void World::CheckAlive(Entity entity, std::string_view action, std::string_view type) const {
+    if (entity.GetWorld() != this || static_cast<std::size_t>(entity.Index()) >= _records.size())
+        ThrowNotAlive(entity, action, type);
+    const Record& r = _records[static_cast<std::size_t>(entity.Index())];
+    if (!r.Alive || r.Generation != entity.Generation())
+        ThrowNotAlive(entity, action, type);
+}
+
+inline IPool* World::FindPool(TypeId id) const {
+    std::size_t mask = _table.size() - 1;
+    std::size_t h = reinterpret_cast<std::uintptr_t>(id);
+    h = (h ^ (h >> 17)) * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = (h >> 32) & mask;; i = (i + 1) & mask) {
+        const PoolSlot& slot = _table[i];
+        if (slot.Key == id)
+            return slot.Pool;
+        if (slot.Key == nullptr)
+            return nullptr;
+    }
+}
+
+template <class T>
+Pool<T>& World::GetPool() {
+    if (IPool* pool = FindPool(TypeIdOf<T>()))
+        return *static_cast<Pool<T>*>(pool);
+    auto created = std::make_unique<Pool<T>>();
+    Pool<T>& ref = *created;
+    AddPool(std::move(created));
+    return ref;
+}
+
+template <class T>
+decltype(auto) World::Get(Entity entity) {
+    CheckAlive(entity, "get", TypeName<T>());
+    Pool<T>& pool = GetPool<T>();
+    std::int32_t index = entity.Index();
+    if (!pool.Has(index)) {
+        pool.Insert(index);
+        ++_records[static_cast<std::size_t>(index)].Components;
+        OnAdded(pool, index);
+    }
+    if constexpr (IS_TAG<T>)
+        return;
+    else
+        return static_cast<T&>(pool.Value(index));
+}
+
+template <class T>
+bool World::Has(Entity entity) const {
+    CheckAlive(entity, "check", TypeName<T>());
+    const IPool* pool = FindPool(TypeIdOf<T>());
+    return pool && pool->Has(entity.Index());
+}
+
+template <class T>
+void World::Del(Entity entity) {
+    CheckAlive(entity, "remove", TypeName<T>());
+    IPool* pool = FindPool(TypeIdOf<T>());
+    if (!pool || !pool->Has(entity.Index()))
+        return;
+    if (RemoveComponent(*pool, entity.Index()))
+        Release(entity.Index());
+}
+
+template <class... I, class... E>
+struct World::FilterMaker<Inc<I...>, Exc<E...>> {
+    static Filter<Inc<I...>, Exc<E...>> Make(World& world) {
+        EntitySet& set = world.FindOrCreateSet(world.PoolsOf<I...>(), world.PoolsOf<E...>());
+        return Filter<Inc<I...>, Exc<E...>>(&set, &world.GetPool<I>()...);
+    }
+};
+
+template <class IncL, class ExcL>
+Filter<IncL, ExcL> World::GetFilter() {
+    return FilterMaker<IncL, ExcL>::Make(*this);
+}
+
+// Entity's operations forward to its world.
+
+template <class T>
+decltype(auto) Entity::Get() const {
+    if (!_world)
+        throw EcsError("[World] Can't get " + std::string(TypeName<T>()) +
+                       " of Entity(null): the entity is null");
+    return _world->Get<T>(*this);
+}
+
+template <class T>
+bool Entity::Has() const {
+    if (!_world)
+        throw EcsError("[World] Can't check " + std::string(TypeName<T>()) +
+                       " of Entity(null): the entity is null");
+    return _world->Has<T>(*this);
+}
+
+template <class T>
+void Entity::Del() const {
+    if (!_world)
+        throw EcsError("[World] Can't remove " + std::string(TypeName<T>()) +
+                       " of Entity(null): the entity is null");
+    _world->Del<T>(*this);
+}
+
+}  // namespace engine::ecs
