@@ -1,0 +1,33 @@
+#pragma once
+// File steps shared by the storages. Where a step "logs", every failure is written to the error
+// log as the exception's message and the step returns normally; where it "throws", the
+// failure reaches the caller as engine::platform::files::FileError.
+#include <string>
+
+#include "utils/storage/DataPool.h"
+
+namespace utils::storage {
+
+class FileHandling {
+public:
+    /// Creates the directory part of `fileName` with its parents when missing. Throws.
+    static void CreateDirectoryIfDoesntExist(const std::string& fileName);
+    /// Creates the directory, then replaces the file's content with `contents` through a
+    /// temporary sibling and a rename, so a crash never leaves a truncated file. Logs.
+    /// Returns false when it failed.
+    static bool CreateDirectoryIfDoesntExistAndWriteAllText(const std::string& filename,
+                                                            const std::string& contents);
+    /// Creates the directory, creates or truncates the file, writes bytes [0, Position) of the
+    /// pool's buffer and flushes them to the disk before closing. Logs. Returns false when it
+    /// failed.
+    static bool CreateDirectoryIfDoesntExistAndWriteBytes(const std::string& filename,
+                                                          const DataPool& dataPool);
+    /// Moves the file to `destinationPath` (replacing it) if the file exists. Throws.
+    static void RenameIfExists(const std::string& filePath, const std::string& destinationPath);
+    /// Deletes the file if it exists. Logs.
+    static void DeleteIfExists(const std::string& path);
+    /// Flushes the entries of the directory holding `filePath` (after renames). Logs.
+    static void SyncDirectoryOf(const std::string& filePath);
+};
+
+}  // namespace utils::storage
