@@ -1,0 +1,18 @@
+#pragma once
+// The window layers. Each layer keeps its own window stack, its own WindowsController and
+// its own WindowState; every framework signal carries the layer as its identifier.
+#include <cstdint>
+#include <string>
+
+namespace ui::framework {
+
+enum class EWindowLayer : std::int32_t {
+    Local = 0,    // the current scene's windows
+    Project = 1,  // run-wide windows (the black screen)
+    Cheat = 2,    // declared; nothing in the game opens a window here
+};
+
+/// "Local", "Project", "Cheat"; the number for a value outside the enumeration.
+std::string ToString(EWindowLayer layer);
+
+}  // namespace ui::framework

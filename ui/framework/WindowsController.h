@@ -1,0 +1,73 @@
+#pragma once
+// WindowsController: the window stack of one layer.
+//
+// Open pushes a window and decides which of the windows below stay visible and which
+// lose focus; Back pops the top window and undoes, window by window, exactly the states
+// the uncovered windows received when they were covered. Pop-ups never become the
+// layer's current window (`_window`); the first non-pop-up from the top is the "first
+// window".
+//
+// Decisions where the rules leave room:
+// - An open request naming no registered window (by name) is ignored with a warning;
+//   by a type that is not registered it throws. The stack is unchanged in both cases.
+// - OpenRoot and Reset repeat Back and stop as soon as the top window refuses, so the
+//   repetition always ends; they report whether they reached their goal, and log a
+//   warning naming the refusing window otherwise. Reset keeps the current window when
+//   it stopped early (it is still open).
+//
+// Main thread only. Signal handlers run synchronously, so a hook that opens or closes a
+// window from inside one of these operations runs the nested operation before returning.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/framework/EWindowLayer.h"
+#include "ui/framework/IWindowState.h"
+#include "ui/framework/IWindowsController.h"
+#include "ui/framework/Signals.h"
+
+namespace ui::framework {
+
+class WindowsController : public IWindowsController {
+public:
+    WindowsController(std::vector<std::shared_ptr<IWindow>> windows,
+                      std::shared_ptr<WindowState> windowState, EWindowLayer layer);
+    virtual ~WindowsController() = default;
+
+    std::vector<std::shared_ptr<IWindow>> Windows() const override;
+    bool Reset() override;
+
+    /// The open operation (what a SignalOpenWindow of this layer triggers).
+    void Open(const SignalOpenWindow& signal);
+    /// The back operation; false when nothing was closed (empty stack or refused).
+    bool Back();
+    /// Backs until one window is left; false when a window refused first.
+    bool OpenRoot();
+
+    EWindowLayer Layer() const { return _layer; }
+    /// The last non-pop-up window that became active (may be empty).
+    const std::shared_ptr<IWindow>& CurrentWindow() const { return _window; }
+
+protected:
+    virtual void FireCloseWindow(const SignalCloseWindow& signal) { (void)signal; }
+    virtual void FireActiveWindow(const SignalActiveWindow& signal) { (void)signal; }
+    virtual void FireFocusWindow(const SignalFocusWindow& signal) { (void)signal; }
+
+private:
+    std::shared_ptr<IWindow> Find(const SignalOpenWindow& signal) const;
+    std::vector<std::shared_ptr<IWindow>> VisibleGroup() const;
+    static std::vector<std::shared_ptr<IWindow>> VisiblePopUps(
+        const std::vector<std::shared_ptr<IWindow>>& group);
+    std::shared_ptr<IWindow> FirstWindow() const;
+    void ActivateAndFocus(const std::shared_ptr<IWindow>& window, bool isPopUp);
+    void RestorePreviousWindows();
+    std::string RefusedBackText(const IWindow& top) const;
+
+    std::vector<std::shared_ptr<IWindow>> _windows;
+    std::shared_ptr<WindowState> _windowState;
+    EWindowLayer _layer;
+    std::vector<std::shared_ptr<IWindow>> _windowsStack;  // back() is the top
+    std::shared_ptr<IWindow> _window;
+};
+
+}  // namespace ui::framework
