@@ -1,0 +1,78 @@
+#pragma once
+// Animator: plays a controller's procedural clips on the character rig, chosen by its
+// parameters (int, float and bool, addressed by name or by StringToHash(name)).
+//
+// Each Update(dt) picks the state to play (see AnimatorController.h for the rules), advances
+// it and produces CurrentPose(), cross-fading for BLEND_SECONDS after a change of state.
+// Writing a parameter the controller lacks, or with the wrong type, logs a warning and
+// changes nothing. Without a controller the animator holds the rest pose. Main-thread only.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/Pose.h"
+
+namespace engine::anim {
+
+class Animator {
+public:
+    static constexpr float BLEND_SECONDS = 0.12f;
+
+    /// Stable 32-bit hash of a parameter name (FNV-1a), the same in every run.
+    static int StringToHash(std::string_view name);
+
+    /// Installs a controller: parameters take their defaults and the default state starts.
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    const std::shared_ptr<const AnimatorController>& Controller() const { return _controller; }
+
+    void SetInteger(std::string_view name, int value);
+    void SetInteger(int hash, int value);
+    int GetInteger(std::string_view name) const;
+    int GetInteger(int hash) const;
+    void SetFloat(std::string_view name, float value);
+    void SetFloat(int hash, float value);
+    float GetFloat(std::string_view name) const;
+    float GetFloat(int hash) const;
+    void SetBool(std::string_view name, bool value);
+    void SetBool(int hash, bool value);
+    bool GetBool(std::string_view name) const;
+    bool GetBool(int hash) const;
+
+    /// Advances by dt seconds (scaled by Speed). dt < 0 counts as 0.
+    void Update(float dt);
+
+    const Pose& CurrentPose() const { return _pose; }
+    /// Name of the playing state; empty without a controller.
+    std::string_view CurrentState() const;
+    /// Seconds the current state has played (after its speed parameter).
+    float StateTime() const { return _stateTime; }
+    /// True once a "once" or "hold" state has reached its end.
+    bool StateFinished() const { return _finished; }
+
+    float Speed = 1.0f;
+
+private:
+    int Find(int hash) const;
+    int Checked(int hash, ParameterType type, const char* op) const;
+    void Write(int hash, ParameterType type, float value);
+    float Read(int hash, ParameterType type) const;
+    bool Matches(const StateDef& state) const;
+    bool Triggered(const StateDef& state) const;
+    int Choose() const;
+    void Enter(int state);
+
+    std::shared_ptr<const AnimatorController> _controller;
+    std::vector<int> _hashes;
+    std::vector<float> _values;
+    std::vector<bool> _written;  // since the last Update
+    int _state = -1;
+    float _stateTime = 0.0f;
+    bool _finished = false;
+    Pose _pose;
+    Pose _from;
+    float _blend = 1.0f;  // 0 at a state change .. 1 when the new clip shows alone
+};
+
+}  // namespace engine::anim
