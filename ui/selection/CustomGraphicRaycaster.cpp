@@ -1,0 +1,16 @@
+#include "ui/selection/CustomGraphicRaycaster.h"
+
+namespace ui::selection {
+
+void CustomGraphicRaycaster::SetFilter(std::span<const int> ids) {
+    _filter.insert(_filter.end(), ids.begin(), ids.end());
+}
+
+bool CustomGraphicRaycaster::Accepts(int instanceId) const {
+    if (_blockAll)
+        return false;
+    return _filter.empty() ||
+           std::find(_filter.begin(), _filter.end(), instanceId) != _filter.end();
+}
+
+}  // namespace ui::selection

@@ -1,0 +1,38 @@
+#include "ui/selection/UiMapperManager.h"
+
+#include "ui/selection/Path.h"
+
+namespace ui::selection {
+
+framework::IUiElement* UiMapperManager::Find(std::string_view pathToElement) const {
+    Path path(pathToElement);
+    if (!_windowData || _windowData->Name() != path.Window)
+        return nullptr;
+    return _windowData->Get(path.Element).Element.Get();
+}
+
+void UiMapperManager::Highlight(std::string_view pathToElement) {
+    if (auto* element = Find(pathToElement))
+        element->Highlight();
+}
+
+void UiMapperManager::Reset(std::string_view pathToElement) {
+    if (auto* element = Find(pathToElement))
+        element->Reset();
+}
+
+std::optional<int> UiMapperManager::GetElementId(std::string_view pathToElement) const {
+    if (auto* element = Find(pathToElement))
+        return element->Id();
+    return std::nullopt;
+}
+
+void UiMapperManager::OnActiveWindow(const framework::SignalActiveWindow& signal) {
+    if (!signal.Window)
+        return;
+    // Built first so a window with duplicate element names leaves the previous data.
+    WindowData data(signal.Window->Name(), signal.Window->GetUiElements());
+    _windowData = std::move(data);
+}
+
+}  // namespace ui::selection

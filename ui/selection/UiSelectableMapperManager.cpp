@@ -1,0 +1,83 @@
+#include "ui/selection/UiSelectableMapperManager.h"
+
+#include <stdexcept>
+
+namespace ui::selection {
+
+using framework::SelectableRef;
+
+UiSelectableMapperManager::UiSelectableMapperManager(
+    framework::EWindowLayer layer, std::shared_ptr<const framework::IWindowState> windowState,
+    ISelectionChangeSource& selection)
+    : _layer(layer), _windowState(std::move(windowState)), _selection(selection) {
+    if (!_windowState)
+        throw std::invalid_argument("[UiSelectableMapperManager] A window state is required");
+}
+
+UiSelectableMapperManager::~UiSelectableMapperManager() {
+    Dispose();
+}
+
+void UiSelectableMapperManager::Initialize() {
+    if (_listener != 0)
+        return;
+    _listener = _selection.AddChangeSelectListener(
+        [this](const SelectableRef& selected) { OnChangeSelect(selected); });
+}
+
+void UiSelectableMapperManager::Dispose() {
+    if (_listener == 0)
+        return;
+    _selection.RemoveChangeSelectListener(_listener);
+    _listener = 0;
+}
+
+void UiSelectableMapperManager::Register(const std::string& name, SelectableRef defaultSelectable) {
+    if (_defaultSelectables.contains(name))
+        throw std::invalid_argument("[UiSelectableMapperManager] The Window(" + name +
+                                    ") is registered already");
+    _defaultSelectables.emplace(name, defaultSelectable);
+    _lastSelectables[name] = defaultSelectable;
+}
+
+void UiSelectableMapperManager::Unregister(const std::string& name) {
+    _defaultSelectables.erase(name);
+    _lastSelectables.erase(name);
+}
+
+void UiSelectableMapperManager::ChangeCurrent(const std::string& name, SelectableRef selectable) {
+    if (!_defaultSelectables.contains(name))
+        throw std::invalid_argument("The Window(" + name + ") must be registered first");
+    _lastSelectables[name] = std::move(selectable);
+}
+
+SelectableRef UiSelectableMapperManager::Get(const std::string& name) {
+    auto last = _lastSelectables.find(name);
+    if (last == _lastSelectables.end())
+        return {};
+    if (!last->second || !last->second->IsInteractable()) {
+        auto fallback = _defaultSelectables.find(name);
+        last->second = fallback != _defaultSelectables.end() ? fallback->second : SelectableRef();
+    }
+    return last->second;
+}
+
+void UiSelectableMapperManager::OnFocusWindow(const framework::SignalFocusWindow& signal) {
+    if (!signal.Window)
+        return;
+    SelectableRef control = Get(signal.Window->Name());
+    if (auto* selectable = control.Get()) {
+        selectable->Select();
+        // The select may have destroyed it (a handler), so look again before the event.
+        if (auto* still = control.Get())
+            still->OnSelect();
+    }
+}
+
+void UiSelectableMapperManager::OnChangeSelect(const SelectableRef& selected) {
+    const auto& current = _windowState->CurrentWindowName();
+    if (current && _defaultSelectables.contains(*current))
+        ChangeCurrent(*current, selected);
+}
+
+}  // namespace ui::selection
