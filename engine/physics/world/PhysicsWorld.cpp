@@ -1,0 +1,1018 @@
+#include "engine/physics/world/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace engine::physics::world {
+
+namespace {
+
+// Contacts closer than this start a touch; a touch then lasts as long as the pair keeps any
+// contact point. The gap between the two keeps resting bodies from reporting again and
+// again while their contact distance jitters around zero.
+constexpr btScalar ENTER_DISTANCE = btScalar(0.005);
+
+// Collision groups: static and kinematic solids never need to test each other, triggers
+// never test other triggers.
+constexpr int GROUP_DYNAMIC = btBroadphaseProxy::DefaultFilter;
+constexpr int GROUP_STATIC = btBroadphaseProxy::StaticFilter;
+constexpr int GROUP_KINEMATIC = btBroadphaseProxy::KinematicFilter;
+constexpr int GROUP_TRIGGER = btBroadphaseProxy::SensorTrigger;
+constexpr int MASK_ALL = btBroadphaseProxy::AllFilter;
+
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+btQuaternion ToBt(Quaternion q) {
+    // The engine's left-handed frame maps onto the library's component-wise: both treat a
+    // quaternion as the same linear map of coordinates, and dynamics do not depend on
+    // handedness.
+    btQuaternion r(q.x, q.y, q.z, q.w);
+    if (r.length2() < btScalar(1e-12))
+        return btQuaternion::getIdentity();
+    return r.normalized();
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
+btTransform ToBt(Vector3 p, Quaternion q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+bool Finite(Vector3 v) {
+    return Finite(v.x) && Finite(v.y) && Finite(v.z);
+}
+bool Finite(Quaternion q) {
+    return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w);
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::invalid_argument("[PhysicsWorld] " + what);
+}
+
+void ValidateShape(const ShapeDef& s, std::size_t i) {
+    const std::string at = "Shapes[" + std::to_string(i) + "].";
+    if (!Finite(s.Center))
+        Fail(at + "Center is not finite");
+    if (!Finite(s.Rotation))
+        Fail(at + "Rotation is not finite");
+    switch (s.Type) {
+        case ShapeType::Box:
+            if (!Finite(s.HalfExtents) || s.HalfExtents.x <= 0 || s.HalfExtents.y <= 0 ||
+                s.HalfExtents.z <= 0)
+                Fail(at + "HalfExtents must be positive");
+            break;
+        case ShapeType::Sphere:
+            if (!Finite(s.Radius) || s.Radius <= 0)
+                Fail(at + "Radius must be positive");
+            break;
+        case ShapeType::Capsule:
+            if (!Finite(s.Radius) || s.Radius <= 0)
+                Fail(at + "Radius must be positive");
+            if (!Finite(s.Height) || s.Height < 2 * s.Radius)
+                Fail(at + "Height must be at least twice the radius");
+            break;
+    }
+}
+
+void ValidateShapes(const std::vector<ShapeDef>& shapes) {
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        ValidateShape(shapes[i], i);
+}
+
+void ValidateMass(float mass) {
+    if (!Finite(mass) || mass <= 0)
+        Fail("Mass must be positive");
+}
+void ValidateDrag(float drag, const char* name) {
+    if (!Finite(drag) || drag < 0)
+        Fail(std::string(name) + " must be zero or positive");
+}
+
+void ValidateBody(const BodyDef& d) {
+    if (!Finite(d.Position))
+        Fail("Position is not finite");
+    if (!Finite(d.Rotation))
+        Fail("Rotation is not finite");
+    ValidateMass(d.Mass);
+    ValidateDrag(d.Drag, "Drag");
+    ValidateDrag(d.AngularDrag, "AngularDrag");
+    if (!Finite(d.Friction) || d.Friction < 0)
+        Fail("Friction must be zero or positive");
+    if (!Finite(d.Restitution) || d.Restitution < 0)
+        Fail("Restitution must be zero or positive");
+    if ((d.Constraints & ~Freeze::ALL) != 0)
+        Fail("Constraints has unknown flags");
+    ValidateShapes(d.Shapes);
+}
+
+void ValidateSpring(const SpringJointDef& d) {
+    if (!Finite(d.Anchor) || !Finite(d.ConnectedAnchor))
+        Fail("spring joint anchors must be finite");
+    if (!Finite(d.Spring) || d.Spring < 0)
+        Fail("spring joint Spring must be zero or positive");
+    if (!Finite(d.Damper) || d.Damper < 0)
+        Fail("spring joint Damper must be zero or positive");
+    if (!Finite(d.MinDistance) || !Finite(d.MaxDistance) || d.MinDistance < 0 ||
+        d.MaxDistance < d.MinDistance)
+        Fail("spring joint needs 0 <= MinDistance <= MaxDistance");
+}
+
+std::unique_ptr<btCollisionShape> MakeLeaf(const ShapeDef& s) {
+    switch (s.Type) {
+        case ShapeType::Box:
+            return std::make_unique<btBoxShape>(ToBt(s.HalfExtents));
+        case ShapeType::Sphere:
+            return std::make_unique<btSphereShape>(s.Radius);
+        case ShapeType::Capsule:
+            return std::make_unique<btCapsuleShape>(s.Radius, s.Height - 2 * s.Radius);
+    }
+    return nullptr;
+}
+
+btVector3 Mask(std::uint32_t flags, std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+    return {(flags & x) ? btScalar(0) : btScalar(1), (flags & y) ? btScalar(0) : btScalar(1),
+            (flags & z) ? btScalar(0) : btScalar(1)};
+}
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b)
+        std::swap(a, b);
+    return (std::uint64_t(a) << 32) | b;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Body {
+        BodyDef Def;  // the current settings; Position/Rotation only hold the kinematic target
+        std::vector<std::unique_ptr<btCollisionShape>> Leaves;
+        std::unique_ptr<btCollisionShape> Root;  // compound or empty; may be null (single leaf)
+        btCollisionShape* Shape = nullptr;
+        std::unique_ptr<btDefaultMotionState> Motion;
+        std::unique_ptr<btRigidBody> Rigid;
+        btVector3 PendingAcceleration{0, 0, 0};
+        btVector3 PreStepVelocity{0, 0, 0};
+        bool Enabled = true;
+        bool InWorld = false;
+    };
+    struct BodySlot {
+        std::uint32_t Generation = 1;
+        std::unique_ptr<Body> Data;
+    };
+    struct Joint {
+        bool IsLink = false;
+        SpringJointDef Spring;
+        LinkDef Link;
+    };
+    struct JointSlot {
+        std::uint32_t Generation = 1;
+        std::unique_ptr<Joint> Data;
+    };
+
+    WorldDef Def;
+    std::unique_ptr<btDefaultCollisionConfiguration> Config;
+    std::unique_ptr<btCollisionDispatcher> Dispatcher;
+    std::unique_ptr<btBroadphaseInterface> Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> Solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> World;
+
+    std::vector<BodySlot> Bodies;
+    std::vector<std::uint32_t> FreeBodies;
+    std::size_t LiveBodies = 0;
+    std::vector<JointSlot> Joints;
+    std::vector<std::uint32_t> FreeJoints;
+
+    std::unordered_set<std::uint64_t> Touching;
+    std::unordered_set<std::uint64_t> NextTouching;
+    // Pairs with contact points that do not touch yet, with the relative velocity (lower
+    // index minus higher) from the step they were first seen. Continuous detection starts
+    // slowing a fast body a step before it touches, so that earlier velocity is the honest
+    // approach speed.
+    std::unordered_map<std::uint64_t, btVector3> Approaching;
+    std::unordered_map<std::uint64_t, btVector3> NextApproaching;
+    std::vector<CollisionEnter> CollisionEvents;
+    std::vector<TriggerEnter> TriggerEvents;
+
+    explicit Impl(const WorldDef& def) : Def(def) {
+        if (!Finite(def.Gravity))
+            Fail("Gravity is not finite");
+        if (def.SolverIterations < 1)
+            Fail("SolverIterations must be at least 1");
+        Config = std::make_unique<btDefaultCollisionConfiguration>();
+        Dispatcher = std::make_unique<btCollisionDispatcher>(Config.get());
+        Broadphase = std::make_unique<btDbvtBroadphase>();
+        Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        World = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(),
+                                                          Solver.get(), Config.get());
+        World->setGravity(ToBt(def.Gravity));
+        World->getSolverInfo().m_numIterations = def.SolverIterations;
+    }
+
+    ~Impl() {
+        for (auto& b : Bodies)
+            if (b.Data && b.Data->InWorld)
+                World->removeRigidBody(b.Data->Rigid.get());
+    }
+
+    Body& Get(BodyHandle h) {
+        if (h.IsNull() || h.Index >= Bodies.size() || Bodies[h.Index].Generation != h.Generation ||
+            !Bodies[h.Index].Data)
+            Fail("invalid body handle");
+        return *Bodies[h.Index].Data;
+    }
+    const Body& Get(BodyHandle h) const { return const_cast<Impl*>(this)->Get(h); }
+    bool Valid(BodyHandle h) const {
+        return !h.IsNull() && h.Index < Bodies.size() &&
+               Bodies[h.Index].Generation == h.Generation && Bodies[h.Index].Data;
+    }
+    Joint& Get(JointHandle h) {
+        if (h.IsNull() || h.Index >= Joints.size() || Joints[h.Index].Generation != h.Generation ||
+            !Joints[h.Index].Data)
+            Fail("invalid joint handle");
+        return *Joints[h.Index].Data;
+    }
+    bool Valid(JointHandle h) const {
+        return !h.IsNull() && h.Index < Joints.size() &&
+               Joints[h.Index].Generation == h.Generation && Joints[h.Index].Data;
+    }
+    BodyHandle HandleOf(const btCollisionObject* o) const {
+        return {std::uint32_t(o->getUserIndex()), std::uint32_t(o->getUserIndex2())};
+    }
+
+    // Shapes -------------------------------------------------------------------------------
+    void BuildShape(Body& b) {
+        b.Leaves.clear();
+        b.Root.reset();
+        const auto& shapes = b.Def.Shapes;
+        if (shapes.empty()) {
+            b.Root = std::make_unique<btEmptyShape>();
+            b.Shape = b.Root.get();
+            return;
+        }
+        for (const auto& s : shapes)
+            b.Leaves.push_back(MakeLeaf(s));
+        const ShapeDef& only = shapes.front();
+        if (shapes.size() == 1 && only.Center == Vector3::Zero() &&
+            ToBt(only.Rotation) == btQuaternion::getIdentity()) {
+            b.Shape = b.Leaves.front().get();
+            return;
+        }
+        auto compound = std::make_unique<btCompoundShape>(true, int(shapes.size()));
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            compound->addChildShape(ToBt(shapes[i].Center, shapes[i].Rotation), b.Leaves[i].get());
+        b.Root = std::move(compound);
+        b.Shape = b.Root.get();
+    }
+
+    btVector3 Inertia(const Body& b) const {
+        btVector3 inertia(0, 0, 0);
+        if (b.Def.Shapes.empty()) {
+            // No shape: behave like a solid ball of half a metre radius.
+            inertia.setValue(1, 1, 1);
+            inertia *= btScalar(0.1) * b.Def.Mass;
+        } else {
+            b.Shape->calculateLocalInertia(b.Def.Mass, inertia);
+        }
+        return inertia;
+    }
+
+    // Configuration applied to the library body from Def ----------------------------------
+    void ApplyMassAndType(Body& b) {
+        btRigidBody& r = *b.Rigid;
+        int flags = r.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        if (b.Def.Type == BodyType::Dynamic) {
+            r.setMassProps(b.Def.Mass, Inertia(b));
+        } else {
+            r.setMassProps(0, btVector3(0, 0, 0));
+            flags |= b.Def.Type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT
+                                                    : btCollisionObject::CF_KINEMATIC_OBJECT;
+            r.setLinearVelocity(btVector3(0, 0, 0));
+            r.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        if (b.Def.IsTrigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        r.setCollisionFlags(flags);
+        r.updateInertiaTensor();
+        ApplyFactors(b);
+        ApplyGravityFlag(b);
+        // Continuous detection keeps a fast ball from tunnelling through thin walls.
+        if (b.Def.Type == BodyType::Dynamic && !b.Def.Shapes.empty()) {
+            btVector3 mn, mx;
+            b.Shape->getAabb(btTransform::getIdentity(), mn, mx);
+            btVector3 half = (mx - mn) * btScalar(0.5);
+            btScalar smallest = std::min({half.x(), half.y(), half.z()});
+            r.setCcdMotionThreshold(smallest * btScalar(0.5));
+            r.setCcdSweptSphereRadius(smallest * btScalar(0.4));
+        } else {
+            r.setCcdMotionThreshold(0);
+        }
+    }
+
+    void ApplyFactors(Body& b) {
+        std::uint32_t c = b.Def.Constraints;
+        b.Rigid->setLinearFactor(
+            Mask(c, Freeze::POSITION_X, Freeze::POSITION_Y, Freeze::POSITION_Z));
+        b.Rigid->setAngularFactor(
+            Mask(c, Freeze::ROTATION_X, Freeze::ROTATION_Y, Freeze::ROTATION_Z));
+        if (b.Def.Type == BodyType::Dynamic) {
+            b.Rigid->setLinearVelocity(b.Rigid->getLinearVelocity() * b.Rigid->getLinearFactor());
+            b.Rigid->setAngularVelocity(b.Rigid->getAngularVelocity() *
+                                        b.Rigid->getAngularFactor());
+        }
+    }
+
+    void ApplyGravityFlag(Body& b) {
+        btRigidBody& r = *b.Rigid;
+        if (b.Def.UseGravity) {
+            r.setFlags(r.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            r.setGravity(World->getGravity());
+        } else {
+            r.setFlags(r.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            r.setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    void AddToWorld(Body& b) {
+        if (b.InWorld || !b.Enabled)
+            return;
+        int group = GROUP_DYNAMIC;
+        int mask = MASK_ALL;
+        if (b.Def.Shapes.empty()) {
+            group = 0;
+            mask = 0;
+        } else if (b.Def.IsTrigger) {
+            group = GROUP_TRIGGER;
+            mask = MASK_ALL ^ GROUP_TRIGGER;
+        } else if (b.Def.Type == BodyType::Static) {
+            group = GROUP_STATIC;
+            mask = MASK_ALL ^ (GROUP_STATIC | GROUP_KINEMATIC);
+        } else if (b.Def.Type == BodyType::Kinematic) {
+            group = GROUP_KINEMATIC;
+            mask = MASK_ALL ^ (GROUP_STATIC | GROUP_KINEMATIC);
+        }
+        World->addRigidBody(b.Rigid.get(), group, mask);
+        ApplyGravityFlag(b);
+        b.InWorld = true;
+        if (b.Def.Type == BodyType::Kinematic || b.Def.IsTrigger)
+            b.Rigid->forceActivationState(DISABLE_DEACTIVATION);
+        else if (b.Def.Type == BodyType::Dynamic)
+            b.Rigid->forceActivationState(ACTIVE_TAG);
+    }
+
+    void RemoveFromWorld(std::uint32_t index, Body& b) {
+        if (!b.InWorld)
+            return;
+        World->removeRigidBody(b.Rigid.get());
+        b.InWorld = false;
+        ForgetPairs(index);
+    }
+
+    void ForgetPairs(std::uint32_t index) {
+        auto involves = [index](std::uint64_t key) {
+            return std::uint32_t(key >> 32) == index || std::uint32_t(key) == index;
+        };
+        std::erase_if(Touching, involves);
+        std::erase_if(Approaching, [&](const auto& entry) { return involves(entry.first); });
+    }
+
+    // Rebuilds the library body in place when its shape or type class changes.
+    template <class F>
+    void Reconfigure(BodyHandle h, F&& change) {
+        Body& b = Get(h);
+        bool wasIn = b.InWorld;
+        RemoveFromWorld(h.Index, b);
+        change(b);
+        ApplyMassAndType(b);
+        if (wasIn || b.Enabled)
+            AddToWorld(b);
+    }
+
+    // Rope links are solved here, after the library's step, as inextensible segments: each
+    // pass pulls the two anchors back to the segment length, sharing the correction by
+    // inverse mass, and removes the separating speed along the segment. Projecting positions
+    // (instead of leaving it to the impulse solver, whose joints drift apart when a light
+    // chain drags a heavy ball) keeps the rope from stretching however hard it is whipped.
+    static constexpr int LINK_PASSES = 200;
+    static constexpr btScalar LINK_TOLERANCE = btScalar(2e-4);
+
+    void MoveBy(Body& b, const btVector3& dx) {
+        btTransform t = b.Rigid->getWorldTransform();
+        t.setOrigin(t.getOrigin() + dx);
+        b.Rigid->setWorldTransform(t);
+        b.Rigid->setInterpolationWorldTransform(t);
+        b.Motion->setWorldTransform(t);
+    }
+
+    void SolveLinks() {
+        std::vector<Joint*> links;
+        for (auto& j : Joints)
+            if (j.Data && j.Data->IsLink)
+                links.push_back(j.Data.get());
+        if (links.empty())
+            return;
+        for (int pass = 0; pass < LINK_PASSES; ++pass) {
+            bool forward = pass % 2 == 0;
+            btScalar worst = 0;
+            for (std::size_t n = 0; n < links.size(); ++n) {
+                const LinkDef& l = links[forward ? n : links.size() - 1 - n]->Link;
+                Body& a = Get(l.BodyA);
+                Body& b = Get(l.BodyB);
+                if (!a.InWorld || !b.InWorld)
+                    continue;
+                btRigidBody& ra = *a.Rigid;
+                btRigidBody& rb = *b.Rigid;
+                btScalar wa = ra.getInvMass();
+                btScalar wb = rb.getInvMass();
+                btScalar w = wa + wb;
+                if (w <= 0)
+                    continue;
+                btVector3 pa = ra.getWorldTransform() * ToBt(l.AnchorA);
+                btVector3 pb = rb.getWorldTransform() * ToBt(l.AnchorB);
+                btVector3 delta = pb - pa;
+                btScalar d = delta.length();
+                if (d <= l.MaxDistance || d < btScalar(1e-6))
+                    continue;
+                btVector3 nrm = delta / d;
+                btScalar c = d - l.MaxDistance;
+                worst = std::max(worst, c);
+                if (wa > 0)
+                    MoveBy(a, nrm * (c * wa / w) * ra.getLinearFactor());
+                if (wb > 0)
+                    MoveBy(b, -nrm * (c * wb / w) * rb.getLinearFactor());
+                btScalar separating = (rb.getLinearVelocity() - ra.getLinearVelocity()).dot(nrm);
+                if (separating > 0) {
+                    if (wa > 0)
+                        ra.setLinearVelocity(ra.getLinearVelocity() +
+                                             nrm * (separating * wa / w) * ra.getLinearFactor());
+                    if (wb > 0)
+                        rb.setLinearVelocity(rb.getLinearVelocity() -
+                                             nrm * (separating * wb / w) * rb.getLinearFactor());
+                }
+            }
+            if (worst < LINK_TOLERANCE)
+                break;
+        }
+    }
+
+    btVector3 WorldAnchor(const Body& b, Vector3 local) const {
+        return b.Rigid->getWorldTransform() * ToBt(local);
+    }
+
+    // Implicit spring-damper along the joint axis: solving for the impulse with the
+    // end-of-step stretch and velocity keeps stiff springs and heavy balls stable at 50 Hz,
+    // where an explicit force would overshoot and grow.
+    void ApplySpring(const SpringJointDef& s, float dt) {
+        if (!Valid(s.Body))
+            return;
+        Body& a = Get(s.Body);
+        if (!a.InWorld)
+            return;
+        Body* c = nullptr;
+        if (!s.Connected.IsNull()) {
+            if (!Valid(s.Connected))
+                return;
+            c = &Get(s.Connected);
+            if (!c->InWorld)
+                return;
+        }
+        btRigidBody& ra = *a.Rigid;
+        btVector3 pa = WorldAnchor(a, s.Anchor);
+        btVector3 pb = c ? WorldAnchor(*c, s.ConnectedAnchor) : ToBt(s.ConnectedAnchor);
+        btVector3 delta = pb - pa;
+        btScalar d = delta.length();
+        btScalar x;
+        if (d > s.MaxDistance)
+            x = d - s.MaxDistance;
+        else if (d < s.MinDistance && d > btScalar(1e-6))
+            x = d - s.MinDistance;
+        else
+            return;
+        btVector3 n = delta / d;  // from the body's anchor toward the connected anchor
+        btVector3 relA = pa - ra.getCenterOfMassPosition();
+        btVector3 va = ra.getVelocityInLocalPoint(relA);
+        btVector3 vb(0, 0, 0);
+        btVector3 relB(0, 0, 0);
+        if (c) {
+            relB = pb - c->Rigid->getCenterOfMassPosition();
+            vb = c->Rigid->getVelocityInLocalPoint(relB);
+        }
+        btScalar rate = (vb - va).dot(n);  // d(distance)/dt
+        auto inverseMass = [&](btRigidBody& r, const btVector3& rel) {
+            if (r.getInvMass() == 0)
+                return btScalar(0);
+            btVector3 rn = rel.cross(n);
+            return r.getInvMass() + rn.dot(r.getInvInertiaTensorWorld() * rn);
+        };
+        btScalar w = inverseMass(ra, relA) + (c ? inverseMass(*c->Rigid, relB) : btScalar(0));
+        if (w <= 0)
+            return;
+        btScalar k = s.Spring;
+        btScalar damper = s.Damper;
+        btScalar impulse =
+            dt * (k * x + (k * dt + damper) * rate) / (1 + w * dt * (k * dt + damper));
+        if (impulse == 0)
+            return;
+        if (ra.getInvMass() > 0) {
+            ra.activate(true);
+            ra.applyImpulse(n * impulse, relA);
+        }
+        if (c && c->Rigid->getInvMass() > 0) {
+            c->Rigid->activate(true);
+            c->Rigid->applyImpulse(-n * impulse, relB);
+        }
+    }
+
+    void PreStep(float dt) {
+        for (auto& j : Joints)
+            if (j.Data && !j.Data->IsLink)
+                ApplySpring(j.Data->Spring, dt);
+        for (auto& slot : Bodies) {
+            Body* b = slot.Data.get();
+            if (!b || !b->InWorld)
+                continue;
+            btRigidBody& r = *b->Rigid;
+            if (b->Def.Type == BodyType::Dynamic) {
+                btVector3 v = r.getLinearVelocity();
+                if (!b->PendingAcceleration.isZero()) {
+                    v += b->PendingAcceleration * r.getLinearFactor() * dt;
+                    b->PendingAcceleration.setZero();
+                    r.activate(true);
+                }
+                if (b->Def.Drag > 0)
+                    v /= (1 + b->Def.Drag * dt);
+                r.setLinearVelocity(v);
+                if (b->Def.AngularDrag > 0)
+                    r.setAngularVelocity(r.getAngularVelocity() / (1 + b->Def.AngularDrag * dt));
+                b->PreStepVelocity = v;
+            } else if (b->Def.Type == BodyType::Kinematic) {
+                btTransform target;
+                b->Motion->getWorldTransform(target);
+                b->PreStepVelocity = (target.getOrigin() - r.getWorldTransform().getOrigin()) / dt;
+            } else {
+                b->PreStepVelocity.setZero();
+            }
+        }
+    }
+
+    void CollectEvents() {
+        CollisionEvents.clear();
+        TriggerEvents.clear();
+        NextTouching.clear();
+        NextApproaching.clear();
+        int count = Dispatcher->getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            btPersistentManifold* m = Dispatcher->getManifoldByIndexInternal(i);
+            int points = m->getNumContacts();
+            if (points == 0)
+                continue;
+            const btCollisionObject* oa = m->getBody0();
+            const btCollisionObject* ob = m->getBody1();
+            BodyHandle ha = HandleOf(oa);
+            BodyHandle hb = HandleOf(ob);
+            std::uint64_t key = PairKey(ha.Index, hb.Index);
+            int deepest = 0;
+            for (int p = 1; p < points; ++p)
+                if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance())
+                    deepest = p;
+            const btManifoldPoint& pt = m->getContactPoint(deepest);
+            if (NextTouching.count(key))
+                continue;  // a second manifold of a pair already handled in this step
+            const Body& ba = Get(ha);
+            const Body& bb = Get(hb);
+            bool was = Touching.count(key) != 0;
+            btVector3 lowMinusHigh = ha.Index < hb.Index ? ba.PreStepVelocity - bb.PreStepVelocity
+                                                         : bb.PreStepVelocity - ba.PreStepVelocity;
+            auto seen = Approaching.find(key);
+            if (seen != Approaching.end())
+                lowMinusHigh = seen->second;
+            if (!was && pt.getDistance() > ENTER_DISTANCE) {
+                NextApproaching.emplace(key, lowMinusHigh);
+                continue;
+            }
+            NextTouching.insert(key);
+            if (was)
+                continue;
+            if (ba.Def.IsTrigger && bb.Def.IsTrigger)
+                continue;
+            if (ba.Def.IsTrigger) {
+                TriggerEvents.push_back({ha, hb});
+            } else if (bb.Def.IsTrigger) {
+                TriggerEvents.push_back({hb, ha});
+            } else {
+                CollisionEnter e;
+                e.A = ha;
+                e.B = hb;
+                e.RelativeVelocity = FromBt(ha.Index < hb.Index ? lowMinusHigh : -lowMinusHigh);
+                e.Point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5);
+                // The manifold normal points from body1 toward body0.
+                e.Normal = FromBt(pt.m_normalWorldOnB);
+                CollisionEvents.push_back(e);
+            }
+        }
+        Touching.swap(NextTouching);
+        Approaching.swap(NextApproaching);
+    }
+};
+
+PhysicsWorld::PhysicsWorld(const WorldDef& def) : _impl(std::make_unique<Impl>(def)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
+    ValidateBody(def);
+    auto& I = *_impl;
+    auto body = std::make_unique<Impl::Body>();
+    body->Def = def;
+    I.BuildShape(*body);
+    body->Motion = std::make_unique<btDefaultMotionState>(ToBt(def.Position, def.Rotation));
+    btRigidBody::btRigidBodyConstructionInfo info(def.Type == BodyType::Dynamic ? def.Mass : 0,
+                                                  body->Motion.get(), body->Shape);
+    info.m_friction = def.Friction;
+    info.m_restitution = def.Restitution;
+    info.m_linearDamping = 0;
+    info.m_angularDamping = 0;
+    body->Rigid = std::make_unique<btRigidBody>(info);
+    I.ApplyMassAndType(*body);
+
+    std::uint32_t index;
+    if (!I.FreeBodies.empty()) {
+        index = I.FreeBodies.back();
+        I.FreeBodies.pop_back();
+    } else {
+        index = std::uint32_t(I.Bodies.size());
+        I.Bodies.emplace_back();
+    }
+    auto& slot = I.Bodies[index];
+    BodyHandle handle{index, slot.Generation};
+    body->Rigid->setUserIndex(int(index));
+    body->Rigid->setUserIndex2(int(slot.Generation));
+    slot.Data = std::move(body);
+    I.AddToWorld(*slot.Data);
+    ++I.LiveBodies;
+    return handle;
+}
+
+void PhysicsWorld::DestroyBody(BodyHandle h) {
+    auto& I = *_impl;
+    if (!I.Valid(h))
+        return;
+    for (std::uint32_t j = 0; j < I.Joints.size(); ++j) {
+        auto& js = I.Joints[j];
+        if (!js.Data)
+            continue;
+        bool attached = js.Data->IsLink
+                            ? (js.Data->Link.BodyA == h || js.Data->Link.BodyB == h)
+                            : (js.Data->Spring.Body == h || js.Data->Spring.Connected == h);
+        if (attached)
+            DestroyJoint({j, js.Generation});
+    }
+    auto& slot = I.Bodies[h.Index];
+    I.RemoveFromWorld(h.Index, *slot.Data);
+    I.ForgetPairs(h.Index);
+    slot.Data.reset();
+    // Generation 0 is the null handle's, so wrap past it.
+    if (++slot.Generation == 0)
+        slot.Generation = 1;
+    I.FreeBodies.push_back(h.Index);
+    --I.LiveBodies;
+}
+
+bool PhysicsWorld::IsValid(BodyHandle h) const {
+    return _impl->Valid(h);
+}
+std::size_t PhysicsWorld::BodyCount() const {
+    return _impl->LiveBodies;
+}
+
+Vector3 PhysicsWorld::GetPosition(BodyHandle h) const {
+    const auto& b = _impl->Get(h);
+    if (b.Def.Type == BodyType::Kinematic) {
+        btTransform t;
+        b.Motion->getWorldTransform(t);
+        return FromBt(t.getOrigin());
+    }
+    return FromBt(b.Rigid->getWorldTransform().getOrigin());
+}
+
+Quaternion PhysicsWorld::GetRotation(BodyHandle h) const {
+    const auto& b = _impl->Get(h);
+    if (b.Def.Type == BodyType::Kinematic) {
+        btTransform t;
+        b.Motion->getWorldTransform(t);
+        return FromBt(t.getRotation());
+    }
+    return FromBt(b.Rigid->getWorldTransform().getRotation());
+}
+
+void PhysicsWorld::SetPose(BodyHandle h, Vector3 position, Quaternion rotation) {
+    if (!Finite(position) || !Finite(rotation))
+        Fail("SetPose needs a finite pose");
+    auto& I = *_impl;
+    auto& b = I.Get(h);
+    btTransform t = ToBt(position, rotation);
+    b.Def.Position = position;
+    b.Def.Rotation = rotation;
+    b.Motion->setWorldTransform(t);
+    if (b.Def.Type == BodyType::Kinematic)
+        return;  // the step sweeps the body to the new pose
+    b.Rigid->setWorldTransform(t);
+    b.Rigid->setInterpolationWorldTransform(t);
+    if (b.InWorld) {
+        I.World->updateSingleAabb(b.Rigid.get());
+        if (b.Def.Type == BodyType::Dynamic)
+            b.Rigid->activate(true);
+    }
+}
+
+Vector3 PhysicsWorld::GetVelocity(BodyHandle h) const {
+    const auto& b = _impl->Get(h);
+    if (b.Def.Type != BodyType::Dynamic)
+        return Vector3::Zero();
+    return FromBt(b.Rigid->getLinearVelocity());
+}
+
+void PhysicsWorld::SetVelocity(BodyHandle h, Vector3 v) {
+    if (!Finite(v))
+        Fail("SetVelocity needs a finite velocity");
+    auto& b = _impl->Get(h);
+    if (b.Def.Type != BodyType::Dynamic)
+        return;
+    b.Rigid->setLinearVelocity(ToBt(v) * b.Rigid->getLinearFactor());
+    b.Rigid->activate(true);
+}
+
+Vector3 PhysicsWorld::GetAngularVelocity(BodyHandle h) const {
+    const auto& b = _impl->Get(h);
+    if (b.Def.Type != BodyType::Dynamic)
+        return Vector3::Zero();
+    return FromBt(b.Rigid->getAngularVelocity());
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyHandle h, Vector3 v) {
+    if (!Finite(v))
+        Fail("SetAngularVelocity needs a finite velocity");
+    auto& b = _impl->Get(h);
+    if (b.Def.Type != BodyType::Dynamic)
+        return;
+    b.Rigid->setAngularVelocity(ToBt(v) * b.Rigid->getAngularFactor());
+    b.Rigid->activate(true);
+}
+
+void PhysicsWorld::AddForce(BodyHandle h, Vector3 force, ForceMode mode) {
+    if (!Finite(force))
+        Fail("AddForce needs a finite vector");
+    auto& b = _impl->Get(h);
+    if (b.Def.Type != BodyType::Dynamic)
+        return;
+    btRigidBody& r = *b.Rigid;
+    btVector3 f = ToBt(force);
+    btScalar invMass = btScalar(1) / b.Def.Mass;
+    switch (mode) {
+        case ForceMode::Force:
+            b.PendingAcceleration += f * invMass;
+            break;
+        case ForceMode::Acceleration:
+            b.PendingAcceleration += f;
+            break;
+        case ForceMode::Impulse:
+            r.setLinearVelocity(r.getLinearVelocity() + f * invMass * r.getLinearFactor());
+            break;
+        case ForceMode::VelocityChange:
+            r.setLinearVelocity(r.getLinearVelocity() + f * r.getLinearFactor());
+            break;
+    }
+    r.activate(true);
+}
+
+BodyType PhysicsWorld::GetType(BodyHandle h) const {
+    return _impl->Get(h).Def.Type;
+}
+
+void PhysicsWorld::SetType(BodyHandle h, BodyType type) {
+    auto& I = *_impl;
+    auto& b = I.Get(h);
+    if (b.Def.Type == type)
+        return;
+    // Keep the pose the body has now (a kinematic body's pending target counts as its pose).
+    Vector3 p = GetPosition(h);
+    Quaternion q = GetRotation(h);
+    I.Reconfigure(h, [&](Impl::Body& body) {
+        body.Def.Type = type;
+        btTransform t = ToBt(p, q);
+        body.Rigid->setWorldTransform(t);
+        body.Rigid->setInterpolationWorldTransform(t);
+        body.Motion->setWorldTransform(t);
+        body.Rigid->setLinearVelocity(btVector3(0, 0, 0));
+        body.Rigid->setAngularVelocity(btVector3(0, 0, 0));
+        body.PendingAcceleration.setZero();
+    });
+}
+
+float PhysicsWorld::GetMass(BodyHandle h) const {
+    return _impl->Get(h).Def.Mass;
+}
+void PhysicsWorld::SetMass(BodyHandle h, float mass) {
+    ValidateMass(mass);
+    auto& b = _impl->Get(h);
+    b.Def.Mass = mass;
+    if (b.Def.Type == BodyType::Dynamic) {
+        b.Rigid->setMassProps(mass, _impl->Inertia(b));
+        b.Rigid->updateInertiaTensor();
+        _impl->ApplyFactors(b);
+    }
+}
+float PhysicsWorld::GetDrag(BodyHandle h) const {
+    return _impl->Get(h).Def.Drag;
+}
+void PhysicsWorld::SetDrag(BodyHandle h, float drag) {
+    ValidateDrag(drag, "Drag");
+    _impl->Get(h).Def.Drag = drag;
+}
+float PhysicsWorld::GetAngularDrag(BodyHandle h) const {
+    return _impl->Get(h).Def.AngularDrag;
+}
+void PhysicsWorld::SetAngularDrag(BodyHandle h, float angularDrag) {
+    ValidateDrag(angularDrag, "AngularDrag");
+    _impl->Get(h).Def.AngularDrag = angularDrag;
+}
+bool PhysicsWorld::GetUseGravity(BodyHandle h) const {
+    return _impl->Get(h).Def.UseGravity;
+}
+void PhysicsWorld::SetUseGravity(BodyHandle h, bool useGravity) {
+    auto& b = _impl->Get(h);
+    b.Def.UseGravity = useGravity;
+    _impl->ApplyGravityFlag(b);
+    b.Rigid->activate(true);
+}
+std::uint32_t PhysicsWorld::GetConstraints(BodyHandle h) const {
+    return _impl->Get(h).Def.Constraints;
+}
+void PhysicsWorld::SetConstraints(BodyHandle h, std::uint32_t flags) {
+    if ((flags & ~Freeze::ALL) != 0)
+        Fail("Constraints has unknown flags");
+    auto& b = _impl->Get(h);
+    b.Def.Constraints = flags;
+    _impl->ApplyFactors(b);
+}
+bool PhysicsWorld::IsTrigger(BodyHandle h) const {
+    return _impl->Get(h).Def.IsTrigger;
+}
+void PhysicsWorld::SetTrigger(BodyHandle h, bool isTrigger) {
+    if (_impl->Get(h).Def.IsTrigger == isTrigger)
+        return;
+    _impl->Reconfigure(h, [&](Impl::Body& b) { b.Def.IsTrigger = isTrigger; });
+}
+void PhysicsWorld::SetShapes(BodyHandle h, const std::vector<ShapeDef>& shapes) {
+    ValidateShapes(shapes);
+    _impl->Reconfigure(h, [&](Impl::Body& b) {
+        b.Def.Shapes = shapes;
+        _impl->BuildShape(b);
+        b.Rigid->setCollisionShape(b.Shape);
+    });
+}
+bool PhysicsWorld::IsEnabled(BodyHandle h) const {
+    return _impl->Get(h).Enabled;
+}
+void PhysicsWorld::SetEnabled(BodyHandle h, bool enabled) {
+    auto& I = *_impl;
+    auto& b = I.Get(h);
+    if (b.Enabled == enabled)
+        return;
+    b.Enabled = enabled;
+    if (enabled)
+        I.AddToWorld(b);
+    else
+        I.RemoveFromWorld(h.Index, b);
+}
+std::uint64_t PhysicsWorld::GetUserData(BodyHandle h) const {
+    return _impl->Get(h).Def.UserData;
+}
+
+JointHandle PhysicsWorld::CreateSpringJoint(const SpringJointDef& def) {
+    auto& I = *_impl;
+    ValidateSpring(def);
+    I.Get(def.Body);
+    if (!def.Connected.IsNull())
+        I.Get(def.Connected);
+    if (def.Body == def.Connected)
+        Fail("spring joint connects a body to itself");
+    auto joint = std::make_unique<Impl::Joint>();
+    joint->Spring = def;
+    std::uint32_t index;
+    if (!I.FreeJoints.empty()) {
+        index = I.FreeJoints.back();
+        I.FreeJoints.pop_back();
+    } else {
+        index = std::uint32_t(I.Joints.size());
+        I.Joints.emplace_back();
+    }
+    I.Joints[index].Data = std::move(joint);
+    return {index, I.Joints[index].Generation};
+}
+
+void PhysicsWorld::SetSpringJoint(JointHandle h, const SpringJointDef& def) {
+    auto& I = *_impl;
+    auto& j = I.Get(h);
+    if (j.IsLink)
+        Fail("SetSpringJoint on a rope link");
+    ValidateSpring(def);
+    I.Get(def.Body);
+    if (!def.Connected.IsNull())
+        I.Get(def.Connected);
+    if (def.Body == def.Connected)
+        Fail("spring joint connects a body to itself");
+    j.Spring = def;
+}
+
+SpringJointDef PhysicsWorld::GetSpringJoint(JointHandle h) const {
+    auto& j = _impl->Get(h);
+    if (j.IsLink)
+        Fail("GetSpringJoint on a rope link");
+    return j.Spring;
+}
+
+JointHandle PhysicsWorld::CreateLink(const LinkDef& def) {
+    auto& I = *_impl;
+    if (!Finite(def.AnchorA) || !Finite(def.AnchorB))
+        Fail("link anchors must be finite");
+    if (!Finite(def.MaxDistance) || def.MaxDistance < 0)
+        Fail("link MaxDistance must be zero or positive");
+    auto& a = I.Get(def.BodyA);
+    auto& b = I.Get(def.BodyB);
+    if (def.BodyA == def.BodyB)
+        Fail("link connects a body to itself");
+    auto joint = std::make_unique<Impl::Joint>();
+    joint->IsLink = true;
+    joint->Link = def;
+    a.Rigid->setIgnoreCollisionCheck(b.Rigid.get(), true);
+    b.Rigid->setIgnoreCollisionCheck(a.Rigid.get(), true);
+    std::uint32_t index;
+    if (!I.FreeJoints.empty()) {
+        index = I.FreeJoints.back();
+        I.FreeJoints.pop_back();
+    } else {
+        index = std::uint32_t(I.Joints.size());
+        I.Joints.emplace_back();
+    }
+    I.Joints[index].Data = std::move(joint);
+    return {index, I.Joints[index].Generation};
+}
+
+void PhysicsWorld::DestroyJoint(JointHandle h) {
+    auto& I = *_impl;
+    if (!I.Valid(h))
+        return;
+    auto& slot = I.Joints[h.Index];
+    if (slot.Data->IsLink) {
+        const LinkDef& l = slot.Data->Link;
+        if (I.Valid(l.BodyA) && I.Valid(l.BodyB)) {
+            I.Get(l.BodyA).Rigid->setIgnoreCollisionCheck(I.Get(l.BodyB).Rigid.get(), false);
+            I.Get(l.BodyB).Rigid->setIgnoreCollisionCheck(I.Get(l.BodyA).Rigid.get(), false);
+        }
+    }
+    slot.Data.reset();
+    if (++slot.Generation == 0)
+        slot.Generation = 1;
+    I.FreeJoints.push_back(h.Index);
+}
+
+bool PhysicsWorld::IsValid(JointHandle h) const {
+    return _impl->Valid(h);
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (!Finite(dt) || dt <= 0)
+        Fail("Step needs a positive time step");
+    auto& I = *_impl;
+    I.PreStep(dt);
+    // No sub-stepping here: the caller already runs fixed steps.
+    I.World->stepSimulation(dt, 0, dt);
+    I.SolveLinks();
+    I.CollectEvents();
+}
+
+const std::vector<CollisionEnter>& PhysicsWorld::CollisionEnters() const {
+    return _impl->CollisionEvents;
+}
+const std::vector<TriggerEnter>& PhysicsWorld::TriggerEnters() const {
+    return _impl->TriggerEvents;
+}
+Vector3 PhysicsWorld::GetGravity() const {
+    return _impl->Def.Gravity;
+}
+
+}  // namespace engine::physics::world
