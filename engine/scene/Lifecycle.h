@@ -1,0 +1,36 @@
+#pragma once
+// Internal to engine/scene: the lifecycle calls shared by GameObject, Transform, Scene and
+// SceneManager. Not for use outside this folder.
+#include <vector>
+
+#include "engine/scene/GameObject.h"
+
+namespace engine::scene::Impl {
+
+struct Lifecycle {
+    static int NextInstanceId();
+    /// Lifecycle calls apply: the object is in a loaded scene and not being built.
+    static bool IsLive(const GameObject& object);
+    /// Recomputes ActiveInHierarchy under `root` after a change of its own flag or parent,
+    /// and tells the components of every object whose value changed.
+    static void RefreshActive(GameObject& root);
+    /// Every object of the subtree, depth first in sibling order.
+    static void CollectSubtree(GameObject& root, std::vector<GameObject*>& out,
+                               bool activeOnly = false);
+
+    static void AwakeAll(const std::vector<GameObject*>& objects);
+    static void EnableAll(const std::vector<GameObject*>& objects);
+    static void DisableAll(const std::vector<GameObject*>& objects);
+    static void Awake(Component& component);
+    static void Enable(Component& component);
+    static void Disable(Component& component);
+    static void Start(Component& component);
+    static void Update(Component& component, float deltaTime);
+    static void LateUpdate(Component& component, float deltaTime);
+    static void Destroyed(Component& component);
+
+    /// Ends the Lifetimes of the objects and all their components (components first).
+    static void EndLifetimes(const std::vector<GameObject*>& objects);
+};
+
+}  // namespace engine::scene::Impl

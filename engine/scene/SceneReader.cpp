@@ -1,0 +1,208 @@
+#include "engine/scene/SceneReader.h"
+
+#include "engine/scene/SceneContextObject.h"
+
+namespace engine::scene::Impl {
+
+using nlohmann::json;
+
+SceneReader::SceneReader(std::string file, const assets::TypeRegistry& registry,
+                         assets::AssetDatabase* assets, Scene& target,
+                         std::vector<assets::AssetError>* errors)
+    : ReadContext(std::move(file), registry, assets), _target(target), _errorsOut(errors) {
+    CollectErrors(errors != nullptr);
+}
+
+std::size_t SceneReader::CountObjects(const json& entries) {
+    if (!entries.is_array())
+        return 0;
+    std::size_t n = 0;
+    for (const auto& e : entries) {
+        ++n;
+        if (e.is_object())
+            if (auto it = e.find("children"); it != e.end())
+                n += CountObjects(*it);
+    }
+    return n;
+}
+
+void SceneReader::Defer(std::string id, std::string expected,
+                        std::function<bool(const RefTarget&)> assign) {
+    _pending.push_back(
+        {std::move(id), std::move(expected), ObjectPath, FieldPath, std::move(assign)});
+}
+
+void SceneReader::AddId(const json& value, const RefTarget& target) {
+    assets::FieldScope scope(*this, "id");
+    if (!value.is_string() || value.get<std::string>().empty())
+        Fail("an id is a non-empty string");
+    auto [it, inserted] = _ids.emplace(value.get<std::string>(), target);
+    if (!inserted)
+        Fail("id \"" + value.get<std::string>() + "\" is used twice in this file");
+}
+
+GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
+                                    const std::string& parentPath) {
+    ObjectPath = parentPath.empty() ? std::string("<object>") : parentPath + "/<object>";
+    if (!entry.is_object()) {
+        Guard([&] {
+            Fail(std::string("an object is a JSON object, found ") + assets::Impl::JsonKind(entry));
+        });
+        return nullptr;
+    }
+    std::string name = "GameObject";
+    if (auto it = entry.find("name"); it != entry.end()) {
+        if (it->is_string()) {
+            name = it->get<std::string>();
+        } else {
+            Guard([&] {
+                assets::FieldScope scope(*this, "name");
+                Fail(std::string("expected a string, found ") + assets::Impl::JsonKind(*it));
+            });
+        }
+    }
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    ObjectPath = path;
+    GameObject& object = _target.NewObject(name, parent, false);
+
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        const std::string& key = it.key();
+        const json& value = it.value();
+        ObjectPath = path;
+        if (key == "name" || key == "children")
+            continue;
+        Guard([&] {
+            if (key == "tag") {
+                assets::FieldScope scope(*this, "tag");
+                std::string tag;
+                assets::FieldCodec<std::string>::Read(value, tag, *this);
+                object.SetTag(tag);
+            } else if (key == "active") {
+                assets::FieldScope scope(*this, "active");
+                bool active = true;
+                assets::FieldCodec<bool>::Read(value, active, *this);
+                object._activeSelf = active;
+                object._activeInHierarchy =
+                    active && (parent ? parent->GetGameObject().ActiveInHierarchy() : true);
+            } else if (key == "id") {
+                AddId(value, RefTarget{&object, nullptr});
+            } else if (key == "transform") {
+                ReadTransform(value, object.GetTransform());
+            } else if (key == "components") {
+                assets::FieldScope scope(*this, "components");
+                if (!value.is_array())
+                    Fail(std::string("expected a list, found ") + assets::Impl::JsonKind(value));
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    ObjectPath = path;
+                    Guard([&] { ReadComponent(value[i], object); });
+                }
+            } else {
+                Fail("unknown member \"" + key +
+                     "\" (an object has name, tag, active, id, "
+                     "transform, components, children)");
+            }
+        });
+    }
+
+    if (auto it = entry.find("children"); it != entry.end()) {
+        ObjectPath = path;
+        if (!it->is_array()) {
+            Guard([&] {
+                assets::FieldScope scope(*this, "children");
+                Fail(std::string("expected a list, found ") + assets::Impl::JsonKind(*it));
+            });
+        } else {
+            for (const auto& child : *it)
+                ReadObject(child, &object.GetTransform(), path);
+        }
+    }
+    ObjectPath = path;
+    return &object;
+}
+
+void SceneReader::ReadTransform(const json& value, Transform& transform) {
+    assets::FieldScope scope(*this, "transform");
+    if (!value.is_object())
+        Fail(std::string("expected an object, found ") + assets::Impl::JsonKind(value));
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        Guard([&] {
+            assets::FieldScope field(*this, it.key());
+            if (it.key() == "position") {
+                core::Vector3 v;
+                assets::FieldCodec<core::Vector3>::Read(it.value(), v, *this);
+                transform.SetLocalPosition(v);
+            } else if (it.key() == "rotation") {
+                core::Quaternion q;
+                assets::FieldCodec<core::Quaternion>::Read(it.value(), q, *this);
+                transform.SetLocalRotation(q);
+            } else if (it.key() == "scale") {
+                core::Vector3 v;
+                assets::FieldCodec<core::Vector3>::Read(it.value(), v, *this);
+                transform.SetLocalScale(v);
+            } else {
+                Fail("unknown field (a transform has position, rotation, scale)");
+            }
+        });
+    }
+}
+
+void SceneReader::ReadComponent(const json& value, GameObject& object) {
+    if (!value.is_object())
+        Fail(std::string("a component is a JSON object, found ") + assets::Impl::JsonKind(value));
+    auto typeIt = value.find("type");
+    if (typeIt == value.end() || !typeIt->is_string()) {
+        assets::FieldScope scope(*this, "type");
+        Fail("a component needs \"type\", the name of a registered component type");
+    }
+    std::string typeName = typeIt->get<std::string>();
+    assets::FieldScope scope(*this, typeName);
+    if (typeName == "Transform")
+        Fail("the Transform is given by the object's \"transform\", not as a component");
+    const assets::TypeInfo* type = Registry().Find(typeName);
+    if (!type)
+        Fail("unknown type \"" + typeName + "\"");
+    std::unique_ptr<assets::Serializable> instance = type->Create();
+    auto* component = dynamic_cast<Component*>(instance.get());
+    if (!component)
+        Fail("type \"" + typeName + "\" is not a component");
+    instance.release();
+    std::unique_ptr<Component> owned(component);
+    if (auto it = value.find("enabled"); it != value.end()) {
+        assets::FieldScope field(*this, "enabled");
+        bool enabled = true;
+        assets::FieldCodec<bool>::Read(*it, enabled, *this);
+        component->_enabled = enabled;
+    }
+    assets::ReadFields(type->Fields, type->Self(component), value, *this,
+                       {"type", "id", "enabled"});
+    Component& attached = object.AddComponent(std::move(owned));
+    if (auto it = value.find("id"); it != value.end())
+        AddId(*it, RefTarget{&object, &attached});
+}
+
+void SceneReader::Finish() {
+    for (auto& p : _pending) {
+        ObjectPath = p.ObjectPath;
+        FieldPath = p.FieldPath;
+        Guard([&] {
+            auto it = _ids.find(p.Id);
+            if (it == _ids.end())
+                Fail("dangling reference \"" + p.Id + "\": no object or component has that id");
+            if (!p.Assign(it->second)) {
+                std::string what = it->second.TargetComponent ? "a component of another type"
+                                                              : "an object without a " + p.Expected;
+                Fail("reference \"" + p.Id + "\" is " + what + ", expected " + p.Expected);
+            }
+        });
+    }
+    ObjectPath.clear();
+    FieldPath.clear();
+    _pending.clear();
+    if (!Errors().empty()) {
+        if (_errorsOut)
+            _errorsOut->insert(_errorsOut->end(), Errors().begin(), Errors().end());
+        throw Errors().front();
+    }
+}
+
+}  // namespace engine::scene::Impl

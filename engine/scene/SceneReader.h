@@ -1,0 +1,63 @@
+#pragma once
+// Internal to engine/scene: builds objects from the JSON of scene and template files into a
+// Scene, strictly (see docs/ARCHITECTURE.md, "Asset files"). References by id are resolved
+// in Finish(), once every object of the file exists.
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/scene/RefField.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::scene::Impl {
+
+/// The copies made by one instantiation, for remapping references.
+struct CloneMap : assets::CopyContext {
+    std::unordered_map<const GameObject*, GameObject*> Objects;
+    std::unordered_map<const Component*, Component*> Components;
+};
+
+class SceneReader : public assets::ReadContext {
+public:
+    /// `errors`: when set, every problem is collected there instead of stopping at the first.
+    SceneReader(std::string file, const assets::TypeRegistry& registry,
+                assets::AssetDatabase* assets, Scene& target,
+                std::vector<assets::AssetError>* errors);
+
+    /// Builds one object entry (and its children) under `parent`; null if it was rejected
+    /// while collecting errors.
+    GameObject* ReadObject(const nlohmann::json& entry, Transform* parent,
+                           const std::string& parentPath);
+    /// Resolves the references; throws the first AssetError (after collecting them all,
+    /// when collecting) if the file has any problem.
+    void Finish();
+
+    /// Objects in an entry list, children included (for progress).
+    static std::size_t CountObjects(const nlohmann::json& entries);
+
+    void Defer(std::string id, std::string expected, std::function<bool(const RefTarget&)> assign);
+
+private:
+    struct Pending {
+        std::string Id;
+        std::string Expected;
+        std::string ObjectPath;
+        std::vector<std::string> FieldPath;
+        std::function<bool(const RefTarget&)> Assign;
+    };
+    void ReadTransform(const nlohmann::json& value, Transform& transform);
+    void ReadComponent(const nlohmann::json& value, GameObject& object);
+    void AddId(const nlohmann::json& value, const RefTarget& target);
+
+    Scene& _target;
+    std::vector<assets::AssetError>* _errorsOut;
+    std::map<std::string, RefTarget> _ids;
+    std::vector<Pending> _pending;
+};
+
+}  // namespace engine::scene::Impl

@@ -1,0 +1,17 @@
+#include "engine/scene/Template.h"
+
+#include <stdexcept>
+
+namespace engine::scene {
+
+Template::Template() : _holder("<template>") {}
+
+Template::~Template() = default;
+
+GameObject& Template::Root() const {
+    if (_holder.Roots().empty())
+        throw std::logic_error("[Template] \"" + Path() + "\" has no object");
+    return _holder.Roots().front()->GetGameObject();
+}
+
+}  // namespace engine::scene

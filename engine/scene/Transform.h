@@ -1,0 +1,108 @@
+#pragma once
+// Transform: the placement of a GameObject in its parent's space and its place in the
+// hierarchy. Every GameObject has exactly one, created with it (its first component).
+//
+// Local values are relative to the parent (the world for a root). World values are derived
+// through the parent chain: world point = parent.TransformPoint(local point), i.e. scale,
+// then rotate, then translate at every level. Scale is per axis; under a rotated non-uniform
+// parent scale the world scale is the lossy, axis-aligned approximation. Angles in degrees,
+// Euler angles as Quaternion::Euler (Z, then X, then Y).
+//
+// Children are kept in sibling order; roots are ordered by their scene. A child always
+// belongs to its parent's scene.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+#include "engine/scene/Component.h"
+
+namespace engine::scene {
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+
+    core::Vector3 LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(core::Vector3 position) { _localPosition = position; }
+    core::Quaternion LocalRotation() const { return _localRotation; }
+    void SetLocalRotation(core::Quaternion rotation) { _localRotation = rotation.Normalized(); }
+    core::Vector3 LocalScale() const { return _localScale; }
+    void SetLocalScale(core::Vector3 scale) { _localScale = scale; }
+    core::Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(core::Vector3 angles) {
+        _localRotation = core::Quaternion::Euler(angles);
+    }
+
+    core::Vector3 Position() const;
+    void SetPosition(core::Vector3 position);
+    core::Quaternion Rotation() const;
+    void SetRotation(core::Quaternion rotation);
+    void SetPositionAndRotation(core::Vector3 position, core::Quaternion rotation);
+    core::Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(core::Vector3 angles) { SetRotation(core::Quaternion::Euler(angles)); }
+    /// World scale (approximate under rotated non-uniform parents).
+    core::Vector3 LossyScale() const;
+
+    /// World directions of local +Z, +X, +Y.
+    core::Vector3 Forward() const { return Rotation() * core::Vector3::Forward(); }
+    core::Vector3 Right() const { return Rotation() * core::Vector3::Right(); }
+    core::Vector3 Up() const { return Rotation() * core::Vector3::Up(); }
+
+    /// Local point -> world point (scale, rotation and position of the whole chain).
+    core::Vector3 TransformPoint(core::Vector3 point) const;
+    /// World point -> local point. A zero scale component maps that axis to 0.
+    core::Vector3 InverseTransformPoint(core::Vector3 point) const;
+    /// Directions: rotation only.
+    core::Vector3 TransformDirection(core::Vector3 direction) const;
+    core::Vector3 InverseTransformDirection(core::Vector3 direction) const;
+
+    /// Moves by `offset` in world space.
+    void Translate(core::Vector3 offset) { SetPosition(Position() + offset); }
+    /// Turns +Z toward the world point `target`.
+    void LookAt(core::Vector3 target, core::Vector3 up = core::Vector3::Up());
+
+    Transform* Parent() const { return _parent; }
+    Transform& Root();
+    /// Re-parents (nullptr makes it a root of its current scene, or of the parent's scene).
+    /// With `worldPositionStays` the world position, rotation and scale are kept and the
+    /// local values recomputed; without it the local values are kept. The object becomes the
+    /// last child. Parenting to itself or to a descendant throws std::logic_error.
+    /// Activation follows the new parent (components are told).
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    int ChildCount() const { return static_cast<int>(_children.size()); }
+    /// The child at `index`; std::out_of_range outside [0, ChildCount()).
+    Transform& GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return _children; }
+    /// Position among the parent's children (or the scene's roots).
+    int GetSiblingIndex() const;
+    /// Moves among its siblings; the index is clamped to the valid range.
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    /// A descendant by a '/'-separated path of child names ("Model/Root"), first match at each
+    /// level; nullptr when there is none. Inactive children are found too.
+    Transform* Find(std::string_view path) const;
+    /// True when `ancestor` is this transform or one of its ancestors.
+    bool IsChildOf(const Transform& ancestor) const;
+
+    static void Describe(assets::TypeBuilder<Transform>&) {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class SceneManager;
+    friend struct Impl::Lifecycle;
+
+    void Detach();
+    void AttachTo(Transform* parent);
+
+    core::Vector3 _localPosition;
+    core::Quaternion _localRotation;
+    core::Vector3 _localScale = core::Vector3::One();
+    Transform* _parent = nullptr;
+    std::vector<Transform*> _children;
+};
+
+}  // namespace engine::scene

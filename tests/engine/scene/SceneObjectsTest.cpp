@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "tests/engine/scene/TestComponents.h"
+
+namespace engine::scene {
+namespace {
+
+using core::Quaternion;
+using core::Vector3;
+using testing::Journal;
+using testing::Recorder;
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class SceneObjects : public ::testing::Test {
+protected:
+    SceneObjects()
+        : assets(assets::AssetDatabase::DefaultRoot(), registry), manager(assets, registry) {
+        registry.Register<Recorder>("Recorder");
+        Journal().clear();
+    }
+    GameObject& Make(const std::string& name, GameObject* parent = nullptr) {
+        GameObject& o = scene->CreateGameObject(name, parent ? &parent->GetTransform() : nullptr);
+        return o;
+    }
+
+    assets::TypeRegistry registry;
+    assets::AssetDatabase assets;
+    SceneManager manager;
+    Scene* scene = &manager.CreateScene("Test");
+};
+
+TEST_F(SceneObjects, DeactivatingAParentDisablesTheWholeSubtreeAndReactivatingEnablesIt) {
+    GameObject& a = Make("A");
+    GameObject& b = Make("B", &a);
+    GameObject& c = Make("C", &b);
+    a.AddComponent<Recorder>();
+    b.AddComponent<Recorder>();
+    c.AddComponent<Recorder>();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A.Awake", "A.OnEnable", "B.Awake", "B.OnEnable",
+                                                   "C.Awake", "C.OnEnable"}));
+    Journal().clear();
+
+    c.SetActive(false);  // C itself off: only C is told
+    a.SetActive(false);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"C.OnDisable", "A.OnDisable", "B.OnDisable"}));
+    EXPECT_FALSE(b.ActiveInHierarchy());
+    EXPECT_TRUE(b.ActiveSelf());
+    Journal().clear();
+
+    a.SetActive(true);  // C stays off because its own flag is off
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"A.OnEnable", "B.OnEnable"}));
+    EXPECT_TRUE(b.ActiveInHierarchy());
+    EXPECT_FALSE(c.ActiveInHierarchy());
+}
+
+TEST_F(SceneObjects, AwakeWaitsUntilTheObjectIsFirstActive) {
+    GameObject& parent = Make("P");
+    parent.SetActive(false);
+    GameObject& child = Make("Child", &parent);
+    auto& r = child.AddComponent<Recorder>();
+    EXPECT_TRUE(Journal().empty());
+    r.SetEnabled(false);
+    parent.SetActive(true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Child.Awake"}));
+    r.SetEnabled(true);
+    EXPECT_EQ(Journal().back(), "Child.OnEnable");
+}
+
+TEST_F(SceneObjects, StartRunsOnceBeforeTheFirstUpdateOnlyWhileEnabled) {
+    GameObject& a = Make("A");
+    auto& r = a.AddComponent<Recorder>();
+    r.SetEnabled(false);
+    manager.Update(0.02f);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A.Start"), 0);
+    r.SetEnabled(true);
+    manager.Update(0.02f);
+    manager.LateUpdate(0.02f);
+    manager.Update(0.02f);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A.Start"), 1);
+    EXPECT_EQ(r.Updates, 2);
+    EXPECT_EQ(r.LateUpdates, 1);
+}
+
+TEST_F(SceneObjects, ARefReadsEmptyOnlyAfterTheEndOfTheFrame) {
+    GameObject& a = Make("A");
+    GameObject& child = Make("Child", &a);
+    auto& rec = child.AddComponent<Recorder>();
+    core::Ref<GameObject> ra = a.SelfRef();
+    core::Ref<GameObject> rchild = child.SelfRef();
+    core::Ref<Recorder> rrec = rec.SelfRef<Recorder>();
+    int destroyedEvents = 0;
+    child.OnDestroyed().Subscribe([&](const DestroyedEvent& e) {
+        EXPECT_EQ(e.Object->Name(), "Child");
+        ++destroyedEvents;
+    });
+
+    Destroy(a);
+    EXPECT_TRUE(ra);
+    EXPECT_TRUE(child.IsDestroying());
+    EXPECT_EQ(scene->ObjectCount(), 2u);
+    manager.EndOfFrame();
+
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rchild);
+    EXPECT_FALSE(rrec);
+    EXPECT_EQ(rrec.Get(), nullptr);
+    EXPECT_EQ(destroyedEvents, 1);
+    EXPECT_EQ(scene->ObjectCount(), 0u);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Child.Awake", "Child.OnEnable",
+                                                   "Child.OnDisable", "Child.OnDestroy"}));
+}
+
+// A component that destroys its next sibling from its Update: the walk of the siblings goes
+// on, every one still gets its update this frame, and the victim is gone at the frame's end.
+class SiblingKiller : public Component {
+public:
+    static void Describe(assets::TypeBuilder<SiblingKiller>&) {}
+
+protected:
+    void Update(float) override {
+        Transform* parent = GetTransform().Parent();
+        int index = GetTransform().GetSiblingIndex();
+        if (parent && index + 1 < parent->ChildCount())
+            Destroy(parent->GetChild(index + 1).GetGameObject());
+    }
+};
+
+TEST_F(SceneObjects, DestroyingASiblingDuringTheUpdateWalkIsDeferred) {
+    GameObject& root = Make("Root");
+    Make("S0", &root).AddComponent<SiblingKiller>();
+    auto& victim = Make("S1", &root).AddComponent<Recorder>();
+    auto& last = Make("S2", &root).AddComponent<Recorder>();
+    core::Ref<Recorder> victimRef = victim.SelfRef<Recorder>();
+
+    manager.Update(0.02f);
+    EXPECT_EQ(victim.Updates, 1);  // still walked in the frame it was destroyed
+    EXPECT_EQ(last.Updates, 1);
+    manager.EndOfFrame();
+    EXPECT_FALSE(victimRef);
+    ASSERT_EQ(root.GetTransform().ChildCount(), 2);
+    EXPECT_EQ(root.GetTransform().GetChild(1).Name(), "S2");
+}
+
+TEST_F(SceneObjects, ParentingKeepsWorldPlacementOnlyWhenAsked) {
+    GameObject& parent = Make("Parent");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+
+    GameObject& kept = Make("Kept");
+    kept.GetTransform().SetPosition({1, 2, 3});
+    kept.GetTransform().SetRotation(Quaternion::Euler(0, 45, 0));
+    kept.GetTransform().SetParent(&parent.GetTransform(), true);
+    ExpectNear(kept.GetTransform().Position(), {1, 2, 3});
+    EXPECT_NEAR(Quaternion::Angle(kept.GetTransform().Rotation(), Quaternion::Euler(0, 45, 0)),
+                0.0f, 0.05f);
+    ExpectNear(kept.GetTransform().LossyScale(), {1, 1, 1});
+    ExpectNear(kept.GetTransform().LocalScale(), {0.5f, 0.5f, 0.5f});
+
+    GameObject& local = Make("Local");
+    local.GetTransform().SetPosition({1, 0, 0});
+    local.GetTransform().SetParent(&parent.GetTransform(), false);
+    ExpectNear(local.GetTransform().LocalPosition(), {1, 0, 0});
+    // +90 yaw turns +X toward -Z; scale 2 doubles it; then the parent's offset.
+    ExpectNear(local.GetTransform().Position(), {10, 0, -2});
+}
+
+TEST_F(SceneObjects, TransformPointAndInverseAreInverseThroughAChain) {
+    GameObject& a = Make("A");
+    GameObject& b = Make("B", &a);
+    a.GetTransform().SetPositionAndRotation({3, -1, 2}, Quaternion::Euler(30, 60, 10));
+    a.GetTransform().SetLocalScale({1, 2, 3});
+    b.GetTransform().SetLocalPosition({0, 1, 0});
+    b.GetTransform().SetLocalEulerAngles({0, 0, 45});
+    for (Vector3 p : {Vector3{0, 0, 0}, Vector3{1, 2, 3}, Vector3{-4, 0.5f, 7}}) {
+        Vector3 world = b.GetTransform().TransformPoint(p);
+        ExpectNear(b.GetTransform().InverseTransformPoint(world), p, 1e-3f);
+    }
+    ExpectNear(b.GetTransform().Position(), a.GetTransform().TransformPoint({0, 1, 0}));
+    Vector3 e = b.GetTransform().LocalEulerAngles();
+    EXPECT_NEAR(e.z, 45.0f, 1e-3f);
+}
+
+TEST_F(SceneObjects, ParentingUnderADescendantIsRefused) {
+    GameObject& a = Make("A");
+    GameObject& b = Make("B", &a);
+    EXPECT_THROW(a.GetTransform().SetParent(&b.GetTransform()), std::logic_error);
+    EXPECT_THROW(a.GetTransform().SetParent(&a.GetTransform()), std::logic_error);
+    EXPECT_EQ(b.GetTransform().Parent(), &a.GetTransform());
+}
+
+TEST_F(SceneObjects, ParentingUnderAnInactiveParentDisablesAndBackEnables) {
+    GameObject& off = Make("Off");
+    off.SetActive(false);
+    GameObject& mover = Make("Mover");
+    mover.AddComponent<Recorder>();
+    Journal().clear();
+    mover.GetTransform().SetParent(&off.GetTransform());
+    EXPECT_FALSE(mover.ActiveInHierarchy());
+    mover.GetTransform().SetParent(nullptr);
+    EXPECT_TRUE(mover.ActiveInHierarchy());
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Mover.OnDisable", "Mover.OnEnable"}));
+}
+
+TEST_F(SceneObjects, SiblingIndexAndChildLookupByName) {
+    GameObject& root = Make("Root");
+    Make("A", &root);
+    GameObject& b = Make("B", &root);
+    GameObject& deep = Make("Deep", &b);
+    b.GetTransform().SetAsFirstSibling();
+    EXPECT_EQ(b.GetTransform().GetSiblingIndex(), 0);
+    EXPECT_EQ(root.GetTransform().GetChild(1).Name(), "A");
+    b.GetTransform().SetSiblingIndex(99);
+    EXPECT_EQ(b.GetTransform().GetSiblingIndex(), 1);
+    EXPECT_EQ(root.GetTransform().Find("B/Deep"), &deep.GetTransform());
+    EXPECT_EQ(root.GetTransform().Find("B/Nope"), nullptr);
+    EXPECT_EQ(root.GetTransform().Find("b"), nullptr);  // names are case-sensitive
+    EXPECT_EQ(scene->Find("Root/B/Deep"), &deep);
+    EXPECT_THROW(root.GetTransform().GetChild(5), std::out_of_range);
+}
+
+TEST_F(SceneObjects, FindObjectsOfTypeWalksScenesInLoadOrderDepthFirst) {
+    GameObject& r1 = Make("R1");
+    Make("R1c", &r1).AddComponent<Recorder>();
+    r1.AddComponent<Recorder>();
+    GameObject& r2 = Make("R2");
+    r2.AddComponent<Recorder>();
+    r2.SetActive(false);
+    Scene& other = manager.CreateScene("Other");
+    other.CreateGameObject("O").AddComponent<Recorder>();
+
+    auto names = [](const std::vector<Recorder*>& v) {
+        std::vector<std::string> out;
+        for (auto* r : v)
+            out.push_back(r->Name());
+        return out;
+    };
+    EXPECT_EQ(names(manager.FindObjectsOfType<Recorder>()),
+              (std::vector<std::string>{"R1", "R1c", "O"}));
+    EXPECT_EQ(names(manager.FindObjectsOfType<Recorder>(true)),
+              (std::vector<std::string>{"R1", "R1c", "R2", "O"}));
+}
+
+TEST_F(SceneObjects, InstanceIdsAreUniqueAndTagsCompareExactly) {
+    GameObject& a = Make("A");
+    GameObject& b = Make("B");
+    EXPECT_NE(a.InstanceId(), b.InstanceId());
+    EXPECT_NE(a.InstanceId(), a.GetTransform().InstanceId());
+    EXPECT_EQ(a.Tag(), "Untagged");
+    a.SetTag("Enemy");
+    EXPECT_TRUE(a.CompareTag("Enemy"));
+    EXPECT_FALSE(a.CompareTag("enemy"));
+}
+
+TEST_F(SceneObjects, DestroyingAComponentLeavesTheObject) {
+    GameObject& a = Make("A");
+    auto& r = a.AddComponent<Recorder>();
+    auto ref = r.SelfRef<Recorder>();
+    Destroy(r);
+    EXPECT_THROW(Destroy(a.GetTransform()), std::logic_error);
+    manager.EndOfFrame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(a.GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(a.SelfRef());
+}
+
+}  // namespace
+}  // namespace engine::scene
