@@ -1,0 +1,44 @@
+#pragma once
+// EcsMainBootstrap: the game scene's pipeline. Owns the system runner over the scene's world.
+//
+// Built from the world, the per-frame systems and the init systems. The runner's list is:
+// the init systems in list order, then the update systems in list order, then the removal
+// steps of the one-frame events. A system found in both lists is therefore initialised and
+// run twice. Initialize() once, then Tick() once per rendered frame, then Dispose().
+#include <memory>
+#include <vector>
+
+#include "engine/ecs/Systems.h"
+#include "engine/ecs/World.h"
+#include "game/ecs/core/IEcsUpdateSystem.h"
+
+namespace game::ecs::core {
+
+class EcsMainBootstrap {
+public:
+    EcsMainBootstrap(std::shared_ptr<engine::ecs::World> world,
+                     std::vector<std::shared_ptr<IEcsUpdateSystem>> updateSystems,
+                     std::vector<std::shared_ptr<engine::ecs::IInitSystem>> initSystems);
+    ~EcsMainBootstrap();
+    EcsMainBootstrap(const EcsMainBootstrap&) = delete;
+    EcsMainBootstrap& operator=(const EcsMainBootstrap&) = delete;
+
+    /// Makes sure the world holds the sets of UIdComponent and PlayerComponent, then runs
+    /// every init system's Init() in list order. Once only.
+    void Initialize();
+    /// One pipeline pass. An error thrown by a system ends the pass and propagates.
+    /// Throws std::logic_error before Initialize() or after Dispose().
+    void Tick();
+    /// Destroys the runner, then every entity of the world. Idempotent.
+    void Dispose();
+
+    engine::ecs::World& GetWorld() const { return *_world; }
+
+private:
+    std::shared_ptr<engine::ecs::World> _world;
+    std::unique_ptr<engine::ecs::Systems> _initUpdateSystems;
+    bool _initialised = false;
+    bool _disposed = false;
+};
+
+}  // namespace game::ecs::core

@@ -1,0 +1,29 @@
+#pragma once
+// The entity's view, held weakly: it reads empty once the view's scene object is gone.
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Ref.h"
+#include "engine/ecs/TypeId.h"
+#include "game/ecs/core/ILinkable.h"
+
+namespace game::ecs::core {
+
+struct LinkComponent {
+    engine::core::Ref<ILinkable> View;
+
+    /// The view as T; nullptr when there is no view or it has been destroyed. Throws
+    /// std::logic_error when the view is of another type.
+    template <class T>
+    T* Get() const {
+        ILinkable* view = View.Get();
+        if (!view)
+            return nullptr;
+        if (T* typed = dynamic_cast<T*>(view))
+            return typed;
+        throw std::logic_error("[LinkComponent] The view is not a " +
+                               std::string(engine::ecs::TypeName<T>()));
+    }
+};
+
+}  // namespace game::ecs::core
