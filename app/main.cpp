@@ -1,25 +1,23 @@
-// Ballast's entry point. Until a level can be played this runs a headless frame
-// loop and reports what it did.
-#include <cstdlib>
+// Ballast's entry point: parse the flags, find the assets, run.
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "app/App.h"
 #include "engine/core/Log.h"
 
 int main(int argc, char** argv) {
-    int frames = 60;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-        } else if (arg == "--help") {
-            std::cout << "usage: ballast [--frames N]\n";
-            return 0;
-        } else {
-            engine::core::Log::Error("unknown argument: " + arg);
-            return 2;
-        }
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::AppOptions options;
+    try {
+        options = app::ParseOptions(args);
+    } catch (const std::exception& e) {
+        engine::core::Log::Error(e.what());
+        return 2;
     }
-    std::cout << "ballast: ran " << frames << " headless frames\n";
-    return 0;
+    if (options.Help) {
+        std::cout << app::Usage();
+        return 0;
+    }
+    return app::RunApp(options, app::FindAssetsDir(argc > 0 ? argv[0] : ""));
 }

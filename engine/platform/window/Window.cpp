@@ -99,7 +99,8 @@ struct Window::Sdl {
         if (Handle)
             SDL_DestroyWindow(Handle);
         if (VideoStarted)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+            SDL_Quit();  // the window is the program's only SDL user; this also frees SDL's D-Bus
+                         // link
     }
 
     // Mouse and window coordinates are logical; scale them to drawable pixels.

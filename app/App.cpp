@@ -1,0 +1,181 @@
+#include "app/App.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/DemoScene.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/files/DataDirectory.h"
+#include "engine/platform/window/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/rx/MainThreadScheduler.h"
+#include "engine/time/FrameClock.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using engine::core::Log;
+using engine::core::Vector2;
+
+std::string FindAssetsDir(const std::string& argv0) {
+    if (const char* env = std::getenv("BALLAST_ASSETS_DIR"); env && *env)
+        return env;
+    std::error_code ec;
+    std::vector<fs::path> starts;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (!ec)
+        starts.push_back(exe.parent_path());
+    if (!argv0.empty())
+        starts.push_back(fs::absolute(argv0, ec).parent_path());
+    starts.push_back(fs::current_path(ec));
+    for (fs::path dir : starts)
+        for (int up = 0; up < 6 && !dir.empty(); ++up, dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "assets" / "materials", ec))
+                return dir.string();
+            if (dir == dir.parent_path())
+                break;
+        }
+    return fs::current_path(ec).string();
+}
+
+int RunApp(const AppOptions& o, const std::string& assetsDir) {
+    // Everything that can fail at start is tried before any window opens.
+    std::optional<engine::input::ScriptedInput> script;
+    std::unique_ptr<TraceWriter> trace;
+    std::unique_ptr<DemoScene> demo;
+    try {
+        engine::platform::files::DataDirectory data =
+            engine::platform::files::DataDirectory::Resolve(o.DataDir);
+        Log::Info("ballast: data directory " + data.Root() + ", assets in " + assetsDir);
+        if (!o.InputFile.empty())
+            script = engine::input::ScriptedInput::Load(o.InputFile);
+        if (!o.TraceFile.empty())
+            trace = std::make_unique<TraceWriter>(o.TraceFile);
+        if (!o.Scene.empty() && o.Scene != "Demo")
+            throw std::runtime_error("[ballast] scene '" + o.Scene +
+                                     "' can't be loaded: scene files are not supported yet; "
+                                     "run without --scene (or --scene Demo) for the demo");
+        demo = std::make_unique<DemoScene>(assetsDir);
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+        return 1;
+    }
+
+    std::unique_ptr<engine::platform::window::Window> window;
+    std::unique_ptr<engine::render::GlRenderer> renderer;
+    if (!o.Headless) {
+        try {
+            engine::platform::window::WindowDesc desc;
+            desc.Width = o.Width;
+            desc.Height = o.Height;
+            window = std::make_unique<engine::platform::window::Window>(desc);
+            renderer = std::make_unique<engine::render::GlRenderer>(assetsDir + "/assets");
+            Log::Info("ballast: OpenGL " + renderer->Version() + " on " + renderer->RendererName());
+        } catch (const std::exception& e) {
+            renderer.reset();
+            window.reset();
+            Log::Error(e.what());
+            return 1;
+        }
+    }
+
+    // Headless runs, and window runs given an explicit --fixed-dt, step a fixed clock so a
+    // script and a screenshot frame always meet the same state.
+    std::unique_ptr<engine::time::FrameClock> clock;
+    if (o.Headless || o.FixedDtGiven)
+        clock = std::make_unique<engine::time::FixedStepClock>(o.FixedDt);
+    else
+        clock = std::make_unique<engine::time::RealClock>(0.1f);
+
+    engine::input::Input input;
+    engine::rx::MainThreadScheduler scheduler;
+    engine::render::RenderFrame frame;
+    TraceProviders providers;
+    long current = 0;
+    bool quit = false;
+    bool screenshotFailed = false;
+    const long frames = o.Frames > 0 ? o.Frames : (o.Headless ? 60 : -1);
+    const long shotFrame = o.ScreenshotFrame >= 0 ? o.ScreenshotFrame : frames - 1;
+    auto screen = [&]() -> Vector2 {
+        if (window)
+            return {float(window->PixelWidth()), float(window->PixelHeight())};
+        return {float(o.Width), float(o.Height)};
+    };
+
+    providers.Add("time", [&] { return clock->Now().Time; });
+    providers.Add("stage", [&] { return demo->PlayerStage(); });
+    providers.Add("pointersDown", [&] { return input.PointersDown(); });
+    providers.Add("objects", [&] { return demo->TraceObjects(screen()); });
+
+    FrameLoop loop;
+    loop.AddPass(FrameStage::PlatformEvents, "input", [&](const engine::time::FrameTime&) {
+        input.BeginFrame();
+        if (window) {
+            std::vector<engine::platform::window::PlatformEvent> events;
+            window->PollEvents(events);
+            for (const auto& e : events)
+                input.Feed(e);
+        }
+        if (script)
+            for (const auto& e : script->EventsAt(current, screen()))
+                input.Inject(e);
+        if (input.QuitRequested())
+            quit = true;
+    });
+    loop.AddPass(FrameStage::UiEvents, "pointer",
+                 [&](const engine::time::FrameTime&) { demo->OnPointer(input.PointerEvents()); });
+    loop.AddPass(FrameStage::Update, "scheduler",
+                 [&](const engine::time::FrameTime& t) { scheduler.Tick(t); });
+    loop.AddPass(FrameStage::Update, "demo",
+                 [&](const engine::time::FrameTime& t) { demo->Update(t); });
+    loop.AddPass(FrameStage::Render, "render", [&](const engine::time::FrameTime&) {
+        frame.Clear();
+        demo->BuildFrame(frame);
+        if (!renderer)
+            return;
+        renderer->Render(frame, screen());
+        if (!o.Screenshot.empty() && current == shotFrame) {
+            try {
+                engine::render::WritePng(renderer->ReadPixels(), o.Screenshot);
+            } catch (const std::exception&) {
+                screenshotFailed = true;
+                throw;
+            }
+        }
+        window->SwapBuffers();
+    });
+
+    for (; frames < 0 || current < frames; ++current) {
+        const engine::time::FrameTime& t = clock->Advance();
+        loop.RunFrame(t);
+        if (trace) {
+            try {
+                trace->Write(providers.Line(current));
+            } catch (const std::exception& e) {
+                Log::Error(e.what());
+                trace.reset();  // one message, not one per frame
+            }
+        }
+        if (quit) {
+            ++current;
+            break;
+        }
+    }
+
+    // Shut down in reverse order of start: GL objects before their context, the window last.
+    if (trace)
+        trace->Flush();
+    renderer.reset();
+    window.reset();
+    if (!o.Headless)
+        Log::Info("ballast: closed after " + std::to_string(current) + " frames");
+    else
+        Log::Info("ballast: ran " + std::to_string(current) + " headless frames");
+    return screenshotFailed ? 1 : 0;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+// The ballast executable's command line.
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool Headless = false;
+    long Frames = -1;              // stop after this many frames; -1 = until closed (60 headless)
+    float FixedDt = 1.0f / 60.0f;  // frame time of the headless clock, seconds
+    bool FixedDtGiven = false;     // --fixed-dt was given: the window also steps a fixed clock
+    std::string Scene;             // start scene; empty = the built-in demo
+    std::string DataDir;           // where assets/ lives; empty = found next to the program
+    int Width = 540;               // window or headless screen size, pixels
+    int Height = 960;
+    std::string Screenshot;  // PNG written at ScreenshotFrame (default: the last frame)
+    long ScreenshotFrame = -1;
+    std::string InputFile;  // scripted pointer input
+    std::string TraceFile;  // one JSON line per frame
+    bool Help = false;
+};
+
+/// Parses argv; throws std::runtime_error "[ballast] ..." naming the bad flag or value.
+AppOptions ParseOptions(const std::vector<std::string>& args);
+/// The --help text.
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// Renderer: draws RenderFrames. GlRenderer is the only one that touches OpenGL; headless runs
+// build RenderFrames (cameras still project) and simply do not draw them.
+#include "engine/core/Vector2.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderFrame.h"
+
+namespace engine::render {
+
+struct RenderStats {
+    int Cameras = 0;
+    int DrawCalls = 0;
+    int Meshes = 0;
+    int ShadowCasters = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    /// Draws the frame into the current target of `screenSize` pixels.
+    virtual void Render(const RenderFrame& frame, core::Vector2 screenSize) = 0;
+    /// The pixels just drawn (before the buffers are swapped).
+    virtual Image ReadPixels() = 0;
+    virtual RenderStats LastStats() const = 0;
+};
+
+}  // namespace engine::render
