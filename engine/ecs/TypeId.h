@@ -67,6 +67,10 @@ template <class T>
 constexpr std::string_view FullTypeName() {
     return ExtractTypeName(__PRETTY_FUNCTION__);
 }
+
+// A variable, so the name is worked out once at compile time and never in a hot path.
+template <class T>
+inline constexpr std::string_view SHORT_TYPE_NAME = StripOuterNamespaces(FullTypeName<T>());
 }  // namespace Impl
 
 /// The compile-time id of a component type (cv-qualifiers ignored).
@@ -78,7 +82,7 @@ constexpr TypeId TypeIdOf() {
 /// The type's name without its outer namespaces, e.g. "PrefabComponent"; for error texts.
 template <class T>
 constexpr std::string_view TypeName() {
-    return Impl::StripOuterNamespaces(Impl::FullTypeName<std::remove_cv_t<T>>());
+    return Impl::SHORT_TYPE_NAME<std::remove_cv_t<T>>;
 }
 
 }  // namespace engine::ecs
