@@ -41,15 +41,14 @@ const Disposable& Disposable::AddTo(const engine::core::LifetimeWatch& owner) co
         Dispose();
         return *this;
     }
-    // A weak capture: the owner's callback list must not keep a finished subscription alive.
-    std::weak_ptr<State> weak = _state;
-    auto id = owner.OnEnd([weak] {
-        if (auto s = weak.lock()) {
-            s->OwnerCallback = 0;
-            Disposable handle;
-            handle._state = s;
-            handle.Dispose();
-        }
+    // The owner keeps the handle alive (callers usually drop theirs: Subscribe(...).AddTo(o));
+    // disposing early withdraws the callback, so nothing finished stays in the owner's list.
+    std::shared_ptr<State> strong = _state;
+    auto id = owner.OnEnd([strong] {
+        strong->OwnerCallback = 0;
+        Disposable handle;
+        handle._state = strong;
+        handle.Dispose();
     });
     if (_state->OwnerCallback != 0)
         _state->Owner.CancelOnEnd(_state->OwnerCallback);

@@ -43,6 +43,15 @@ TEST(Disposable, IsDisposedWhenTheWatchedOwnerEnds) {
     EXPECT_TRUE(d.IsDisposed());
 }
 
+TEST(Disposable, ADroppedHandleTiedToAnOwnerIsStillDisposedWithIt) {
+    int runs = 0;
+    Lifetime owner;
+    Disposable([&] { ++runs; }).AddTo(owner.Watch());
+    EXPECT_EQ(runs, 0);
+    owner.End();
+    EXPECT_EQ(runs, 1);
+}
+
 TEST(Disposable, AddToAnEndedOwnerDisposesAtOnce) {
     int runs = 0;
     Lifetime owner;
