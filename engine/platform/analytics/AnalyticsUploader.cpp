@@ -1,0 +1,159 @@
+#include "engine/platform/analytics/AnalyticsUploader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/platform/files/Files.h"
+
+namespace engine::platform::analytics {
+
+using engine::core::Log;
+using engine::platform::files::Files;
+
+namespace {
+bool IsRecord(const nlohmann::json& j) {
+    return j.is_object() && j.contains("id") && j["id"].is_string();
+}
+void AppendLine(const std::string& path, const std::string& line) {
+    const std::string dir = Files::DirectoryOf(path);
+    if (!dir.empty())
+        Files::CreateDirectories(dir);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << line << '\n';
+    out.flush();
+    if (!out)
+        throw std::runtime_error("[AnalyticsUploader] Can't append to " + path);
+}
+}  // namespace
+
+AnalyticsUploader::AnalyticsUploader(engine::platform::http::HttpClient& client,
+                                     AnalyticsUploaderSettings settings, ApiKey apiKey)
+    : _client(client), _settings(std::move(settings)), _apiKey(std::move(apiKey)) {
+    const auto& endpoint = _settings.Endpoint;
+    if (endpoint.rfind("http://", 0) != 0 && endpoint.rfind("https://", 0) != 0)
+        throw std::invalid_argument(
+            "[AnalyticsUploader] setting Endpoint must be an http:// or https:// address");
+    if (_settings.QueueFile.empty())
+        throw std::invalid_argument("[AnalyticsUploader] setting QueueFile is empty");
+    if (_settings.BatchSize < 1 || _settings.BatchSize > 10000)
+        throw std::invalid_argument("[AnalyticsUploader] setting BatchSize must be 1..10000");
+    if (!(_settings.RetrySeconds > 0.0) || _settings.MaxRetrySeconds < _settings.RetrySeconds)
+        throw std::invalid_argument(
+            "[AnalyticsUploader] settings RetrySeconds/MaxRetrySeconds must be positive and "
+            "ordered");
+    Load();
+}
+
+AnalyticsUploader::~AnalyticsUploader() = default;
+
+void AnalyticsUploader::Load() {
+    if (!Files::Exists(_settings.QueueFile))
+        return;
+    std::istringstream in(Files::ReadAll(_settings.QueueFile));
+    std::string line;
+    int lineNumber = 0;
+    int rejected = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
+        if (!record.is_discarded() && IsRecord(record)) {
+            _queue.push_back(std::move(record));
+            continue;
+        }
+        ++rejected;
+        try {
+            AppendLine(_settings.QueueFile + ".rejected", line);
+        } catch (const std::exception& e) {
+            Log::Error(e.what());
+        }
+        Log::Warning("[AnalyticsUploader] " + _settings.QueueFile + " line " +
+                     std::to_string(lineNumber) + " is not an analytics record; moved to " +
+                     _settings.QueueFile + ".rejected");
+    }
+    if (rejected > 0)
+        Persist();  // the bad lines now live beside the queue, not in it
+}
+
+void AnalyticsUploader::Persist() {
+    std::string text;
+    for (const auto& record : _queue)
+        text += record.dump() + "\n";
+    try {
+        const std::string dir = Files::DirectoryOf(_settings.QueueFile);
+        if (!dir.empty())
+            Files::CreateDirectories(dir);
+        Files::WriteAtomic(_settings.QueueFile, text);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[AnalyticsUploader] Can't rewrite the upload queue: ") + e.what());
+    }
+}
+
+void AnalyticsUploader::Enqueue(const nlohmann::json& record) {
+    if (!IsRecord(record))
+        throw std::invalid_argument("[AnalyticsUploader] a queued record needs a string \"id\"");
+    _queue.push_back(record);
+    try {
+        AppendLine(_settings.QueueFile, record.dump());
+    } catch (const std::exception& e) {
+        // Kept in memory; it reaches the file with the next successful rewrite.
+        Log::Error(e.what());
+    }
+}
+
+void AnalyticsUploader::Pump(double nowSeconds) {
+    _now = nowSeconds;
+    if (_inFlight > 0 || _queue.empty() || nowSeconds < _nextAttempt)
+        return;
+    const std::size_t count =
+        std::min<std::size_t>(_queue.size(), static_cast<std::size_t>(_settings.BatchSize));
+    nlohmann::json body;
+    body["events"] = nlohmann::json::array();
+    for (std::size_t i = 0; i < count; ++i)
+        body["events"].push_back(_queue[i]);
+
+    engine::platform::http::HttpRequest request =
+        engine::platform::http::HttpRequest::Get(_settings.Endpoint, _settings.TimeoutSeconds);
+    request.Method = "POST";
+    request.Body = body.dump();
+    request.Headers.emplace_back("Content-Type", "application/json");
+    if (!_apiKey.Empty())
+        request.Headers.emplace_back("Authorization", "Bearer " + _apiKey.Reveal());
+    _inFlight = count;
+    std::weak_ptr<bool> alive = _alive;
+    _client.Send(std::move(request),
+                 [this, alive, count](const engine::platform::http::HttpResponse& response) {
+                     if (!alive.expired())
+                         OnResponse(count, response);
+                 });
+}
+
+void AnalyticsUploader::OnResponse(std::size_t count,
+                                   const engine::platform::http::HttpResponse& response) {
+    _inFlight = 0;
+    const bool accepted = response.Result == engine::platform::http::HttpResult::Success &&
+                          response.ResponseCode >= 200 && response.ResponseCode < 300;
+    if (accepted) {
+        _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(count));
+        Persist();
+        _failures = 0;
+        _nextAttempt = _now;
+        return;
+    }
+    ++_failures;
+    const double delay =
+        std::min(_settings.MaxRetrySeconds,
+                 _settings.RetrySeconds * std::pow(2.0, std::min(_failures - 1, 30)));
+    _nextAttempt = _now + delay;
+    const std::string reason =
+        response.Error.empty() ? "HTTP " + std::to_string(response.ResponseCode) : response.Error;
+    Log::Warning("[AnalyticsUploader] upload of " + std::to_string(count) + " events failed (" +
+                 reason + "); retrying in " + std::to_string(static_cast<int>(delay)) + " s");
+}
+
+}  // namespace engine::platform::analytics

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace utils::services {
+
+struct Mail {
+    std::string Email;
+    std::string Subject;
+    std::string Body;
+};
+
+}  // namespace utils::services
