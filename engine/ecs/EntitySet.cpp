@@ -19,6 +19,11 @@ Entity EntitySet::GetEntity(std::int32_t index) const {
     return _world->HandleOf(_dense[index]);
 }
 
+void EntitySet::Lock() {
+    if (_locks++ == 0)
+        _world->OnSetLockChanged(true);
+}
+
 void EntitySet::Unlock() {
     if (_locks <= 0)
         throw std::logic_error("[EntitySet] Unlock without a matching Lock");
@@ -32,6 +37,7 @@ void EntitySet::Unlock() {
             LeaveNow(change.EntityIndex);
     }
     _pending.clear();
+    _world->OnSetLockChanged(false);
 }
 
 bool EntitySet::Matches(std::int32_t entityIndex, const IPool* ignoredExcluded) const {

@@ -33,7 +33,7 @@ public:
         return static_cast<std::size_t>(entityIndex) < _sparse.size() && _sparse[entityIndex] >= 0;
     }
 
-    void Lock() { ++_locks; }
+    void Lock();
     /// Releases one lock; the last release applies the recorded changes.
     void Unlock();
     bool IsLocked() const { return _locks > 0; }

@@ -89,7 +89,9 @@ public:
         for (std::int32_t i = _filter.Count() - 1; i >= 0; --i) {
             if (i >= _filter.Count())
                 continue;
-            _filter.GetEntity(i).template Del<T>();
+            Entity entity = _filter.GetEntity(i);
+            if (entity.IsAlive())
+                entity.template Del<T>();
         }
     }
 

@@ -121,7 +121,15 @@ void World::Release(std::int32_t index) {
     r.Alive = false;
     r.Components = 0;
     --_aliveCount;
-    _free.push_back(index);
+    (_lockedSets > 0 ? _freedWhileLocked : _free).push_back(index);
+}
+
+void World::OnSetLockChanged(bool locked) {
+    _lockedSets += locked ? 1 : -1;
+    if (_lockedSets == 0 && !_freedWhileLocked.empty()) {
+        _free.insert(_free.end(), _freedWhileLocked.begin(), _freedWhileLocked.end());
+        _freedWhileLocked.clear();
+    }
 }
 
 void World::DestroyEntity(Entity entity) {
@@ -188,6 +196,7 @@ void World::Destroy() {
     for (const auto& pool : _pools)
         pool->Clear();
     _free.clear();
+    _freedWhileLocked.clear();
     for (std::size_t i = _records.size(); i-- > 0;) {
         Record& r = _records[i];
         r.Alive = false;

@@ -72,6 +72,12 @@ public:
     Pool<T>& GetPool();
 
 private:
+    friend class EntitySet;
+    /// A set took its first lock (true) or released its last (false). While any set is
+    /// locked, destroyed indices are not reused, so a walked entry never turns into a new
+    /// entity that joined during the walk.
+    void OnSetLockChanged(bool locked);
+
     struct Record {
         std::uint16_t Generation = 1;
         bool Alive = false;
@@ -102,6 +108,8 @@ private:
 
     std::vector<Record> _records;
     std::vector<std::int32_t> _free;
+    std::vector<std::int32_t> _freedWhileLocked;
+    std::int32_t _lockedSets = 0;
     std::int32_t _aliveCount = 0;
     std::vector<std::unique_ptr<IPool>> _pools;
     std::vector<PoolSlot> _table;

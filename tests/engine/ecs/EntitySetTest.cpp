@@ -201,6 +201,23 @@ TEST(EntitySetTest, EntriesOfEntitiesChangedDuringAWalkReportItClearly) {
     EXPECT_THROW(set.Get<Health>(0), std::out_of_range);
 }
 
+TEST(EntitySetTest, IndicesFreedDuringAWalkAreReusedOnlyAfterIt) {
+    World world;
+    auto set = world.GetFilter<Inc<Health>>();
+    Entity a = world.NewEntity();
+    a.Get<Health>().Value = 1;
+    Entity replacement;
+    for (std::int32_t i : set.Walk()) {
+        set.GetEntity(i).Destroy();
+        replacement = world.NewEntity();
+        replacement.Get<Health>().Value = 2;
+        EXPECT_NE(replacement.Index(), a.Index());
+        EXPECT_FALSE(set.GetEntity(i).IsAlive());  // the entry still names the destroyed entity
+    }
+    EXPECT_THAT(Members(set), ElementsAre(replacement.Index()));
+    EXPECT_EQ(world.NewEntity().Index(), a.Index());
+}
+
 TEST(EntitySetTest, RandomChangesUnderRandomLocksEndInTheTrueMembership) {
     World world;
     auto set = world.GetFilter<Inc<Position, Health>, Exc<Frozen>>();

@@ -149,6 +149,26 @@ TEST(ReactiveSystemTest, EntriesDestroyedOrClearedEarlierInTheWalkAreSkipped) {
     EXPECT_EQ(world.GetFilter<engine::ecs::Inc<Hit>>().Count(), 0);
 }
 
+TEST(ReactiveSystemTest, AnEntityBornDuringTheWalkInADestroyedOnesPlaceWaitsForTheNextPass) {
+    World world;
+    HitSystem system(world);
+    Entity a = WithHit(world, 1);
+    Entity b = WithHit(world, 2);
+    Entity born;
+    system.Action = [&](Entity e) {
+        if (e == a) {
+            b.Destroy();
+            born = WithHit(world, 3);
+        }
+    };
+    system.Run();
+    EXPECT_THAT(system.Handled, ElementsAre(std::pair{a, 1}));
+    ASSERT_TRUE(born.Has<Hit>());
+    system.Handled.clear();
+    system.Run();
+    EXPECT_THAT(system.Handled, ElementsAre(std::pair{born, 3}));
+}
+
 TEST(ReactiveSystemTest, ATagEventOnlyEntityIsDestroyedWithItsEvent) {
     World world;
     struct Handler final : ReactiveSystem<IsDestroyedComponent> {
