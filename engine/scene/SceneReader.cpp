@@ -89,9 +89,10 @@ GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
             } else if (key == "transform") {
                 ReadTransform(value, object.GetTransform());
             } else if (key == "components") {
-                assets::FieldScope scope(*this, "components");
-                if (!value.is_array())
+                if (!value.is_array()) {
+                    assets::FieldScope scope(*this, "components");
                     Fail(std::string("expected a list, found ") + assets::Impl::JsonKind(value));
+                }
                 for (std::size_t i = 0; i < value.size(); ++i) {
                     ObjectPath = path;
                     Guard([&] { ReadComponent(value[i], object); });
