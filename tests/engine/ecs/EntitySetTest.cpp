@@ -229,8 +229,14 @@ TEST(EntitySetTest, RandomChangesUnderRandomLocksEndInTheTrueMembership) {
     }
     int locks = 0;
     for (int step = 0; step < 5000; ++step) {
-        Entity e = es[rng() % es.size()];
-        switch (rng() % 8) {
+        std::size_t k = rng() % es.size();
+        Entity e = es[k];
+        switch (rng() % 9) {
+            case 8:
+                e.Destroy();  // and a newcomer takes its place in the list
+                es[k] = world.NewEntity();
+                es[k].Get<Marked>();
+                break;
             case 0:
                 e.Get<Position>();
                 break;
