@@ -22,12 +22,37 @@ bool IsNoneBack(const IWindow& window) {
 
 }  // namespace
 
-WindowsController::WindowsController(std::vector<std::shared_ptr<IWindow>> windows,
+WindowsController::WindowsController(engine::signals::SignalBus& signalBus,
+                                     std::vector<std::shared_ptr<IWindow>> windows,
                                      std::shared_ptr<WindowState> windowState, EWindowLayer layer)
-    : _windows(std::move(windows)), _windowState(std::move(windowState)), _layer(layer) {
+    : _signalBus(signalBus),
+      _windows(std::move(windows)),
+      _windowState(std::move(windowState)),
+      _layer(layer) {
     if (!_windowState)
         throw std::invalid_argument("[WindowsController] A window state is required");
     std::erase(_windows, nullptr);
+}
+
+WindowsController::~WindowsController() {
+    Dispose();
+}
+
+void WindowsController::Initialize() {
+    _disposables.Clear();
+    _signalBus.GetStream<SignalOpenWindow>(_layer)
+        .Subscribe([this](const SignalOpenWindow& signal) { Open(signal); })
+        .AddTo(_disposables);
+    _signalBus.GetStream<SignalBackWindow>(_layer)
+        .Subscribe([this] { Back(); })
+        .AddTo(_disposables);
+    _signalBus.GetStream<SignalOpenRootWindow>(_layer)
+        .Subscribe([this] { OpenRoot(); })
+        .AddTo(_disposables);
+}
+
+void WindowsController::Dispose() {
+    _disposables.Clear();
 }
 
 std::vector<std::shared_ptr<IWindow>> WindowsController::Windows() const {
@@ -122,8 +147,8 @@ void WindowsController::ActivateAndFocus(const std::shared_ptr<IWindow>& window,
     if (!isPopUp)
         _window = window;
     _windowState->SetCurrentWindowName(window->Name());
-    FireActiveWindow(SignalActiveWindow{window});
-    FireFocusWindow(SignalFocusWindow{window});
+    _signalBus.Fire(SignalActiveWindow{window}, _layer);
+    _signalBus.Fire(SignalFocusWindow{window}, _layer);
 }
 
 bool WindowsController::Back() {
@@ -137,7 +162,7 @@ bool WindowsController::Back() {
 
     _windowsStack.pop_back();
     top->Back();
-    FireCloseWindow(SignalCloseWindow{top});
+    _signalBus.Fire(SignalCloseWindow{top}, _layer);
     RestorePreviousWindows();
     return true;
 }

@@ -15,12 +15,17 @@
 //   warning naming the refusing window otherwise. Reset keeps the current window when
 //   it stopped early (it is still open).
 //
+// Initialize subscribes to the layer's open, back and open-root signals; Dispose (also run
+// by the destructor) ends the subscriptions. The bus must outlive the controller.
+//
 // Main thread only. Signal handlers run synchronously, so a hook that opens or closes a
 // window from inside one of these operations runs the nested operation before returning.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/rx/CompositeDisposable.h"
+#include "engine/signals/SignalBus.h"
 #include "ui/framework/EWindowLayer.h"
 #include "ui/framework/IWindowState.h"
 #include "ui/framework/IWindowsController.h"
@@ -30,9 +35,15 @@ namespace ui::framework {
 
 class WindowsController : public IWindowsController {
 public:
-    WindowsController(std::vector<std::shared_ptr<IWindow>> windows,
+    WindowsController(engine::signals::SignalBus& signalBus,
+                      std::vector<std::shared_ptr<IWindow>> windows,
                       std::shared_ptr<WindowState> windowState, EWindowLayer layer);
-    virtual ~WindowsController() = default;
+    ~WindowsController() override;
+    WindowsController(const WindowsController&) = delete;
+    WindowsController& operator=(const WindowsController&) = delete;
+
+    void Initialize();
+    void Dispose();
 
     std::vector<std::shared_ptr<IWindow>> Windows() const override;
     bool Reset() override;
@@ -48,11 +59,6 @@ public:
     /// The last non-pop-up window that became active (may be empty).
     const std::shared_ptr<IWindow>& CurrentWindow() const { return _window; }
 
-protected:
-    virtual void FireCloseWindow(const SignalCloseWindow& signal) { (void)signal; }
-    virtual void FireActiveWindow(const SignalActiveWindow& signal) { (void)signal; }
-    virtual void FireFocusWindow(const SignalFocusWindow& signal) { (void)signal; }
-
 private:
     std::shared_ptr<IWindow> Find(const SignalOpenWindow& signal) const;
     std::vector<std::shared_ptr<IWindow>> VisibleGroup() const;
@@ -63,11 +69,13 @@ private:
     void RestorePreviousWindows();
     std::string RefusedBackText(const IWindow& top) const;
 
+    engine::signals::SignalBus& _signalBus;
     std::vector<std::shared_ptr<IWindow>> _windows;
     std::shared_ptr<WindowState> _windowState;
     EWindowLayer _layer;
     std::vector<std::shared_ptr<IWindow>> _windowsStack;  // back() is the top
     std::shared_ptr<IWindow> _window;
+    engine::rx::CompositeDisposable _disposables;
 };
 
 }  // namespace ui::framework

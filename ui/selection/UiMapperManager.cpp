@@ -27,6 +27,13 @@ std::optional<int> UiMapperManager::GetElementId(std::string_view pathToElement)
     return std::nullopt;
 }
 
+void UiMapperManager::Initialize() {
+    _disposables.Clear();
+    _signalBus.GetStream<framework::SignalActiveWindow>(_layer)
+        .Subscribe([this](const framework::SignalActiveWindow& signal) { OnActiveWindow(signal); })
+        .AddTo(_disposables);
+}
+
 void UiMapperManager::OnActiveWindow(const framework::SignalActiveWindow& signal) {
     if (!signal.Window)
         return;

@@ -5,10 +5,13 @@
 // A path naming another window than the active one, or any path before a window has
 // become active, finds nothing: Highlight and Reset do nothing and GetElementId is empty.
 // A malformed path throws (see Path); an element name the active window does not have
-// throws std::out_of_range. Main thread only.
+// throws std::out_of_range. Initialize subscribes to the layer's active-window signal;
+// the bus must outlive the manager. Main thread only.
 #include <optional>
 #include <string_view>
 
+#include "engine/rx/CompositeDisposable.h"
+#include "engine/signals/SignalBus.h"
 #include "ui/framework/EWindowLayer.h"
 #include "ui/framework/Signals.h"
 #include "ui/selection/WindowData.h"
@@ -17,7 +20,15 @@ namespace ui::selection {
 
 class UiMapperManager {
 public:
-    explicit UiMapperManager(framework::EWindowLayer layer) : _layer(layer) {}
+    UiMapperManager(engine::signals::SignalBus& signalBus, framework::EWindowLayer layer)
+        : _signalBus(signalBus), _layer(layer) {}
+    ~UiMapperManager() { Dispose(); }
+    UiMapperManager(const UiMapperManager&) = delete;
+    UiMapperManager& operator=(const UiMapperManager&) = delete;
+
+    void Initialize();
+    /// Idempotent; the destructor calls it.
+    void Dispose() { _disposables.Clear(); }
 
     void Highlight(std::string_view pathToElement);
     void Reset(std::string_view pathToElement);
@@ -34,8 +45,10 @@ private:
     /// The element found, or nullptr (other window, none active, element destroyed).
     framework::IUiElement* Find(std::string_view pathToElement) const;
 
+    engine::signals::SignalBus& _signalBus;
     framework::EWindowLayer _layer;
     std::optional<WindowData> _windowData;
+    engine::rx::CompositeDisposable _disposables;
 };
 
 }  // namespace ui::selection

@@ -7,9 +7,12 @@ namespace ui::selection {
 using framework::SelectableRef;
 
 UiSelectableMapperManager::UiSelectableMapperManager(
-    framework::EWindowLayer layer, std::shared_ptr<const framework::IWindowState> windowState,
-    ISelectionChangeSource& selection)
-    : _layer(layer), _windowState(std::move(windowState)), _selection(selection) {
+    engine::signals::SignalBus& signalBus, framework::EWindowLayer layer,
+    std::shared_ptr<const framework::IWindowState> windowState, ISelectionChangeSource& selection)
+    : _signalBus(signalBus),
+      _layer(layer),
+      _windowState(std::move(windowState)),
+      _selection(selection) {
     if (!_windowState)
         throw std::invalid_argument("[UiSelectableMapperManager] A window state is required");
 }
@@ -21,15 +24,19 @@ UiSelectableMapperManager::~UiSelectableMapperManager() {
 void UiSelectableMapperManager::Initialize() {
     if (_listener != 0)
         return;
+    _signalBus.GetStream<framework::SignalFocusWindow>(_layer)
+        .Subscribe([this](const framework::SignalFocusWindow& signal) { OnFocusWindow(signal); })
+        .AddTo(_disposables);
     _listener = _selection.AddChangeSelectListener(
         [this](const SelectableRef& selected) { OnChangeSelect(selected); });
 }
 
 void UiSelectableMapperManager::Dispose() {
-    if (_listener == 0)
-        return;
-    _selection.RemoveChangeSelectListener(_listener);
-    _listener = 0;
+    if (_listener != 0) {
+        _selection.RemoveChangeSelectListener(_listener);
+        _listener = 0;
+    }
+    _disposables.Clear();
 }
 
 void UiSelectableMapperManager::Register(const std::string& name, SelectableRef defaultSelectable) {

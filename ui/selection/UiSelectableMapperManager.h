@@ -5,12 +5,15 @@
 //
 // Windows register their default control by window name (exact comparison). Every
 // selection anywhere is heard (the notification is class-wide) and recorded under the
-// layer's current window when that window is registered. Main thread only.
+// layer's current window when that window is registered. The bus and the selection source
+// must outlive the manager. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "engine/rx/CompositeDisposable.h"
+#include "engine/signals/SignalBus.h"
 #include "ui/framework/EWindowLayer.h"
 #include "ui/framework/ISelectable.h"
 #include "ui/framework/IWindowState.h"
@@ -34,16 +37,17 @@ public:
 
 class UiSelectableMapperManager : public ISelectableMapper {
 public:
-    UiSelectableMapperManager(framework::EWindowLayer layer,
+    UiSelectableMapperManager(engine::signals::SignalBus& signalBus, framework::EWindowLayer layer,
                               std::shared_ptr<const framework::IWindowState> windowState,
                               ISelectionChangeSource& selection);
     ~UiSelectableMapperManager() override;
     UiSelectableMapperManager(const UiSelectableMapperManager&) = delete;
     UiSelectableMapperManager& operator=(const UiSelectableMapperManager&) = delete;
 
-    /// Starts listening to selections (before the window stack opens anything).
+    /// Starts listening to the layer's focus signal and to selections (before the window
+    /// stack opens anything).
     void Initialize();
-    /// Stops listening. Idempotent; the destructor calls it.
+    /// Stops listening to both. Idempotent; the destructor calls it.
     void Dispose();
 
     void Register(const std::string& name, framework::SelectableRef defaultSelectable) override;
@@ -59,10 +63,12 @@ public:
     framework::EWindowLayer Layer() const { return _layer; }
 
 private:
+    engine::signals::SignalBus& _signalBus;
     framework::EWindowLayer _layer;
     std::shared_ptr<const framework::IWindowState> _windowState;
     ISelectionChangeSource& _selection;
     std::uint64_t _listener = 0;
+    engine::rx::CompositeDisposable _disposables;
     std::unordered_map<std::string, framework::SelectableRef> _defaultSelectables;
     std::unordered_map<std::string, framework::SelectableRef> _lastSelectables;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "tests/ui/framework/FrameworkFakes.h"
+#include "ui/framework/SignalExtensions.h"
 #include "ui/framework/WindowsController.h"
 
 namespace ui::framework::testing {
@@ -39,25 +40,34 @@ struct StackCase {
     std::vector<Step> Steps;
 };
 
-class RecordingWindowsController : public WindowsController {
-public:
-    RecordingWindowsController(std::vector<std::shared_ptr<IWindow>> windows,
-                               std::shared_ptr<WindowState> state, EWindowLayer layer, Trace& trace)
-        : WindowsController(std::move(windows), std::move(state), layer), _trace(trace) {}
+/// A bus with the window signals of every layer declared, whose close, active and focus
+/// signals are written into the trace ("close X", "active X", "focused X").
+struct TracedBus {
+    explicit TracedBus(Trace& trace) {
+        for (auto layer : {EWindowLayer::Local, EWindowLayer::Project, EWindowLayer::Cheat}) {
+            for (auto& d : SignalExtensions::DeclareWindowSignals(bus, layer))
+                declarations.push_back(d);
+            bus.Subscribe<SignalCloseWindow>(layer,
+                                             [&trace](const SignalCloseWindow& s) {
+                                                 trace.push_back("close " + s.Window->Name());
+                                             })
+                .AddTo(subscriptions);
+            bus.Subscribe<SignalActiveWindow>(layer,
+                                              [&trace](const SignalActiveWindow& s) {
+                                                  trace.push_back("active " + s.Window->Name());
+                                              })
+                .AddTo(subscriptions);
+            bus.Subscribe<SignalFocusWindow>(layer,
+                                             [&trace](const SignalFocusWindow& s) {
+                                                 trace.push_back("focused " + s.Window->Name());
+                                             })
+                .AddTo(subscriptions);
+        }
+    }
 
-protected:
-    void FireCloseWindow(const SignalCloseWindow& s) override {
-        _trace.push_back("close " + s.Window->Name());
-    }
-    void FireActiveWindow(const SignalActiveWindow& s) override {
-        _trace.push_back("active " + s.Window->Name());
-    }
-    void FireFocusWindow(const SignalFocusWindow& s) override {
-        _trace.push_back("focused " + s.Window->Name());
-    }
-
-private:
-    Trace& _trace;
+    engine::signals::SignalBus bus;
+    std::vector<engine::rx::Disposable> declarations;
+    engine::rx::CompositeDisposable subscriptions;
 };
 
 std::shared_ptr<TestWindow> MakeWindow(const std::string& name, Kind kind,
@@ -102,8 +112,9 @@ struct Layers {
         }
         for (auto layer : {EWindowLayer::Local, EWindowLayer::Project, EWindowLayer::Cheat}) {
             states[layer] = std::make_shared<WindowState>();
-            controllers[layer] = std::make_unique<RecordingWindowsController>(
-                perLayer[layer], states[layer], layer, trace);
+            controllers[layer] = std::make_unique<WindowsController>(traced.bus, perLayer[layer],
+                                                                     states[layer], layer);
+            controllers[layer]->Initialize();
         }
     }
 
@@ -115,26 +126,28 @@ struct Layers {
     }
 
     Trace trace;
+    TracedBus traced{trace};
     FakeCanvas canvas;
     std::vector<std::unique_ptr<FakeView>> views;
     std::map<EWindowLayer, std::shared_ptr<WindowState>> states;
-    std::map<EWindowLayer, std::unique_ptr<RecordingWindowsController>> controllers;
+    std::map<EWindowLayer, std::unique_ptr<WindowsController>> controllers;
 };
 
+// Requests go through the bus, as game code sends them; Reset has no signal.
 void Apply(Layers& layers, const Step& step) {
-    auto& controller = *layers.controllers.at(step.Layer);
+    auto& bus = layers.traced.bus;
     switch (step.Operation) {
         case Op::Open:
-            controller.Open(SignalOpenWindow(step.Target));
+            SignalExtensions::OpenWindow(bus, step.Target, step.Layer);
             break;
         case Op::Back:
-            controller.Back();
+            SignalExtensions::BackWindow(bus, step.Layer);
             break;
         case Op::OpenRoot:
-            controller.OpenRoot();
+            bus.Fire(SignalOpenRootWindow{}, step.Layer);
             break;
         case Op::Reset:
-            controller.Reset();
+            layers.controllers.at(step.Layer)->Reset();
             break;
     }
 }
@@ -473,17 +486,19 @@ public:
 
 TEST(WindowsController, OpensByTypeAndFailsForATypeNotRegistered) {
     Trace trace;
+    TracedBus traced(trace);
     auto state = std::make_shared<WindowState>();
     auto settings =
         std::make_shared<SettingsWindow>("Settings", std::vector<std::shared_ptr<IUiController>>{});
-    RecordingWindowsController controller({settings}, state, EWindowLayer::Local, trace);
-    controller.Open(SignalOpenWindow(std::type_index(typeid(SettingsWindow))));
+    WindowsController controller(traced.bus, {settings}, state, EWindowLayer::Local);
+    controller.Initialize();
+    SignalExtensions::OpenWindow<SettingsWindow>(traced.bus);
     ASSERT_EQ(controller.Windows().size(), 1u);
     EXPECT_EQ(controller.Windows().front(), settings);
 
     trace.clear();
     try {
-        controller.Open(SignalOpenWindow(std::type_index(typeid(UnboundWindow))));
+        SignalExtensions::OpenWindow<UnboundWindow>(traced.bus);
         FAIL() << "opening an unregistered type must throw";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("[WindowsController] No window of type ", 0), 0u)
@@ -539,28 +554,36 @@ TEST(WindowsController, ResetEmptiesTheStackAndForgetsTheCurrentWindow) {
     EXPECT_EQ(layers.trace, (Trace{"B:show", "B:focus+", "active B", "focused B"}));
 }
 
+TEST(WindowsController, ADisposedStackNoLongerHearsItsLayer) {
+    Layers layers({{"A"}});
+    layers.controllers.at(L)->Dispose();
+    SignalExtensions::OpenWindow(layers.traced.bus, "A");
+    EXPECT_TRUE(layers.trace.empty());
+    EXPECT_TRUE(layers.StackNames(L).empty());
+}
+
 // A controller whose show hook opens another window, as a button handler may.
 class ChainingController : public FakeController {
 public:
-    ChainingController(std::string name, Trace& trace, WindowsController*& stack)
-        : FakeController(std::move(name), trace), _stack(stack) {}
+    ChainingController(std::string name, Trace& trace, engine::signals::SignalBus*& bus)
+        : FakeController(std::move(name), trace), _bus(bus) {}
 
 protected:
     void OnShow() override {
         _trace.push_back(_name + ":onShow");
-        if (_stack)
-            _stack->Open(SignalOpenWindow(std::string("Pop")));
+        if (_bus)
+            SignalExtensions::OpenWindow(*_bus, "Pop");
     }
 
 private:
-    WindowsController*& _stack;
+    engine::signals::SignalBus*& _bus;
 };
 
 TEST(WindowsController, AnOpenFromAShowHookRunsBeforeTheOuterOpenSignals) {
     Trace trace;
-    WindowsController* stack = nullptr;
+    engine::signals::SignalBus* hookBus = nullptr;
     FakeView mainView("Main", trace, nullptr), popView("Pop", trace, nullptr);
-    auto chaining = std::make_shared<ChainingController>("Main", trace, stack);
+    auto chaining = std::make_shared<ChainingController>("Main", trace, hookBus);
     chaining->View = mainView.Ref();
     auto popController = std::make_shared<FakeController>("Pop", trace);
     popController->View = popView.Ref();
@@ -571,11 +594,13 @@ TEST(WindowsController, AnOpenFromAShowHookRunsBeforeTheOuterOpenSignals) {
     main->AddControllers();
     pop->AddControllers();
     auto state = std::make_shared<WindowState>();
-    RecordingWindowsController controller({main, pop}, state, EWindowLayer::Local, trace);
-    stack = &controller;
+    TracedBus traced(trace);
+    WindowsController controller(traced.bus, {main, pop}, state, EWindowLayer::Local);
+    controller.Initialize();
+    hookBus = &traced.bus;
 
-    controller.Open(SignalOpenWindow(std::string("Main")));
-    stack = nullptr;
+    SignalExtensions::OpenWindow(traced.bus, "Main");
+    hookBus = nullptr;
     // The nested open sees Main already on the stack but not yet current, so nothing
     // loses focus under the pop-up; Main's own signals come last and make it current.
     EXPECT_EQ(trace, (Trace{"Main:show", "Main:onShow", "Pop:show", "Pop:focus+", "active Pop",

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Lifetime.h"
+#include "ui/framework/SignalExtensions.h"
 #include "ui/framework/WindowBase.h"
 #include "ui/selection/Path.h"
 #include "ui/selection/UiMapperManager.h"
@@ -106,14 +107,24 @@ TEST(UiMapperManager, FindsElementsOfTheActiveWindowOnly) {
     auto menu =
         std::make_shared<ElementsWindow>("MainMenu", framework::UiElements{play.Ref(), exit.Ref()});
     auto over = std::make_shared<ElementsWindow>("GameOver", framework::UiElements{restart.Ref()});
-    UiMapperManager mapper(framework::EWindowLayer::Local);
+    engine::signals::SignalBus bus;
+    auto declared =
+        framework::SignalExtensions::DeclareWindowSignals(bus, framework::EWindowLayer::Local);
+    auto other =
+        framework::SignalExtensions::DeclareWindowSignals(bus, framework::EWindowLayer::Project);
+    UiMapperManager mapper(bus, framework::EWindowLayer::Local);
+    mapper.Initialize();
 
     // Before any window became active nothing is found, and nothing fails.
     EXPECT_EQ(mapper.GetElementId("MainMenu.Play"), std::nullopt);
     mapper.Highlight("MainMenu.Play");
     EXPECT_TRUE(log.empty());
 
-    mapper.OnActiveWindow(framework::SignalActiveWindow{menu});
+    // Another layer's activation is not this mapper's business.
+    bus.Fire(framework::SignalActiveWindow{menu}, framework::EWindowLayer::Project);
+    EXPECT_EQ(mapper.GetElementId("MainMenu.Exit"), std::nullopt);
+
+    bus.Fire(framework::SignalActiveWindow{menu}, framework::EWindowLayer::Local);
     EXPECT_EQ(mapper.GetElementId("MainMenu.Exit"), 11);
     mapper.Highlight("MainMenu.Play");
     mapper.Reset(".MainMenu.Exit.");
@@ -127,7 +138,7 @@ TEST(UiMapperManager, FindsElementsOfTheActiveWindowOnly) {
     EXPECT_THROW(mapper.Highlight("MainMenu"), std::invalid_argument);
 
     // Each activation replaces the captured window.
-    mapper.OnActiveWindow(framework::SignalActiveWindow{over});
+    bus.Fire(framework::SignalActiveWindow{over}, framework::EWindowLayer::Local);
     EXPECT_EQ(mapper.GetElementId("GameOver.Restart"), 20);
     EXPECT_EQ(mapper.GetElementId("MainMenu.Play"), std::nullopt);
 

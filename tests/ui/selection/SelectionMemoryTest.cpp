@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tests/ui/selection/SelectionFakes.h"
+#include "ui/framework/SignalExtensions.h"
 #include "ui/framework/WindowBase.h"
 #include "ui/framework/WindowsController.h"
 #include "ui/selection/UiSelectableMapperManager.h"
@@ -30,43 +31,32 @@ public:
     using NamedWindow::NamedWindow;
 };
 
-/// Delivers the stack's focus signal to the layer's selection memory, as the bus does.
-class FocusForwardingController : public framework::WindowsController {
-public:
-    FocusForwardingController(std::vector<std::shared_ptr<framework::IWindow>> windows,
-                              std::shared_ptr<framework::WindowState> state, EWindowLayer layer,
-                              UiSelectableMapperManager& mapper)
-        : WindowsController(std::move(windows), std::move(state), layer), _mapper(mapper) {}
-
-protected:
-    void FireFocusWindow(const framework::SignalFocusWindow& signal) override {
-        _mapper.OnFocusWindow(signal);
-    }
-
-private:
-    UiSelectableMapperManager& _mapper;
-};
-
 struct Scene {
+    engine::signals::SignalBus bus;
+    std::vector<engine::rx::Disposable> declared =
+        framework::SignalExtensions::DeclareWindowSignals(bus, EWindowLayer::Local);
     FakeEventSystem events;
     FakeSelectionSource source;
     FakeSelectable play{"Play", events, source};
     FakeSelectable options{"Options", events, source};
     FakeSelectable yes{"Yes", events, source};
     std::shared_ptr<framework::WindowState> state = std::make_shared<framework::WindowState>();
-    UiSelectableMapperManager mapper{EWindowLayer::Local, state, source};
-    FocusForwardingController stack{
+    UiSelectableMapperManager mapper{bus, EWindowLayer::Local, state, source};
+    framework::WindowsController stack{
+        bus,
         {std::make_shared<NamedWindow>("MainMenu"), std::make_shared<NamedPopUp>("Consent"),
          std::make_shared<NamedWindow>("Unregistered")},
         state,
-        EWindowLayer::Local,
-        mapper};
+        EWindowLayer::Local};
 
     Scene() {
+        // The selection memory first, as its earlier initialisation order makes it.
         mapper.Initialize();
+        stack.Initialize();
         mapper.Register("MainMenu", play.Ref());
     }
-    void Open(const std::string& name) { stack.Open(SignalOpenWindow(name)); }
+    void Open(const std::string& name) { framework::SignalExtensions::OpenWindow(bus, name); }
+    void Back() { framework::SignalExtensions::BackWindow(bus); }
 };
 
 TEST(SelectionMemory, ThePlayersLastControlIsSelectedAgainAfterAPopUpCloses) {
@@ -82,7 +72,7 @@ TEST(SelectionMemory, ThePlayersLastControlIsSelectedAgainAfterAPopUpCloses) {
     EXPECT_EQ(s.events.Selected, "Yes");
 
     s.events.Log.clear();
-    s.stack.Back();
+    s.Back();
     EXPECT_EQ(s.events.Selected, "Options");
     EXPECT_EQ(s.events.Log, (std::vector<std::string>{"select Options", "onSelect Options"}));
     EXPECT_EQ(s.mapper.Get("MainMenu").Get(), &s.options);
@@ -104,7 +94,7 @@ TEST(SelectionMemory, FallsBackToTheDefaultWhenTheRememberedControlIsUnusable) {
         else
             s.options.Interactable = false;
 
-        s.stack.Back();
+        s.Back();
         EXPECT_EQ(s.events.Selected, "Play");
         // The default is remembered from then on, even once the other control works again.
         s.options.Interactable = true;
@@ -136,7 +126,8 @@ TEST(SelectionMemory, RegistrationRulesAndTheirErrors) {
     FakeSelectionSource source;
     FakeSelectable play{"Play", events, source};
     auto state = std::make_shared<framework::WindowState>();
-    UiSelectableMapperManager mapper(EWindowLayer::Local, state, source);
+    engine::signals::SignalBus bus;
+    UiSelectableMapperManager mapper(bus, EWindowLayer::Local, state, source);
 
     try {
         mapper.ChangeCurrent("MainMenu", play.Ref());
@@ -159,8 +150,12 @@ TEST(SelectionMemory, EveryLayerRecordsUnderItsOwnCurrentWindowAndDisposeStopsLi
     FakeSelectable play{"Play", events, source}, skip{"Skip", events, source};
     auto localState = std::make_shared<framework::WindowState>();
     auto projectState = std::make_shared<framework::WindowState>();
-    UiSelectableMapperManager local(EWindowLayer::Local, localState, source);
-    UiSelectableMapperManager project(EWindowLayer::Project, projectState, source);
+    engine::signals::SignalBus bus;
+    auto localSignals = framework::SignalExtensions::DeclareWindowSignals(bus, EWindowLayer::Local);
+    auto projectSignals =
+        framework::SignalExtensions::DeclareWindowSignals(bus, EWindowLayer::Project);
+    UiSelectableMapperManager local(bus, EWindowLayer::Local, localState, source);
+    UiSelectableMapperManager project(bus, EWindowLayer::Project, projectState, source);
     local.Initialize();
     project.Initialize();
     local.Register("MainMenu", play.Ref());
