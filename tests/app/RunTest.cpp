@@ -1,0 +1,189 @@
+// Runs the real executable: headless runs with scripted input and a trace, and the windowed
+// smoke test under xvfb-run whose screenshot is checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+using engine::core::Color;
+
+namespace {
+
+std::string Tmp(const std::string& name) {
+    return testing::TempDir() + "/ballast_run_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// Runs a shell command line; returns its exit status (-1 when it did not exit normally).
+int Shell(const std::string& command) {
+    int rc = std::system(command.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+std::string Exe() {
+    // Data goes to a scratch folder, never to the user's own.
+    return std::string("env BALLAST_DATA_DIR=") + testing::TempDir() + " " + BALLAST_EXE;
+}
+
+std::vector<nlohmann::json> ReadTrace(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+TEST(BallastRun, HeadlessRunWritesOneTraceLinePerFrame) {
+    std::string trace = Tmp("plain.jsonl");
+    ASSERT_EQ(Shell(Exe() + " --headless --frames 12 --trace " + trace + " 2>/dev/null"), 0);
+    auto lines = ReadTrace(trace);
+    ASSERT_EQ(lines.size(), 12u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]["frame"], i);
+    EXPECT_NEAR(lines[11]["time"].get<double>(), 12.0 / 60.0, 1e-4);
+    // Headless cameras still project for the configured screen: the player is on screen.
+    auto screen = lines[0]["objects"]["player"]["screen"];
+    EXPECT_GT(screen[0].get<double>(), 0.0);
+    EXPECT_LT(screen[0].get<double>(), 540.0);
+    std::remove(trace.c_str());
+}
+
+TEST(BallastRun, ScriptedInputDrivesTheGameAtItsFramesAndReplaysIdentically) {
+    std::string input = Tmp("input.txt");
+    std::ofstream(input) << "# walk up the screen, then let go\n"
+                            "5 down 0.5 0.3\n"
+                            "8 drag 0.5 0.4\n"
+                            "30 up 0.5 0.4\n";
+    std::string t1 = Tmp("a.jsonl"), t2 = Tmp("b.jsonl");
+    std::string args = " --headless --frames 40 --fixed-dt 0.02 --input " + input + " --trace ";
+    ASSERT_EQ(Shell(Exe() + args + t1 + " 2>/dev/null"), 0);
+    ASSERT_EQ(Shell(Exe() + args + t2 + " 2>/dev/null"), 0);
+    EXPECT_EQ(Slurp(t1), Slurp(t2)) << "same input, different run";
+    auto lines = ReadTrace(t1);
+    ASSERT_EQ(lines.size(), 40u);
+    EXPECT_EQ(lines[4]["pointersDown"], 0);
+    EXPECT_EQ(lines[5]["pointersDown"], 1);
+    EXPECT_EQ(lines[29]["pointersDown"], 1);
+    EXPECT_EQ(lines[30]["pointersDown"], 0);
+    EXPECT_EQ(lines[7]["stage"], 0);   // pressed but not dragged yet: idle
+    EXPECT_EQ(lines[9]["stage"], 1);   // walking after the drag
+    EXPECT_EQ(lines[30]["stage"], 2);  // the release leaps
+    // Dragging up the screen walks away from the camera: the player moves up the screen.
+    double y0 = lines[8]["objects"]["player"]["world"][2].get<double>();
+    double y1 = lines[29]["objects"]["player"]["world"][2].get<double>();
+    EXPECT_GT(y1, y0);
+    for (const auto& p : {input, t1, t2})
+        std::remove(p.c_str());
+}
+
+TEST(BallastRun, BadStartIsReportedWithAnExitCode) {
+    struct Case {
+        const char* Args;
+        int Code;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {" --frames nope", 2, "--frames needs a whole number"},
+        {" --headless --input /nonexistent/in.txt", 1,
+         "can't read input file: /nonexistent/in.txt"},
+        {" --headless --trace /nonexistent/t.jsonl", 1, "[Trace] can't write /nonexistent/t.jsonl"},
+        {" --headless --scene NoSuchScene", 1, "NoSuchScene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args);
+        std::string err = Tmp("stderr.txt");
+        EXPECT_EQ(Shell(Exe() + c.Args + " 2>" + err), c.Code);
+        EXPECT_NE(Slurp(err).find(c.Message), std::string::npos) << Slurp(err);
+        std::remove(err.c_str());
+    }
+    EXPECT_EQ(Shell(Exe() + " --help >/dev/null"), 0);
+}
+
+// The windowed smoke test: a real window and GL 3.3 core context under Xvfb (Mesa's software
+// renderer), a screenshot, and checks that the expected things are where the camera puts them.
+TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
+    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    std::string shot = Tmp("shot.png"), trace = Tmp("shot.jsonl"), log = Tmp("shot.log");
+    // The GL driver and D-Bus keep a few allocations until exit; they are not ours to free.
+    std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " + Exe() +
+        " --frames 30 --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot + "@20 --trace " +
+        trace + " >" + log + " 2>&1";
+    ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
+    EXPECT_NE(Slurp(log).find("OpenGL"), std::string::npos);
+    EXPECT_EQ(Slurp(log).find("[error]"), std::string::npos) << Slurp(log);
+    // The context is the one asked for: 3.3 core or newer, never a compatibility profile.
+    EXPECT_NE(Slurp(log).find("Core Profile"), std::string::npos) << Slurp(log);
+
+    auto img = engine::render::ReadPng(shot);
+    ASSERT_EQ(img.Width, 540);
+    ASSERT_EQ(img.Height, 960);
+
+    // Not blank: many distinct colours.
+    std::vector<std::uint32_t> seen;
+    for (int y = 0; y < img.Height; y += 7)
+        for (int x = 0; x < img.Width; x += 7) {
+            Color c = img.At(x, y);
+            auto key = (std::uint32_t(c.r * 15) << 8) | (std::uint32_t(c.g * 15) << 4) |
+                       std::uint32_t(c.b * 15);
+            if (std::find(seen.begin(), seen.end(), key) == seen.end())
+                seen.push_back(key);
+        }
+    EXPECT_GT(seen.size(), 20u);
+
+    auto lines = ReadTrace(trace);
+    ASSERT_GT(lines.size(), 20u);
+    const auto& objects = lines[20]["objects"];
+    // The colour found most often in a small box around a projected point.
+    auto around = [&](const nlohmann::json& entry) {
+        int cx = int(entry["screen"][0].get<double>()), cy = int(entry["screen"][1].get<double>());
+        float r = 0, g = 0, b = 0;
+        int n = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                Color c = img.At(cx + dx, cy + dy);
+                r += c.r, g += c.g, b += c.b, ++n;
+            }
+        return Color(r / float(n), g / float(n), b / float(n), 1);
+    };
+    struct Check {
+        const char* What;
+        Color Seen;
+        bool (*Ok)(Color);
+    };
+    const Check checks[] = {
+        {"player is blue", around(objects["player"]),
+         [](Color c) { return c.b > c.r + 0.2f && c.b > c.g; }},
+        {"first enemy is red", around(objects["enemies"][0]),
+         [](Color c) { return c.r > c.g + 0.3f && c.r > c.b + 0.3f; }},
+        {"second enemy is red", around(objects["enemies"][1]),
+         [](Color c) { return c.r > c.g + 0.3f && c.r > c.b + 0.3f; }},
+        {"ground is green", around(objects["ground"]),
+         [](Color c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }},
+        {"ball is dark", around(objects["ball"]), [](Color c) { return c.r + c.g + c.b < 1.0f; }},
+        {"crate is orange-brown", around(objects["crate"]),
+         [](Color c) { return c.r > c.g && c.g > c.b + 0.1f; }},
+    };
+    for (const auto& c : checks)
+        EXPECT_TRUE(c.Ok(c.Seen)) << c.What << ": saw " << c.Seen;
+    for (const auto& p : {shot, trace, log})
+        std::remove(p.c_str());
+}

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Pose.h"
+#include "engine/render/CharacterRig.h"
+#include "engine/render/Image.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/RenderFrame.h"
+
+using namespace engine::render;
+using engine::core::Color;
+using engine::core::Quaternion;
+using engine::core::Vector3;
+
+TEST(Matrix4x4, TrsInverseAndProducts) {
+    Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(10, 70, -20), {2, 0.5f, 3});
+    Vector3 p{0.3f, -1.2f, 4};
+    Vector3 q = m.MultiplyPoint3x4(p);
+    Vector3 expected =
+        Vector3(1, 2, 3) + Quaternion::Euler(10, 70, -20) * Vector3::Scale(p, {2, 0.5f, 3});
+    EXPECT_NEAR(q.x, expected.x, 1e-4f);
+    EXPECT_NEAR(q.y, expected.y, 1e-4f);
+    EXPECT_NEAR(q.z, expected.z, 1e-4f);
+    Vector3 back = m.Inverse().MultiplyPoint3x4(q);
+    EXPECT_NEAR(back.x, p.x, 1e-4f);
+    EXPECT_NEAR(back.y, p.y, 1e-4f);
+    EXPECT_NEAR(back.z, p.z, 1e-4f);
+    Matrix4x4 id = m * m.Inverse();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(id.At(r, c), r == c ? 1.0f : 0.0f, 1e-4f);
+    Matrix4x4 singular = Matrix4x4::Scale({0, 1, 1});
+    EXPECT_EQ(singular.Inverse().m, Matrix4x4::Identity().m);
+}
+
+TEST(Mesh, PrimitivesHaveTheirUnitSizesAndUnitNormals) {
+    struct Case {
+        PrimitiveMesh Mesh;
+        Vector3 Min, Max;
+    };
+    const Case cases[] = {
+        {PrimitiveMesh::Cube, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveMesh::Sphere, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {PrimitiveMesh::Capsule, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        {PrimitiveMesh::Cylinder, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        {PrimitiveMesh::Plane, {-5, 0, -5}, {5, 0, 5}},
+        {PrimitiveMesh::Quad, {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(ToString(c.Mesh)));
+        const MeshData& m = Primitive(c.Mesh);
+        ASSERT_FALSE(m.Indices.empty());
+        EXPECT_EQ(m.Indices.size() % 3, 0u);
+        for (auto i : m.Indices)
+            ASSERT_LT(i, m.Vertices.size());
+        for (const Vertex& v : m.Vertices)
+            ASSERT_NEAR(v.Normal.Magnitude(), 1.0f, 1e-4f);
+        EXPECT_NEAR(m.BoundsMin.x, c.Min.x, 1e-4f);
+        EXPECT_NEAR(m.BoundsMin.y, c.Min.y, 1e-4f);
+        EXPECT_NEAR(m.BoundsMax.y, c.Max.y, 1e-4f);
+        EXPECT_NEAR(m.BoundsMax.z, c.Max.z, 1e-4f);
+        EXPECT_EQ(ParsePrimitiveMesh(ToString(c.Mesh)), c.Mesh);
+    }
+    EXPECT_FALSE(ParsePrimitiveMesh("cube").has_value());
+}
+
+TEST(Mesh, SphereNormalsPointOutwards) {
+    for (const Vertex& v : Primitive(PrimitiveMesh::Sphere).Vertices)
+        if (v.Position.Magnitude() > 1e-3f) {
+            EXPECT_GT(Vector3::Dot(v.Normal, v.Position.Normalized()), 0.99f);
+        }
+}
+
+TEST(Material, ParsesEveryField) {
+    auto m = ParseMaterial(nlohmann::json::parse(R"({"name": "Hero", "color": "#ff800040",
+        "texture": "textures/skin.png", "lit": false, "transparent": true, "rim": 0.5,
+        "emission": [0.1, 0.2, 0.3], "castShadows": false})"),
+                           "hero.json");
+    EXPECT_EQ(m.Name, "Hero");
+    EXPECT_NEAR(m.Color.r, 1.0f, 1e-6f);
+    EXPECT_NEAR(m.Color.g, 128 / 255.0f, 1e-6f);
+    EXPECT_NEAR(m.Color.a, 64 / 255.0f, 1e-6f);
+    EXPECT_EQ(m.Texture, "textures/skin.png");
+    EXPECT_FALSE(m.Lit);
+    EXPECT_TRUE(m.Transparent);
+    EXPECT_FLOAT_EQ(m.Rim, 0.5f);
+    EXPECT_EQ(m.Emission, Color(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_FALSE(m.CastShadows);
+    EXPECT_EQ(ParseMaterial(nlohmann::json::object(), "empty.json"), Material{});
+}
+
+TEST(Material, BadFilesNameTheFileAndField) {
+    struct Case {
+        const char* Json;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {R"([1])", "a material file holds one JSON object"},
+        {R"({"colour": [1, 1, 1]})", "unknown field 'colour'"},
+        {R"({"color": [1, 1]})", "field 'color': colour must be [r, g, b]"},
+        {R"({"color": [1, 2, 1]})", "field 'color': colour channels must lie in 0..1"},
+        {R"({"color": "#12345"})", "colour text must be #rrggbb"},
+        {R"({"color": "#12345g"})", "colour text must be #rrggbb"},
+        {R"({"lit": 1})", "field 'lit' must be true or false"},
+        {R"({"rim": 2})", "field 'rim' must lie in 0..1"},
+        {R"({"texture": "../../etc/passwd"})",
+         "field 'texture' must be a path inside the data directory"},
+        {R"({"texture": "/etc/passwd"})",
+         "field 'texture' must be a path inside the data directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Json);
+        try {
+            ParseMaterial(nlohmann::json::parse(c.Json), "m.json");
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            std::string what = e.what();
+            EXPECT_EQ(what.rfind("[Material] m.json", 0), 0u) << what;
+            EXPECT_NE(what.find(c.Expected), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(MaterialLibrary, LoadsTheGameMaterialsOnceAndRejectsBadPaths) {
+    MaterialLibrary lib(std::string(BALLAST_SOURCE_DIR) + "/assets");
+    auto player = lib.Get("materials/Player.json");
+    EXPECT_EQ(player->Name, "Player");
+    EXPECT_GT(player->Rim, 0.0f);
+    EXPECT_EQ(lib.Get("materials/Player.json"), player);  // shared, not reloaded
+    EXPECT_THROW(lib.Get("materials/Nothing.json"), std::runtime_error);
+    EXPECT_THROW(lib.Get("../secrets.json"), std::runtime_error);
+    EXPECT_THROW(lib.Get("/etc/hostname"), std::runtime_error);
+
+    std::string dir = testing::TempDir();
+    std::ofstream(dir + "/broken.json") << "{\"color\": [1, 1, }";
+    MaterialLibrary tmp(dir);
+    try {
+        tmp.Get("broken.json");
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.json: not valid JSON"), std::string::npos)
+            << e.what();
+    }
+    std::remove((dir + "/broken.json").c_str());
+}
+
+TEST(ParticleBurst, SameSeedSameEffectAndItEnds) {
+    auto run = [](std::uint32_t seed) {
+        ParticleBurst b(Preset(ParticlePreset::Debris), {1, 2, 3}, seed);
+        for (int i = 0; i < 10; ++i)
+            b.Update(1.0f / 60.0f);
+        std::vector<ParticleDraw> out;
+        b.Collect(out);
+        return out;
+    };
+    auto a = run(7), b = run(7), c = run(8);
+    ASSERT_EQ(a.size(), 24u);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(a[i].Position, b[i].Position);
+    EXPECT_NE(a[0].Position, c[0].Position);
+
+    ParticleBurst burst(Preset(ParticlePreset::HealSparkle), {}, 1);
+    EXPECT_FALSE(burst.Finished());
+    for (int i = 0; i < 120 && !burst.Finished(); ++i)
+        burst.Update(1.0f / 60.0f);
+    EXPECT_TRUE(burst.Finished());  // lifetimes are at most 1.2 s
+    std::vector<ParticleDraw> none;
+    burst.Collect(none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(ParticleBurst, PresetsMoveTheirOwnWay) {
+    struct Case {
+        ParticlePreset Preset;
+        bool Rises;  // the average particle ends above where it started
+    };
+    const Case cases[] = {{ParticlePreset::Debris, false},
+                          {ParticlePreset::HealSparkle, true},
+                          {ParticlePreset::EnemyDeath, true}};
+    for (const auto& c : cases) {
+        ParticleBurst b(Preset(c.Preset), {0, 1, 0}, 3);
+        for (int i = 0; i < 25; ++i)
+            b.Update(1.0f / 60.0f);
+        std::vector<ParticleDraw> out;
+        b.Collect(out);
+        ASSERT_FALSE(out.empty());
+        float y = 0;
+        for (const auto& p : out) {
+            y += p.Position.y;
+            EXPECT_LT(p.Color.a, Preset(c.Preset).ColorStart.a + 1e-6f);  // fading
+        }
+        y /= float(out.size());
+        if (c.Rises) {
+            EXPECT_GT(y, 1.0f) << int(c.Preset);
+        } else {
+            // Debris is thrown up first and then falls: after 1.5 s it is below its peak.
+            for (int i = 0; i < 50; ++i)
+                b.Update(1.0f / 60.0f);
+            out.clear();
+            b.Collect(out);
+            float later = 0;
+            for (const auto& p : out)
+                later += p.Position.y;
+            EXPECT_LT(later / float(std::max<std::size_t>(out.size(), 1)), y);
+        }
+    }
+    EXPECT_EQ(ParsePreset("Debris"), ParticlePreset::Debris);
+    EXPECT_FALSE(ParsePreset("Smoke").has_value());
+}
+
+TEST(LineStrip, RibbonHasTheWidthAndFacesTheEye) {
+    std::vector<Vector3> pts = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    auto strip = LineStrip(pts, 0.2f, {1, 10, 0});  // eye straight above
+    ASSERT_EQ(strip.size(), 6u);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        Vector3 l = strip[2 * i], r = strip[2 * i + 1];
+        EXPECT_NEAR(Vector3::Distance(l, r), 0.2f, 1e-5f);
+        EXPECT_NEAR(((l + r) * 0.5f - pts[i]).Magnitude(), 0.0f, 1e-5f);
+        EXPECT_NEAR(l.y, 0.0f, 1e-5f);  // flat towards an eye above: spread in the ground plane
+    }
+    EXPECT_TRUE(LineStrip({{0, 0, 0}}, 0.2f, {0, 1, 0}).empty());
+    // Repeated points (a rope lying still) must not produce NaNs.
+    for (const Vector3& v : LineStrip({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, 0.1f, {0, 5, 0}))
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+}
+
+TEST(RenderFrame, CamerasDrawInDepthOrderStably) {
+    RenderFrame f;
+    for (float d : {10.0f, 0.0f, -1.0f, 0.0f}) {
+        RenderCamera c;
+        c.Settings.Depth = d;
+        f.Cameras.push_back(c);
+    }
+    EXPECT_EQ(CameraDrawOrder(f), (std::vector<std::size_t>{2, 1, 3, 0}));
+}
+
+TEST(CharacterRig, PartsFollowThePoseAndSwapMaterial) {
+    auto mat = std::make_shared<Material>();
+    mat->Color = {0.2f, 0.4f, 0.8f, 1};
+    std::vector<MeshDraw> rest, raised;
+    engine::anim::Pose pose;
+    AppendCharacter(pose, Matrix4x4::Identity(), mat, {}, 3, rest);
+    ASSERT_EQ(rest.size(), std::size_t(engine::anim::JOINT_COUNT));
+    // The head is the highest part, the legs reach the ground.
+    Vector3 head = rest[2].Model.MultiplyPoint3x4({});
+    EXPECT_GT(head.y, 1.6f);
+    Vector3 footL = rest[5].Model.MultiplyPoint3x4({0, -1, 0});
+    EXPECT_NEAR(footL.y, 0.0f, 0.1f);
+    EXPECT_EQ(rest[0].MaterialRef, mat);
+    EXPECT_EQ(rest[0].Layer, 3);
+    EXPECT_NEAR(rest[3].MaterialRef->Color.b, 0.8f * CharacterLook{}.LimbShade, 1e-6f);
+
+    pose[engine::anim::Joint::ArmR].x = -180.0f;  // arm straight up
+    AppendCharacter(pose, Matrix4x4::Translate({5, 0, 0}), mat, {}, 0, raised);
+    Vector3 hand = raised[4].Model.MultiplyPoint3x4({0, -1, 0});
+    EXPECT_GT(hand.y, head.y);
+    EXPECT_NEAR(hand.x, 5.32f, 0.05f);
+}
+
+TEST(Image, PngRoundTripKeepsPixelsWithBottomLeftAddressing) {
+    Image img(4, 3, Color::Black());
+    img.Set(0, 0, Color::Red());                             // bottom-left
+    img.Set(3, 2, Color::Green());                           // top-right
+    EXPECT_EQ(img.Rgba[std::size_t((2 * 4 + 0) * 4)], 255);  // stored in the last row
+    std::string path = testing::TempDir() + "/image_test.png";
+    WritePng(img, path);
+    Image back = ReadPng(path);
+    std::remove(path.c_str());
+    ASSERT_EQ(back.Width, 4);
+    ASSERT_EQ(back.Height, 3);
+    EXPECT_EQ(back.Rgba, img.Rgba);
+    EXPECT_EQ(back.At(0, 0), Color::Red());
+    EXPECT_EQ(back.At(3, 2), Color::Green());
+    EXPECT_EQ(back.At(9, 9), Color::Clear());
+    EXPECT_THROW(WritePng(Image(), path), std::runtime_error);
+    EXPECT_THROW(WritePng(img, "/nonexistent-dir/x.png"), std::runtime_error);
+    EXPECT_THROW(ReadPng("/nonexistent-dir/x.png"), std::runtime_error);
+}
