@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ecs/Entity.h"
@@ -114,6 +115,7 @@ private:
     std::vector<std::unique_ptr<IPool>> _pools;
     std::vector<PoolSlot> _table;
     std::map<std::vector<TypeId>, std::unique_ptr<EntitySet>> _sets;
+    std::unordered_map<TypeId, EntitySet*> _filterCache;
 };
 
 inline void World::CheckAlive(Entity entity, std::string_view action, std::string_view type) const {
@@ -183,8 +185,17 @@ void World::Del(Entity entity) {
 template <class... I, class... E>
 struct World::FilterMaker<Inc<I...>, Exc<E...>> {
     static Filter<Inc<I...>, Exc<E...>> Make(World& world) {
-        EntitySet& set = world.FindOrCreateSet(world.PoolsOf<I...>(), world.PoolsOf<E...>());
-        return Filter<Inc<I...>, Exc<E...>>(&set, &world.GetPool<I>()...);
+        // Helpers ask for their set on every call; remember it per filter type.
+        TypeId key = TypeIdOf<Filter<Inc<I...>, Exc<E...>>>();
+        auto cached = world._filterCache.find(key);
+        EntitySet* set;
+        if (cached != world._filterCache.end()) {
+            set = cached->second;
+        } else {
+            set = &world.FindOrCreateSet(world.PoolsOf<I...>(), world.PoolsOf<E...>());
+            world._filterCache.emplace(key, set);
+        }
+        return Filter<Inc<I...>, Exc<E...>>(set, &world.GetPool<I>()...);
     }
 };
 
