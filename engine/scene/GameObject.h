@@ -11,16 +11,17 @@
 // Awake the first time) for every object whose ActiveInHierarchy changes, when the object is
 // in a loaded scene.
 //
-// Event streams (fired by the physics module after each fixed step, on the main thread, and
-// by the destroy pass): OnTriggerEnter, OnCollisionEnter, OnDestroyed.
+// Event streams (rx subjects): OnTriggerEnter and OnCollisionEnter are pushed by the physics
+// module after each fixed step, on the main thread; OnDestroyed by the destroy pass. All three
+// complete when the object is destroyed, so subscribers see the end of the object.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/rx/Subject.h"
 #include "engine/scene/Component.h"
-#include "engine/scene/ObjectEvent.h"
 #include "engine/scene/Transform.h"
 
 namespace engine::scene {
@@ -145,9 +146,9 @@ public:
     /// All components in attachment order (the Transform first).
     std::vector<Component*> Components() const;
 
-    ObjectEvent<TriggerEnterEvent>& OnTriggerEnter() { return _triggerEnter; }
-    ObjectEvent<CollisionEnterEvent>& OnCollisionEnter() { return _collisionEnter; }
-    ObjectEvent<DestroyedEvent>& OnDestroyed() { return _destroyedEvent; }
+    const rx::Subject<TriggerEnterEvent>& OnTriggerEnter() const { return _triggerEnter; }
+    const rx::Subject<CollisionEnterEvent>& OnCollisionEnter() const { return _collisionEnter; }
+    const rx::Subject<DestroyedEvent>& OnDestroyed() const { return _destroyedEvent; }
 
     /// Calls `visit(object)` for this object and its descendants depth first in sibling
     /// order, skipping inactive subtrees unless `includeInactive`; stops when it returns false.
@@ -186,9 +187,9 @@ private:
     std::size_t _sceneIndex = 0;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
-    ObjectEvent<TriggerEnterEvent> _triggerEnter;
-    ObjectEvent<CollisionEnterEvent> _collisionEnter;
-    ObjectEvent<DestroyedEvent> _destroyedEvent;
+    rx::Subject<TriggerEnterEvent> _triggerEnter;
+    rx::Subject<CollisionEnterEvent> _collisionEnter;
+    rx::Subject<DestroyedEvent> _destroyedEvent;
     core::Lifetime _lifetime;
 };
 

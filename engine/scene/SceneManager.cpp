@@ -570,10 +570,10 @@ void SceneManager::DestroyNow(GameObject& root) {
                 Lifecycle::Destroyed(*c);
     }
     for (GameObject* o : subtree) {
-        o->_destroyedEvent.Fire(DestroyedEvent{o});
-        o->_triggerEnter.Clear();
-        o->_collisionEnter.Clear();
-        o->_destroyedEvent.Clear();
+        o->_destroyedEvent.OnNext(DestroyedEvent{o});
+        o->_destroyedEvent.OnCompleted();
+        o->_triggerEnter.OnCompleted();
+        o->_collisionEnter.OnCompleted();
     }
     Lifecycle::EndLifetimes(subtree);
     Scene& scene = root.GetScene();

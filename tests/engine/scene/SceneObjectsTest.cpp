@@ -272,5 +272,44 @@ TEST_F(SceneObjects, DestroyingAComponentLeavesTheObject) {
     EXPECT_TRUE(a.SelfRef());
 }
 
+TEST_F(SceneObjects, EventStreamsDeliverUntilTheObjectIsDestroyed) {
+    GameObject& a = Make("A");
+    GameObject& other = Make("Other");
+    other.SetTag("Ball");
+    auto& listener = Make("Listener").AddComponent<Recorder>();
+    std::vector<std::string> seen;
+    bool completed = false;
+    a.OnCollisionEnter()
+        .Subscribe(
+            [&](const CollisionEnterEvent& e) {
+                seen.push_back(e.OtherTag + "@" + std::to_string(e.RelativeVelocity.Magnitude()));
+            },
+            [&] { completed = true; })
+        .AddTo(listener.Watch());
+    a.OnTriggerEnter().Subscribe(
+        [&](const TriggerEnterEvent& e) { seen.push_back("trigger:" + e.Collider->Name()); });
+
+    a.OnCollisionEnter().OnNext({other.SelfRef(), other.Tag(), {0, 3, 4}});
+    a.OnTriggerEnter().OnNext({other.GetTransform().SelfRef<Component>()});
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ball@5.000000", "trigger:Other"}));
+
+    Destroy(a);
+    manager.EndOfFrame();
+    EXPECT_TRUE(completed);
+}
+
+TEST_F(SceneObjects, ASubscriptionTiedToADestroyedComponentStopsDelivering) {
+    GameObject& a = Make("A");
+    GameObject& b = Make("B");
+    auto& listener = b.AddComponent<Recorder>();
+    int hits = 0;
+    a.OnTriggerEnter().Subscribe([&](const TriggerEnterEvent&) { ++hits; }).AddTo(listener.Watch());
+    a.OnTriggerEnter().OnNext({});
+    Destroy(b);
+    manager.EndOfFrame();
+    a.OnTriggerEnter().OnNext({});
+    EXPECT_EQ(hits, 1);
+}
+
 }  // namespace
 }  // namespace engine::scene
