@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -74,18 +75,24 @@ TEST(ThreadedStorageCrashLoop, EveryKillLeavesAWholeRecentSnapshot) {
             _exit(127);
         }
         close(pipeFds[1]);
-        // Read while the child runs so it never blocks on a full pipe; kill at a random moment.
+        // Read while the child runs so it never blocks on a full pipe. The random moment is
+        // counted from the child's first save, so a slow start (sanitizers) does not eat it.
         std::string out;
-        auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(30 + static_cast<int>(random() % 250));
+        const auto delay = std::chrono::milliseconds(static_cast<int>(random() % 300));
+        std::optional<std::chrono::steady_clock::time_point> deadline;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
         char buffer[4096];
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (!deadline || std::chrono::steady_clock::now() < *deadline) {
             ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
             if (n > 0)
                 out.append(buffer, static_cast<std::size_t>(n));
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!deadline && out.find("issued") != std::string::npos)
+                deadline = std::chrono::steady_clock::now() + delay;
+            if (std::chrono::steady_clock::now() > giveUp)
+                break;
         }
         kill(pid, SIGKILL);
         int status = 0;
