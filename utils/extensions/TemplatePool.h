@@ -23,6 +23,9 @@ struct TemplatePoolOps {
     std::function<bool(const H&)> IsActive;
     std::function<void(const H&, bool)> SetActive;
     std::function<void(const H&, engine::core::Vector3)> SetLocalScale;
+    /// Optional: false once a copy no longer exists (destroyed by someone else). Such copies
+    /// are dropped from the pool before every operation.
+    std::function<bool(const H&)> IsAlive;
 };
 
 template <class H>
@@ -45,6 +48,7 @@ public:
     /// The first inactive copy in creation order, returned still inactive (the caller
     /// activates it). When every copy is active a new one is made, activated and returned.
     H GetFirstAvailable() {
+        Prune();
         for (const H& copy : _instantiatedTemplates)
             if (!_ops.IsActive(copy))
                 return copy;
@@ -56,6 +60,7 @@ public:
 
     /// Deactivates `copy` if it belongs to the pool; anything else is left alone.
     void Release(const H& copy) {
+        Prune();
         for (const H& own : _instantiatedTemplates)
             if (own == copy) {
                 _ops.SetActive(own, false);
@@ -64,11 +69,13 @@ public:
     }
 
     void ReleaseAll() {
+        Prune();
         for (const H& copy : _instantiatedTemplates)
             _ops.SetActive(copy, false);
     }
 
     void SetAllToScaleOne() {
+        Prune();
         for (const H& copy : _instantiatedTemplates)
             _ops.SetLocalScale(copy, engine::core::Vector3::One());
     }
@@ -102,7 +109,7 @@ public:
             }
             void Skip() {
                 while (_index < _pool->_instantiatedTemplates.size() &&
-                       !_pool->_ops.IsActive(_pool->_instantiatedTemplates[_index]))
+                       !_pool->Usable(_pool->_instantiatedTemplates[_index]))
                     ++_index;
             }
             const TemplatePool* _pool = nullptr;
@@ -119,10 +126,17 @@ public:
 
     ActiveView GetActiveTemplates() const { return ActiveView(this); }
 
-    /// Every copy in creation order.
+    /// Every copy in creation order (copies destroyed elsewhere stay listed until the next
+    /// operation drops them).
     const std::vector<H>& InstantiatedTemplates() const { return _instantiatedTemplates; }
 
 private:
+    void Prune() {
+        if (_ops.IsAlive)
+            std::erase_if(_instantiatedTemplates, [&](const H& h) { return !_ops.IsAlive(h); });
+    }
+    bool Usable(const H& h) const { return (!_ops.IsAlive || _ops.IsAlive(h)) && _ops.IsActive(h); }
+
     H _template;
     TemplatePoolOps<H> _ops;
     std::vector<H> _instantiatedTemplates;

@@ -300,7 +300,8 @@ struct FakeScene {
                 },
                 [this](const int& h) { return static_cast<bool>(active[h]); },
                 [this](const int& h, bool on) { active[h] = on; },
-                [this](const int& h, engine::core::Vector3 s) { scale[h] = s; }};
+                [this](const int& h, engine::core::Vector3 s) { scale[h] = s; },
+                {}};
     }
 };
 

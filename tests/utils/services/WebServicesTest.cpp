@@ -117,6 +117,7 @@ TEST_F(WebServicesTest, InvalidJsonRaisesInsideTheCompletionAndSkipsTheCallback)
     WebRequester<Score> requester(client);
     int calls = 0;
     requester.Get(server.Url("/broken"), [&](const WebResponse<Score>&) { ++calls; });
+    Drain(client);
     requester.Get(server.Url("/wrong-shape"), [&](const WebResponse<Score>&) { ++calls; });
     Drain(client);
     EXPECT_EQ(calls, 0);
