@@ -6,7 +6,7 @@
 namespace utils {
 namespace {
 
-// The generator's state is process-wide by design: it survives scene changes.
+// Process-wide on purpose: the numbering survives scene changes until the loader clears it.
 struct GeneratorState {
     std::int32_t Current = 0;
     std::unordered_set<Uid> Taken;
