@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "engine/di/Deps.h"
+#include "engine/di/Lifecycle.h"
 #include "storage/BackgroundThreads.h"
 #include "storage/ISeparateThreadExecutor.h"
 
@@ -18,6 +20,15 @@ namespace storage {
 template <class T = void>
 class DefaultSeparateThreadExecutor : public ISeparateThreadExecutor<T> {
 public:
+    using Inject = engine::di::Deps<engine::rx::MainThreadScheduler>;
+    using Interfaces = engine::di::Implements<ISeparateThreadExecutor<T>>;
+
+    /// Keeps the scheduler alive for as long as the executor.
+    explicit DefaultSeparateThreadExecutor(
+        std::shared_ptr<engine::rx::MainThreadScheduler> scheduler)
+        : DefaultSeparateThreadExecutor(*scheduler) {
+        _scheduler = std::move(scheduler);
+    }
     explicit DefaultSeparateThreadExecutor(
         engine::rx::MainThreadScheduler& scheduler,
         std::chrono::milliseconds shutdownWait = BackgroundThreads::DEFAULT_SHUTDOWN_WAIT)
@@ -41,12 +52,23 @@ public:
     void Dispose() { _threads.Dispose(); }
 
 private:
+    std::shared_ptr<engine::rx::MainThreadScheduler> _scheduler;
     BackgroundThreads _threads;
 };
 
 template <>
-class DefaultSeparateThreadExecutor<void> : public ISeparateThreadExecutor<void> {
+class DefaultSeparateThreadExecutor<void> : public ISeparateThreadExecutor<void>,
+                                            public engine::di::IDisposable {
 public:
+    using Inject = engine::di::Deps<engine::rx::MainThreadScheduler>;
+    using Interfaces = engine::di::Implements<ISeparateThreadExecutor<void>>;
+
+    /// Keeps the scheduler alive for as long as the executor.
+    explicit DefaultSeparateThreadExecutor(
+        std::shared_ptr<engine::rx::MainThreadScheduler> scheduler)
+        : DefaultSeparateThreadExecutor(*scheduler) {
+        _scheduler = std::move(scheduler);
+    }
     explicit DefaultSeparateThreadExecutor(
         engine::rx::MainThreadScheduler& scheduler,
         std::chrono::milliseconds shutdownWait = BackgroundThreads::DEFAULT_SHUTDOWN_WAIT)
@@ -64,12 +86,13 @@ public:
     }
 
     /// Called at the end of the run (the project context disposes it).
-    void Dispose() { _threads.Dispose(); }
+    void Dispose() override { _threads.Dispose(); }
 
     /// The worker of the most recently started task (earlier ones are not tracked here).
     std::shared_ptr<Worker> worker;
 
 private:
+    std::shared_ptr<engine::rx::MainThreadScheduler> _scheduler;
     BackgroundThreads _threads;
 };
 

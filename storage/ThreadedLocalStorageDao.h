@@ -27,6 +27,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/di/Deps.h"
 #include "engine/platform/files/DataDirectory.h"
 #include "engine/platform/files/Files.h"
 #include "storage/FileSwap.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/di/Deps.h"
 #include "utils/storage/IDao.h"
 
 namespace utils::storage {
@@ -11,6 +12,9 @@ namespace utils::storage {
 template <class T>
 class DaoEmpty : public IDao<T> {
 public:
+    using Inject = engine::di::Deps<engine::di::Arg<std::string>>;
+    using Interfaces = engine::di::Implements<IDao<T>>;
+
     explicit DaoEmpty(std::string filename) : _filename(std::move(filename)) {}
 
     /// Keeps a copy, so later changes to the caller's object do not reach the storage.

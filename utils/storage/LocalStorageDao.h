@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/di/Deps.h"
 #include "engine/platform/files/DataDirectory.h"
 #include "engine/platform/files/Files.h"
 #include "utils/storage/FileHandling.h"
@@ -35,6 +36,13 @@ inline const JsonSerializerSettings& FieldSerializerSettings() {
 template <class T>
 class LocalStorageDao : public IDao<T> {
 public:
+    using Inject =
+        engine::di::Deps<engine::platform::files::DataDirectory, engine::di::Arg<std::string>>;
+    using Interfaces = engine::di::Implements<IDao<T>>;
+
+    LocalStorageDao(const std::shared_ptr<engine::platform::files::DataDirectory>& directory,
+                    std::string filename)
+        : LocalStorageDao(*directory, std::move(filename)) {}
     LocalStorageDao(const engine::platform::files::DataDirectory& directory, std::string filename)
         : _filename(std::move(filename)), _filePath(directory.PersistentDataPath() + _filename) {}
 

@@ -1,0 +1,17 @@
+#pragma once
+// The service that holds the live level state in memory for the whole run.
+namespace game::services::state {
+
+template <class T>
+class IGameStateService {
+public:
+    virtual ~IGameStateService() = default;
+    /// The cached state: the same object on every call; callers change it in place.
+    virtual T& GetData() = 0;
+    /// Forgets the state: a fresh one in memory, and the stored file deleted.
+    virtual void Remove() = 0;
+    /// Stores the cached state (asynchronously, through the threaded storage).
+    virtual void Save() = 0;
+};
+
+}  // namespace game::services::state
