@@ -1,9 +1,13 @@
 #include "engine/scene/Lifecycle.h"
 
 #include <exception>
+#include <functional>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneReader.h"
 
 namespace engine::scene::Impl {
 
@@ -146,6 +150,74 @@ void Lifecycle::EndLifetimes(const std::vector<GameObject*>& objects) {
             c->_lifetime.End();
         o->_lifetime.End();
     }
+}
+
+GameObject& Lifecycle::Clone(const assets::TypeRegistry& registry, const GameObject& original,
+                             Transform* parent, Scene& scene) {
+    CloneMap map;
+    struct Copy {
+        const assets::TypeInfo* Type;
+        const Component* From;
+        Component* To;
+    };
+    std::vector<Copy> copies;
+    std::vector<GameObject*> made;
+
+    std::function<GameObject&(const GameObject&, Transform*)> build =
+        [&](const GameObject& src, Transform* under) -> GameObject& {
+        GameObject& dst = scene.NewObject(src.Name(), under, true);
+        made.push_back(&dst);
+        dst._tag = src._tag;
+        dst._activeSelf = src._activeSelf;
+        dst._activeInHierarchy =
+            src._activeSelf && (under ? under->GetGameObject()._activeInHierarchy : true);
+        Transform& t = *dst._transform;
+        t._localPosition = src._transform->_localPosition;
+        t._localRotation = src._transform->_localRotation;
+        t._localScale = src._transform->_localScale;
+        map.Objects[&src] = &dst;
+        map.Components[src._transform] = &t;
+        for (std::size_t i = 1; i < src._components.size(); ++i) {
+            const Component& from = *src._components[i];
+            const assets::TypeInfo* type = registry.TypeOf(from);
+            if (!type)
+                throw std::logic_error(std::string("[SceneManager] cannot instantiate \"") +
+                                       original.Name() + "\": a component type on \"" + src.Name() +
+                                       "\" is not registered (" + typeid(from).name() + ")");
+            std::unique_ptr<assets::Serializable> instance = type->Create();
+            auto* to = dynamic_cast<Component*>(instance.get());
+            instance.release();
+            to->_enabled = from._enabled;
+            dst.Attach(std::unique_ptr<Component>(to));
+            map.Components[&from] = to;
+            copies.push_back({type, &from, to});
+        }
+        for (const Transform* child : src._transform->_children)
+            build(child->GetGameObject(), &t);
+        return dst;
+    };
+
+    GameObject* root = nullptr;
+    try {
+        root = &build(original, parent);
+        for (const Copy& c : copies)
+            assets::CopyFields(c.Type->Fields,
+                               c.Type->Self(const_cast<assets::Serializable*>(
+                                   static_cast<const assets::Serializable*>(c.From))),
+                               c.Type->Self(c.To), map);
+    } catch (...) {
+        if (!made.empty())
+            SceneManager::DestroyDetached(*made.front());
+        throw;
+    }
+    return *root;
+}
+
+void Lifecycle::FinishBuilding(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree)
+        o->_building = false;
 }
 
 }  // namespace engine::scene::Impl

@@ -3,7 +3,12 @@
 // SceneManager. Not for use outside this folder.
 #include <vector>
 
+#include "engine/assets/TypeRegistry.h"
 #include "engine/scene/GameObject.h"
+
+namespace engine::scene {
+class Scene;
+}
 
 namespace engine::scene::Impl {
 
@@ -28,6 +33,13 @@ struct Lifecycle {
     static void Update(Component& component, float deltaTime);
     static void LateUpdate(Component& component, float deltaTime);
     static void Destroyed(Component& component);
+
+    /// Copies `original` and its children into `scene` under `parent`, components field by
+    /// field through `registry`, references inside the copy remapped. The copies are marked
+    /// as being built (no lifecycle calls) until FinishBuilding. On failure nothing is left.
+    static GameObject& Clone(const assets::TypeRegistry& registry, const GameObject& original,
+                             Transform* parent, Scene& scene);
+    static void FinishBuilding(GameObject& root);
 
     /// Ends the Lifetimes of the objects and all their components (components first).
     static void EndLifetimes(const std::vector<GameObject*>& objects);

@@ -367,63 +367,9 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
 // ---- objects --------------------------------------------------------------------------------
 
 GameObject& SceneManager::Clone(const GameObject& original, Transform* parent, Scene& scene) {
-    Impl::CloneMap map;
-    struct Copy {
-        const assets::TypeInfo* Type;
-        const Component* From;
-        Component* To;
-    };
-    std::vector<Copy> copies;
-    std::vector<GameObject*> made;
-
-    std::function<GameObject&(const GameObject&, Transform*)> build =
-        [&](const GameObject& src, Transform* under) -> GameObject& {
-        GameObject& dst = scene.NewObject(src.Name(), under, true);
-        made.push_back(&dst);
-        dst._tag = src._tag;
-        dst._activeSelf = src._activeSelf;
-        dst._activeInHierarchy =
-            src._activeSelf && (under ? under->GetGameObject()._activeInHierarchy : true);
-        Transform& t = *dst._transform;
-        t._localPosition = src._transform->_localPosition;
-        t._localRotation = src._transform->_localRotation;
-        t._localScale = src._transform->_localScale;
-        map.Objects[&src] = &dst;
-        map.Components[src._transform] = &t;
-        for (std::size_t i = 1; i < src._components.size(); ++i) {
-            const Component& from = *src._components[i];
-            const assets::TypeInfo* type = _registry.TypeOf(from);
-            if (!type)
-                throw std::logic_error(std::string("[SceneManager] cannot instantiate \"") +
-                                       original.Name() + "\": a component type on \"" + src.Name() +
-                                       "\" is not registered (" + typeid(from).name() + ")");
-            std::unique_ptr<assets::Serializable> instance = type->Create();
-            auto* to = dynamic_cast<Component*>(instance.get());
-            instance.release();
-            to->_enabled = from._enabled;
-            dst.Attach(std::unique_ptr<Component>(to));
-            map.Components[&from] = to;
-            copies.push_back({type, &from, to});
-        }
-        for (const Transform* child : src._transform->_children)
-            build(child->GetGameObject(), &t);
-        return dst;
-    };
-
-    GameObject* root = nullptr;
-    try {
-        root = &build(original, parent);
-        for (const Copy& c : copies)
-            assets::CopyFields(c.Type->Fields,
-                               c.Type->Self(const_cast<assets::Serializable*>(
-                                   static_cast<const assets::Serializable*>(c.From))),
-                               c.Type->Self(c.To), map);
-    } catch (...) {
-        if (!made.empty())
-            DestroyDetached(*made.front());
-        throw;
-    }
-    return *root;
+    GameObject& copy = Lifecycle::Clone(_registry, original, parent, scene);
+    Lifecycle::FinishBuilding(copy);
+    return copy;
 }
 
 GameObject& SceneManager::Instantiate(const GameObject& original, core::Vector3 position,
@@ -432,10 +378,6 @@ GameObject& SceneManager::Instantiate(const GameObject& original, core::Vector3 
         parent ? parent->GetGameObject().GetScene() : (_active ? *_active : *_persistent);
     GameObject& copy = Clone(original, parent, scene);
     copy.GetTransform().SetPositionAndRotation(position, rotation);
-    std::vector<GameObject*> subtree;
-    Lifecycle::CollectSubtree(copy, subtree);
-    for (GameObject* o : subtree)
-        o->_building = false;
     if (_injectionHook)
         _injectionHook(copy);
     std::vector<GameObject*> active;
@@ -449,10 +391,6 @@ GameObject& SceneManager::Instantiate(const GameObject& original, Transform* par
     Scene& scene =
         parent ? parent->GetGameObject().GetScene() : (_active ? *_active : *_persistent);
     GameObject& copy = Clone(original, parent, scene);
-    std::vector<GameObject*> subtree;
-    Lifecycle::CollectSubtree(copy, subtree);
-    for (GameObject* o : subtree)
-        o->_building = false;
     if (_injectionHook)
         _injectionHook(copy);
     std::vector<GameObject*> active;

@@ -1,6 +1,9 @@
 #include "engine/scene/SceneReader.h"
 
+#include "engine/assets/AssetRef.h"
+#include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneContextObject.h"
+#include "engine/scene/Template.h"
 
 namespace engine::scene::Impl {
 
@@ -61,15 +64,27 @@ GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
             });
         }
     }
+    const bool isInstance = entry.contains("instance");
+    GameObject* made = nullptr;
+    if (isInstance) {
+        made = ReadInstance(entry, parent, parentPath, name);
+        if (!made)
+            return nullptr;
+        if (!entry.contains("name"))
+            name = made->Name();
+    } else {
+        made = &_target.NewObject(name, parent, false);
+    }
+    GameObject& object = *made;
+    object.SetName(name);
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     ObjectPath = path;
-    GameObject& object = _target.NewObject(name, parent, false);
 
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         const std::string& key = it.key();
         const json& value = it.value();
         ObjectPath = path;
-        if (key == "name" || key == "children")
+        if (key == "name" || key == "children" || key == "instance")
             continue;
         Guard([&] {
             if (key == "tag") {
@@ -82,8 +97,7 @@ GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
                 bool active = true;
                 assets::FieldCodec<bool>::Read(value, active, *this);
                 object._activeSelf = active;
-                object._activeInHierarchy =
-                    active && (parent ? parent->GetGameObject().ActiveInHierarchy() : true);
+                Lifecycle::RefreshActive(object);
             } else if (key == "id") {
                 AddId(value, RefTarget{&object, nullptr});
             } else if (key == "transform") {
@@ -95,7 +109,12 @@ GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
                 }
                 for (std::size_t i = 0; i < value.size(); ++i) {
                     ObjectPath = path;
-                    Guard([&] { ReadComponent(value[i], object); });
+                    Guard([&] {
+                        if (isInstance)
+                            OverrideComponent(value[i], object);
+                        else
+                            ReadComponent(value[i], object);
+                    });
                 }
             } else {
                 Fail("unknown member \"" + key +
@@ -119,6 +138,57 @@ GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
     }
     ObjectPath = path;
     return &object;
+}
+
+GameObject* SceneReader::ReadInstance(const json& entry, Transform* parent,
+                                      const std::string& parentPath, const std::string& name) {
+    ObjectPath = parentPath.empty() ? name : parentPath + "/" + name;
+    GameObject* made = nullptr;
+    Guard([&] {
+        assets::FieldScope scope(*this, "instance");
+        assets::AssetRef<Template> source;
+        assets::FieldCodec<assets::AssetRef<Template>>::Read(entry["instance"], source, *this);
+        if (!source)
+            Fail("an instance names a template file");
+        GameObject& copy = Lifecycle::Clone(Registry(), source->Root(), parent, _target);
+        Lifecycle::FinishBuilding(copy);
+        made = &copy;
+    });
+    return made;
+}
+
+void SceneReader::OverrideComponent(const json& value, GameObject& object) {
+    if (!value.is_object())
+        Fail(std::string("a component is a JSON object, found ") + assets::Impl::JsonKind(value));
+    auto typeIt = value.find("type");
+    if (typeIt == value.end() || !typeIt->is_string()) {
+        assets::FieldScope scope(*this, "type");
+        Fail("a component override needs \"type\", the type of a component of the template");
+    }
+    std::string typeName = typeIt->get<std::string>();
+    assets::FieldScope scope(*this, typeName);
+    const assets::TypeInfo* type = Registry().Find(typeName);
+    if (!type)
+        Fail("unknown type \"" + typeName + "\"");
+    Component* target = nullptr;
+    for (Component* c : object.Components())
+        if (std::type_index(typeid(*c)) == type->Type) {
+            target = c;
+            break;
+        }
+    if (!target)
+        Fail("the template's root has no " + typeName +
+             " to override (an instance overrides "
+             "the components of its template's root; it cannot add new ones)");
+    if (value.contains("id"))
+        Fail("components of an instance take no id; refer to the instance's object id");
+    if (auto it = value.find("enabled"); it != value.end()) {
+        assets::FieldScope field(*this, "enabled");
+        bool enabled = true;
+        assets::FieldCodec<bool>::Read(*it, enabled, *this);
+        target->_enabled = enabled;
+    }
+    assets::ReadFields(type->Fields, type->Self(target), value, *this, {"type", "enabled"});
 }
 
 void SceneReader::ReadTransform(const json& value, Transform& transform) {

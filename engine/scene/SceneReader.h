@@ -52,6 +52,9 @@ private:
     };
     void ReadTransform(const nlohmann::json& value, Transform& transform);
     void ReadComponent(const nlohmann::json& value, GameObject& object);
+    GameObject* ReadInstance(const nlohmann::json& entry, Transform* parent,
+                             const std::string& parentPath, const std::string& name);
+    void OverrideComponent(const nlohmann::json& value, GameObject& object);
     void AddId(const nlohmann::json& value, const RefTarget& target);
 
     Scene& _target;

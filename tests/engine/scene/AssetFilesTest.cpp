@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot load asset \"templates/Nope.json\""},
         BadFile{"bad/EscapingPath.json", "Root", "Probe.Spawn", "may not leave the assets folder"},
         BadFile{"bad/IntegerRange.json", "Root", "Recorder.Value", "out of range"},
+        BadFile{"bad/InstanceAddsComponent.json", "Holder/Single", "Probe",
+                "has no Probe to override"},
         BadFile{"bad/SelfReferencing.json", "Loop", "Probe.Spawn", "refers to itself"}));
 
 TEST_F(AssetFiles, ValidationReportsEveryProblemOfAFile) {

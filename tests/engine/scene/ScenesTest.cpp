@@ -260,5 +260,37 @@ TEST_F(Scenes, DestroyInsideOnDestroyIsHandledInTheSameFrame) {
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
 
+TEST_F(Scenes, TemplateInstancesInASceneFileAreCopiesWithTheirOverrides) {
+    RunUntilDone(*manager.LoadSceneAsync("Gamma"));
+    Scene* gamma = manager.GetSceneByName("Gamma");
+    ASSERT_NE(gamma, nullptr);
+    GameObject* first = gamma->Find("Pair");
+    GameObject* second = gamma->Find("Pair (2)");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // Untouched members come from the template.
+    EXPECT_EQ(first->Tag(), "Enemy");
+    EXPECT_EQ(first->GetComponent<Recorder>()->Value, 5);
+    EXPECT_EQ(first->GetComponent<Recorder>()->Target.Get(),
+              &first->GetTransform().Find("Child")->GetGameObject());
+    EXPECT_EQ(first->GetTransform().Position(), (core::Vector3{0, 1, 0}));
+    // Overrides: name, active, position only (the template's rotation stays), fields.
+    EXPECT_FALSE(second->ActiveSelf());
+    EXPECT_FALSE(second->GetTransform().Find("Child")->GetGameObject().ActiveInHierarchy());
+    EXPECT_EQ(second->GetTransform().Position(), (core::Vector3{4, 0, 0}));
+    EXPECT_NEAR(second->GetTransform().EulerAngles().y, 90.0f, 1e-3f);
+    auto* rec = second->GetComponent<Recorder>();
+    EXPECT_EQ(rec->Value, 8);
+    EXPECT_EQ(rec->Target.Get(), gamma->Find("Watcher"));
+    EXPECT_NE(second->GetTransform().Find("Extra"), nullptr);
+    // Scene objects refer to an instance by its id.
+    auto* watcher = gamma->Find("Watcher")->GetComponent<Probe>();
+    ASSERT_EQ(watcher->Peers.size(), 2u);
+    EXPECT_EQ(watcher->Peers[0].Get(), first->GetComponent<Recorder>());
+    EXPECT_EQ(watcher->Peers[1].Get(), rec);
+    // Only the active instance woke up.
+    EXPECT_EQ(RecorderNames(), (std::vector<std::string>{"Pair", "Child"}));
+}
+
 }  // namespace
 }  // namespace engine::scene
