@@ -24,6 +24,8 @@
 
 #include "engine/platform/analytics/ApiKey.h"
 #include "engine/platform/http/HttpClient.h"
+#include "engine/rx/Disposable.h"
+#include "engine/rx/MainThreadScheduler.h"
 
 namespace engine::platform::analytics {
 
@@ -55,6 +57,13 @@ public:
     /// (after a failure) is over. `nowSeconds` is any steadily increasing clock, e.g. the
     /// frame's unscaled time.
     void Pump(double nowSeconds);
+
+    /// Pumps on every scheduler Tick with the frame's unscaled time, until the handle is
+    /// disposed. The scheduler must outlive the subscription.
+    engine::rx::Disposable PumpEveryFrame(engine::rx::MainThreadScheduler& scheduler) {
+        return scheduler.EveryUpdate().Subscribe(
+            [this, &scheduler] { Pump(scheduler.Now().UnscaledTime); });
+    }
 
     std::size_t QueuedCount() const { return _queue.size(); }
     bool InFlight() const { return _inFlight > 0; }

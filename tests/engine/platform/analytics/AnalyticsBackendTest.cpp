@@ -12,6 +12,8 @@
 #include "engine/platform/analytics/AnalyticsBackend.h"
 #include "engine/platform/analytics/AnalyticsUploader.h"
 #include "engine/platform/analytics/ApiKey.h"
+#include "engine/platform/http/HttpPolling.h"
+#include "engine/rx/MainThreadScheduler.h"
 #include "tests/engine/platform/http/LocalHttpServer.h"
 
 using namespace engine::platform::analytics;
@@ -311,6 +313,31 @@ TEST_F(UploaderTest, TornQueueLinesAreSetAsideAndTheRestIsKept) {
     EXPECT_EQ(ReadLines(Path("data/analytics-queue.jsonl")).size(), 2u);
     Frame(uploader, 0.0);
     EXPECT_EQ(endpoint.Accepted(), (std::vector<std::string>{"a-1", "a-3"}));
+}
+
+TEST_F(UploaderTest, TheFrameLoopDrivesUploadsThroughTheScheduler) {
+    engine::rx::MainThreadScheduler scheduler;
+    AnalyticsUploader uploader(client, Settings(2), ApiKey());
+    AnalyticsBackend backend(Path("a.jsonl"), &uploader);
+    auto polling = engine::platform::http::PollEveryFrame(client, scheduler);
+    auto pumping = uploader.PumpEveryFrame(scheduler);
+    for (int i = 0; i < 5; ++i)
+        backend.EventAnalytics().LogEvent("e");
+    endpoint.FailNext(1);
+    engine::time::FrameTime frame;
+    for (int n = 1; n <= 3000 && uploader.QueuedCount() > 0; ++n) {
+        frame.FrameCount = n;
+        frame.UnscaledDeltaTime = 0.02f;
+        frame.UnscaledTime = n * 0.02;
+        scheduler.Tick(frame);
+        client.WaitForCompletion(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(uploader.QueuedCount(), 0u);
+    EXPECT_EQ(endpoint.Accepted().size(), 5u);
+    EXPECT_EQ(endpoint.Attempts(), 4) << "one failure, then three batches";
+    polling.Dispose();
+    pumping.Dispose();
+    EXPECT_EQ(scheduler.ActiveCount(), 0u);
 }
 
 TEST_F(UploaderTest, InvalidSettingsAreRefusedByName) {
