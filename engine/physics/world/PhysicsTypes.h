@@ -152,12 +152,17 @@ struct CollisionEnter {
     /// A contact point in world space and the contact normal pointing from B toward A.
     Vector3 Point = Vector3::Zero();
     Vector3 Normal = Vector3::Zero();
+    /// Which of each body's shapes touched (indices into its Shapes).
+    int ShapeA = 0;
+    int ShapeB = 0;
 };
 
 /// A body started overlapping a trigger during the last step.
 struct TriggerEnter {
     BodyHandle Trigger;
     BodyHandle Other;
+    /// Which of the other body's shapes entered.
+    int OtherShape = 0;
 };
 
 }  // namespace engine::physics::world

@@ -609,10 +609,13 @@ struct PhysicsWorld::Impl {
                 continue;
             if (ba.Def.IsTrigger && bb.Def.IsTrigger)
                 continue;
+            // Compound children report their index; a lone shape reports -1.
+            int shapeA = std::max(pt.m_index0, 0);
+            int shapeB = std::max(pt.m_index1, 0);
             if (ba.Def.IsTrigger) {
-                TriggerEvents.push_back({ha, hb});
+                TriggerEvents.push_back({ha, hb, shapeB});
             } else if (bb.Def.IsTrigger) {
-                TriggerEvents.push_back({hb, ha});
+                TriggerEvents.push_back({hb, ha, shapeA});
             } else {
                 CollisionEnter e;
                 e.A = ha;
@@ -621,6 +624,8 @@ struct PhysicsWorld::Impl {
                 e.Point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5);
                 // The manifold normal points from body1 toward body0.
                 e.Normal = FromBt(pt.m_normalWorldOnB);
+                e.ShapeA = shapeA;
+                e.ShapeB = shapeB;
                 CollisionEvents.push_back(e);
             }
         }

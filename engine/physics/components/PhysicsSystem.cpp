@@ -1,0 +1,559 @@
+#include "engine/physics/components/PhysicsSystem.h"
+
+#include <cmath>
+#include <exception>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/components/BoxCollider.h"
+#include "engine/physics/components/CapsuleCollider.h"
+#include "engine/physics/components/Collider.h"
+#include "engine/physics/components/Rigidbody.h"
+#include "engine/physics/components/RopeLink.h"
+#include "engine/physics/components/SphereCollider.h"
+#include "engine/physics/components/SpringJoint.h"
+
+namespace engine::physics::components {
+
+using core::Quaternion;
+using core::Ref;
+using core::Vector3;
+using engine::core::Log;
+
+namespace {
+
+bool SameShape(const world::ShapeDef& a, const world::ShapeDef& b) {
+    return a.Type == b.Type && a.Center == b.Center && a.Rotation == b.Rotation &&
+           a.HalfExtents == b.HalfExtents && a.Radius == b.Radius && a.Height == b.Height;
+}
+bool SameShapes(const std::vector<world::ShapeDef>& a, const std::vector<world::ShapeDef>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!SameShape(a[i], b[i]))
+            return false;
+    return true;
+}
+bool SameSpring(const world::SpringJointDef& a, const world::SpringJointDef& b) {
+    return a.Body == b.Body && a.Connected == b.Connected && a.Anchor == b.Anchor &&
+           a.ConnectedAnchor == b.ConnectedAnchor && a.Spring == b.Spring && a.Damper == b.Damper &&
+           a.MinDistance == b.MinDistance && a.MaxDistance == b.MaxDistance;
+}
+
+std::string PathOf(const scene::GameObject& o) {
+    std::string path = o.Name();
+    for (const scene::Transform* t = o.GetTransform().Parent(); t; t = t->Parent())
+        path = t->GetGameObject().Name() + "/" + path;
+    return path;
+}
+
+// Fires one stream, keeping a faulty handler from taking the other events with it.
+template <class E>
+void FireSafely(const rx::Subject<E>& stream, const E& event, const char* what) {
+    try {
+        stream.OnNext(event);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[PhysicsSystem] ") + what + " handler failed: " + e.what());
+    }
+}
+
+}  // namespace
+
+struct PhysicsSystem::Impl {
+    enum class Kind { Rigidbody, Static, Trigger };
+
+    struct BodyBinding {
+        Kind Type = Kind::Static;
+        Ref<Rigidbody> Body;                 // Kind::Rigidbody
+        Ref<Collider> Single;                // Kind::Static and Kind::Trigger
+        std::vector<Ref<Collider>> Members;  // Kind::Rigidbody: one per shape, in shape order
+        std::vector<world::ShapeDef> Shapes;
+        world::BodyHandle Handle;
+        Vector3 WrittenPosition;
+        Quaternion WrittenRotation;
+        bool Seen = false;
+    };
+    struct JointBinding {
+        Ref<scene::Component> Owner;
+        world::JointHandle Handle;
+        world::SpringJointDef Spring;
+        world::LinkDef Link;
+        bool Seen = false;
+    };
+
+    scene::SceneManager& Scenes;
+    world::PhysicsWorld World;
+    float Accumulated = 0;
+    std::unordered_map<int, BodyBinding> Bodies;   // by Rigidbody or collider instance id
+    std::unordered_map<int, JointBinding> Joints;  // by joint component instance id
+    std::unordered_map<int, int> ColliderOwner;    // collider id -> body binding key
+    std::vector<std::string> Reported;             // setup errors already logged
+
+    Impl(scene::SceneManager& scenes, const world::WorldDef& def) : Scenes(scenes), World(def) {}
+
+    ~Impl() {
+        for (auto& [key, b] : Bodies)
+            if (auto* rb = b.Body.Get()) {
+                rb->_world = nullptr;
+                rb->_body = {};
+            }
+    }
+
+    void ReportOnce(const std::string& text) {
+        for (const auto& r : Reported)
+            if (r == text)
+                return;
+        Reported.push_back(text);
+        Log::Error(text);
+    }
+
+    BodyBinding* BindingOf(world::BodyHandle h) {
+        if (!World.IsValid(h))
+            return nullptr;
+        auto it = Bodies.find(int(World.GetUserData(h)));
+        return it == Bodies.end() || !(it->second.Handle == h) ? nullptr : &it->second;
+    }
+
+    // The collider of a binding that touched, by shape index.
+    Collider* ColliderOf(BodyBinding& b, int shape) {
+        if (b.Type != Kind::Rigidbody)
+            return b.Single.Get();
+        if (shape >= 0 && std::size_t(shape) < b.Members.size())
+            return b.Members[std::size_t(shape)].Get();
+        return b.Members.empty() ? nullptr : b.Members.front().Get();
+    }
+
+    void Unbind(BodyBinding& b) {
+        World.DestroyBody(b.Handle);
+        if (auto* rb = b.Body.Get()) {
+            rb->_world = nullptr;
+            rb->_body = {};
+        }
+    }
+
+    // The collider's shape in the body's frame, composed from the local placements between
+    // them (not from world poses, whose rounding would change a little every step as the
+    // body turns and make the shape look edited).
+    static world::ShapeDef ShapeIn(const Collider& c, const scene::Transform& frame) {
+        const scene::Transform& t = c.GetTransform();
+        world::ShapeDef s = c.Shape(t.LossyScale());
+        Vector3 center = c.Center();
+        Quaternion rotation = s.Rotation;
+        for (const scene::Transform* at = &t; at && at != &frame; at = at->Parent()) {
+            center = at->LocalPosition() +
+                     at->LocalRotation() * Vector3::Scale(at->LocalScale(), center);
+            rotation = at->LocalRotation() * rotation;
+        }
+        s.Center = Vector3::Scale(frame.LossyScale(), center);
+        s.Rotation = rotation;
+        return s;
+    }
+
+    void Teleport(BodyBinding& b, const scene::Transform& t) {
+        Vector3 p = t.Position();
+        Quaternion q = t.Rotation();
+        if (p == b.WrittenPosition && q == b.WrittenRotation)
+            return;
+        World.SetPose(b.Handle, p, q);
+        b.WrittenPosition = p;
+        b.WrittenRotation = q;
+    }
+
+    void SyncRigidbody(Rigidbody& rb, const std::vector<Collider*>& members) {
+        const int key = rb.InstanceId();
+        const scene::Transform& frame = rb.GetTransform();
+        std::vector<world::ShapeDef> shapes;
+        std::vector<Ref<Collider>> refs;
+        for (Collider* c : members) {
+            shapes.push_back(ShapeIn(*c, frame));
+            refs.push_back(c->SelfRef<Collider>());
+        }
+        auto it = Bodies.find(key);
+        if (it != Bodies.end() && it->second.Type != Kind::Rigidbody) {
+            Unbind(it->second);
+            Bodies.erase(it);
+            it = Bodies.end();
+        }
+        if (it == Bodies.end()) {
+            world::BodyDef d;
+            d.Type = rb._isKinematic ? world::BodyType::Kinematic : world::BodyType::Dynamic;
+            d.Position = frame.Position();
+            d.Rotation = frame.Rotation();
+            d.Mass = rb._mass;
+            d.Drag = rb._drag;
+            d.AngularDrag = rb._angularDrag;
+            d.UseGravity = rb._useGravity;
+            d.Constraints = rb._constraints;
+            d.Shapes = shapes;
+            if (!members.empty()) {
+                d.Friction = members.front()->Friction();
+                d.Restitution = members.front()->Bounciness();
+            }
+            d.UserData = std::uint64_t(key);
+            world::BodyHandle h;
+            try {
+                h = World.CreateBody(d);
+            } catch (const std::exception& e) {
+                ReportOnce("[PhysicsSystem] " + PathOf(rb.GetGameObject()) +
+                           ": Rigidbody not simulated: " + e.what());
+                return;
+            }
+            BodyBinding b;
+            b.Type = Kind::Rigidbody;
+            b.Body = rb.SelfRef<Rigidbody>();
+            b.Members = std::move(refs);
+            b.Shapes = std::move(shapes);
+            b.Handle = h;
+            b.WrittenPosition = d.Position;
+            b.WrittenRotation = d.Rotation;
+            b.Seen = true;
+            rb._world = &World;
+            rb._body = h;
+            if (rb._velocityWritten) {
+                World.SetVelocity(h, rb._pendingVelocity);
+                World.SetAngularVelocity(h, rb._pendingAngularVelocity);
+            }
+            if (!(rb._pendingAcceleration == Vector3::Zero()))
+                World.AddForce(h, rb._pendingAcceleration, world::ForceMode::Acceleration);
+            rb._pendingVelocity = rb._pendingAngularVelocity = rb._pendingAcceleration = {};
+            rb._velocityWritten = false;
+            Bodies.emplace(key, std::move(b));
+            return;
+        }
+        BodyBinding& b = it->second;
+        b.Seen = true;
+        if (!SameShapes(shapes, b.Shapes)) {
+            try {
+                World.SetShapes(b.Handle, shapes);
+            } catch (const std::exception& e) {
+                ReportOnce("[PhysicsSystem] " + PathOf(rb.GetGameObject()) +
+                           ": collider shape refused: " + e.what());
+            }
+            b.Shapes = std::move(shapes);
+        }
+        b.Members = std::move(refs);
+        if (rb._isKinematic) {
+            // Kinematic bodies are swept to their transform every step.
+            World.SetPose(b.Handle, frame.Position(), frame.Rotation());
+            b.WrittenPosition = frame.Position();
+            b.WrittenRotation = frame.Rotation();
+        } else {
+            Teleport(b, frame);
+        }
+    }
+
+    void SyncSingle(Collider& c) {
+        const int key = c.InstanceId();
+        const Kind kind = c.IsTrigger() ? Kind::Trigger : Kind::Static;
+        const scene::Transform& t = c.GetTransform();
+        std::vector<world::ShapeDef> shapes{c.Shape(t.LossyScale())};
+        auto it = Bodies.find(key);
+        if (it != Bodies.end() && it->second.Type != kind) {
+            Unbind(it->second);
+            Bodies.erase(it);
+            it = Bodies.end();
+        }
+        if (it == Bodies.end()) {
+            world::BodyDef d;
+            d.Type = kind == Kind::Trigger ? world::BodyType::Kinematic : world::BodyType::Static;
+            d.IsTrigger = kind == Kind::Trigger;
+            d.Position = t.Position();
+            d.Rotation = t.Rotation();
+            d.Shapes = shapes;
+            d.Friction = c.Friction();
+            d.Restitution = c.Bounciness();
+            d.UserData = std::uint64_t(key);
+            world::BodyHandle h;
+            try {
+                h = World.CreateBody(d);
+            } catch (const std::exception& e) {
+                ReportOnce("[PhysicsSystem] " + PathOf(c.GetGameObject()) +
+                           ": collider not simulated: " + e.what());
+                return;
+            }
+            BodyBinding b;
+            b.Type = kind;
+            b.Single = c.SelfRef<Collider>();
+            b.Shapes = std::move(shapes);
+            b.Handle = h;
+            b.WrittenPosition = d.Position;
+            b.WrittenRotation = d.Rotation;
+            b.Seen = true;
+            Bodies.emplace(key, std::move(b));
+            return;
+        }
+        BodyBinding& b = it->second;
+        b.Seen = true;
+        if (!SameShapes(shapes, b.Shapes)) {
+            try {
+                World.SetShapes(b.Handle, shapes);
+            } catch (const std::exception& e) {
+                ReportOnce("[PhysicsSystem] " + PathOf(c.GetGameObject()) +
+                           ": collider shape refused: " + e.what());
+            }
+            b.Shapes = std::move(shapes);
+        }
+        Teleport(b, t);
+    }
+
+    world::BodyHandle HandleOfBody(Rigidbody* rb) {
+        if (!rb)
+            return {};
+        auto it = Bodies.find(rb->InstanceId());
+        return it == Bodies.end() ? world::BodyHandle{} : it->second.Handle;
+    }
+
+    void SyncSpring(SpringJoint& j) {
+        world::SpringJointDef d;
+        d.Body = HandleOfBody(j.GetComponent<Rigidbody>());
+        Rigidbody* other = j.ConnectedBody();
+        d.Connected = HandleOfBody(other);
+        if (d.Body.IsNull() || (other && d.Connected.IsNull()))
+            return;  // a body is not simulated (yet): no joint this step
+        d.Anchor = j.Anchor();
+        d.ConnectedAnchor = j.ConnectedAnchor();
+        d.Spring = j.Spring();
+        d.Damper = j.Damper();
+        d.MinDistance = j.MinDistance();
+        d.MaxDistance = j.MaxDistance();
+        auto& binding = Joints[j.InstanceId()];
+        binding.Seen = true;
+        try {
+            if (!World.IsValid(binding.Handle)) {
+                binding.Owner = j.SelfRef<scene::Component>();
+                binding.Handle = World.CreateSpringJoint(d);
+            } else if (!SameSpring(d, binding.Spring)) {
+                World.SetSpringJoint(binding.Handle, d);
+            }
+            binding.Spring = d;
+        } catch (const std::exception& e) {
+            ReportOnce("[PhysicsSystem] " + PathOf(j.GetGameObject()) +
+                       ": SpringJoint not simulated: " + e.what());
+        }
+    }
+
+    void SyncLink(RopeLink& j) {
+        world::LinkDef d;
+        d.BodyA = HandleOfBody(j.GetComponent<Rigidbody>());
+        d.BodyB = HandleOfBody(j.ConnectedBody());
+        if (d.BodyA.IsNull() || d.BodyB.IsNull())
+            return;
+        d.AnchorA = j.Anchor();
+        d.AnchorB = j.ConnectedAnchor();
+        auto& binding = Joints[j.InstanceId()];
+        binding.Seen = true;
+        bool same = World.IsValid(binding.Handle) && binding.Link.BodyA == d.BodyA &&
+                    binding.Link.BodyB == d.BodyB && binding.Link.AnchorA == d.AnchorA &&
+                    binding.Link.AnchorB == d.AnchorB &&
+                    (j.Length() < 0 || binding.Link.MaxDistance == j.Length());
+        if (same)
+            return;
+        World.DestroyJoint(binding.Handle);
+        if (j.Length() >= 0) {
+            d.MaxDistance = j.Length();
+        } else {
+            const scene::Transform& a = j.GetTransform();
+            const scene::Transform& b = j.ConnectedBody()->GetTransform();
+            d.MaxDistance =
+                Vector3::Distance(a.TransformPoint(d.AnchorA), b.TransformPoint(d.AnchorB));
+        }
+        try {
+            binding.Owner = j.SelfRef<scene::Component>();
+            binding.Handle = World.CreateLink(d);
+            binding.Link = d;
+        } catch (const std::exception& e) {
+            ReportOnce("[PhysicsSystem] " + PathOf(j.GetGameObject()) +
+                       ": RopeLink not simulated: " + e.what());
+        }
+    }
+
+    void Sync() {
+        std::vector<Rigidbody*> bodies;
+        std::vector<Collider*> colliders;
+        std::vector<SpringJoint*> springs;
+        std::vector<RopeLink*> links;
+        for (scene::Component* c : Scenes.FindObjectsOfType<scene::Component>()) {
+            if (!c->Enabled())
+                continue;
+            if (auto* rb = dynamic_cast<Rigidbody*>(c))
+                bodies.push_back(rb);
+            else if (auto* col = dynamic_cast<Collider*>(c))
+                colliders.push_back(col);
+            else if (auto* s = dynamic_cast<SpringJoint*>(c))
+                springs.push_back(s);
+            else if (auto* l = dynamic_cast<RopeLink*>(c))
+                links.push_back(l);
+        }
+        for (auto& [key, b] : Bodies)
+            b.Seen = false;
+        for (auto& [key, j] : Joints)
+            j.Seen = false;
+
+        std::unordered_map<Rigidbody*, std::vector<Collider*>> members;
+        for (Collider* c : colliders) {
+            if (c->IsTrigger()) {
+                SyncSingle(*c);
+            } else if (Rigidbody* rb = c->AttachedRigidbody()) {
+                members[rb].push_back(c);
+            } else {
+                SyncSingle(*c);
+            }
+        }
+        for (Rigidbody* rb : bodies)
+            SyncRigidbody(*rb, members[rb]);
+
+        for (auto it = Bodies.begin(); it != Bodies.end();) {
+            if (it->second.Seen) {
+                ++it;
+                continue;
+            }
+            Unbind(it->second);
+            it = Bodies.erase(it);
+        }
+        for (SpringJoint* s : springs)
+            SyncSpring(*s);
+        for (RopeLink* l : links)
+            SyncLink(*l);
+        for (auto it = Joints.begin(); it != Joints.end();) {
+            if (it->second.Seen) {
+                ++it;
+                continue;
+            }
+            World.DestroyJoint(it->second.Handle);
+            it = Joints.erase(it);
+        }
+    }
+
+    void WriteBack() {
+        for (auto& [key, b] : Bodies) {
+            if (b.Type != Kind::Rigidbody)
+                continue;
+            Rigidbody* rb = b.Body.Get();
+            if (!rb || rb->_isKinematic)
+                continue;
+            scene::Transform& t = rb->GetTransform();
+            t.SetPositionAndRotation(World.GetPosition(b.Handle), World.GetRotation(b.Handle));
+            // Remember what the transform reads back, so only a move by code differs next step.
+            b.WrittenPosition = t.Position();
+            b.WrittenRotation = t.Rotation();
+        }
+    }
+
+    struct Side {
+        Ref<scene::GameObject> ColliderObject;
+        Ref<scene::GameObject> BodyObject;  // empty when the same as ColliderObject
+        Ref<scene::Component> Collider;
+    };
+
+    bool Resolve(world::BodyHandle h, int shape, Side& out) {
+        BodyBinding* b = BindingOf(h);
+        if (!b)
+            return false;
+        Collider* c = ColliderOf(*b, shape);
+        if (!c)
+            return false;
+        out.Collider = c->SelfRef<scene::Component>();
+        out.ColliderObject = c->GetGameObject().SelfRef();
+        if (b->Type == Kind::Rigidbody)
+            if (Rigidbody* rb = b->Body.Get(); rb && &rb->GetGameObject() != &c->GetGameObject())
+                out.BodyObject = rb->GetGameObject().SelfRef();
+        return true;
+    }
+
+    void FireCollision(const Side& self, const Side& other, Vector3 otherRelative) {
+        scene::GameObject* o = other.ColliderObject.Get();
+        if (!o)
+            return;
+        scene::CollisionEnterEvent e{other.ColliderObject, o->Tag(), otherRelative};
+        if (auto* target = self.ColliderObject.Get())
+            FireSafely(target->OnCollisionEnter(), e, "collision");
+        if (auto* target = self.BodyObject.Get())
+            FireSafely(target->OnCollisionEnter(), e, "collision");
+    }
+
+    void Dispatch() {
+        // Copies: handlers may change the world.
+        std::vector<world::CollisionEnter> collisions = World.CollisionEnters();
+        std::vector<world::TriggerEnter> triggers = World.TriggerEnters();
+        for (const auto& c : collisions) {
+            Side a, b;
+            if (!Resolve(c.A, c.ShapeA, a) || !Resolve(c.B, c.ShapeB, b))
+                continue;
+            // The event carries the other body's velocity relative to the receiver.
+            FireCollision(a, b, -c.RelativeVelocity);
+            FireCollision(b, a, c.RelativeVelocity);
+        }
+        for (const auto& t : triggers) {
+            Side trig, other;
+            if (!Resolve(t.Trigger, 0, trig) || !Resolve(t.Other, t.OtherShape, other))
+                continue;
+            if (auto* target = trig.ColliderObject.Get())
+                FireSafely(target->OnTriggerEnter(), scene::TriggerEnterEvent{other.Collider},
+                           "trigger");
+            scene::TriggerEnterEvent back{trig.Collider};
+            if (auto* target = other.ColliderObject.Get())
+                FireSafely(target->OnTriggerEnter(), back, "trigger");
+            if (auto* target = other.BodyObject.Get())
+                FireSafely(target->OnTriggerEnter(), back, "trigger");
+        }
+    }
+};
+
+PhysicsSystem::PhysicsSystem(scene::SceneManager& scenes, const world::WorldDef& def)
+    : _impl(std::make_unique<Impl>(scenes, def)) {}
+PhysicsSystem::~PhysicsSystem() = default;
+
+int PhysicsSystem::Step(float frameDeltaTime) {
+    if (!std::isfinite(frameDeltaTime) || frameDeltaTime < 0)
+        throw std::invalid_argument("[PhysicsSystem] frame time must be zero or positive");
+    auto& I = *_impl;
+    I.Accumulated += frameDeltaTime;
+    int steps = 0;
+    // A little slack so that frames of exactly 0.02 s do not drift into skipped steps.
+    while (I.Accumulated >= FIXED_DELTA_TIME - 1e-6f && steps < MAX_STEPS_PER_FRAME) {
+        FixedStep();
+        I.Accumulated -= FIXED_DELTA_TIME;
+        ++steps;
+    }
+    if (steps == MAX_STEPS_PER_FRAME && I.Accumulated > FIXED_DELTA_TIME)
+        I.Accumulated = 0;
+    if (I.Accumulated < 0)
+        I.Accumulated = 0;
+    return steps;
+}
+
+void PhysicsSystem::FixedStep() {
+    auto& I = *_impl;
+    I.Sync();
+    I.World.Step(FIXED_DELTA_TIME);
+    I.WriteBack();
+    I.Dispatch();
+}
+
+world::PhysicsWorld& PhysicsSystem::World() {
+    return _impl->World;
+}
+
+world::BodyHandle PhysicsSystem::BodyOf(const Collider& collider) const {
+    auto& I = *_impl;
+    auto it = I.Bodies.find(collider.InstanceId());
+    if (it != I.Bodies.end())
+        return it->second.Handle;
+    for (auto& [key, b] : I.Bodies)
+        for (const auto& m : b.Members)
+            if (m.Get() == &collider)
+                return b.Handle;
+    return {};
+}
+
+void RegisterPhysicsTypes(assets::TypeRegistry& registry) {
+    registry.Register<Rigidbody>("Rigidbody");
+    registry.Register<BoxCollider>("BoxCollider");
+    registry.Register<SphereCollider>("SphereCollider");
+    registry.Register<CapsuleCollider>("CapsuleCollider");
+    registry.Register<SpringJoint>("SpringJoint");
+    registry.Register<RopeLink>("RopeLink");
+}
+
+}  // namespace engine::physics::components

@@ -1,0 +1,370 @@
+#include "engine/physics/components/PhysicsSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Log.h"
+#include "engine/physics/components/BoxCollider.h"
+#include "engine/physics/components/CapsuleCollider.h"
+#include "engine/physics/components/Rigidbody.h"
+#include "engine/physics/components/RopeLink.h"
+#include "engine/physics/components/SphereCollider.h"
+#include "engine/physics/components/SpringJoint.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::physics::components {
+namespace {
+
+using core::Quaternion;
+using core::Vector3;
+using scene::GameObject;
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+class PhysicsSystemTest : public ::testing::Test {
+protected:
+    PhysicsSystemTest()
+        : assets(assets::AssetDatabase::DefaultRoot(), registry), manager(assets, registry) {
+        RegisterPhysicsTypes(registry);
+    }
+
+    GameObject& Make(const std::string& name, Vector3 position, GameObject* parent = nullptr) {
+        GameObject& o = scene->CreateGameObject(name, parent ? &parent->GetTransform() : nullptr);
+        o.GetTransform().SetPosition(position);
+        return o;
+    }
+    // A 40 m floor whose top is at y = 0, sized through the object's scale.
+    GameObject& Floor() {
+        GameObject& floor = Make("Floor", {0, -0.5f, 0});
+        floor.GetTransform().SetLocalScale({40, 1, 40});
+        floor.AddComponent<BoxCollider>();
+        return floor;
+    }
+    GameObject& Ball(Vector3 position, float radius = 0.5f, float mass = 1.0f) {
+        GameObject& o = Make("Ball", position);
+        o.AddComponent<SphereCollider>().SetRadius(radius);
+        o.AddComponent<Rigidbody>().SetMass(mass);
+        return o;
+    }
+    void Frames(float seconds) {
+        for (int i = 0; i < int(std::lround(seconds / FRAME)); ++i)
+            physics.Step(FRAME);
+    }
+
+    assets::TypeRegistry registry;
+    assets::AssetDatabase assets;
+    scene::SceneManager manager;
+    scene::Scene* scene = &manager.CreateScene("Test");
+    PhysicsSystem physics{manager};
+};
+
+TEST_F(PhysicsSystemTest, StepRunsTheFixedStepsTheFrameTimeHolds) {
+    EXPECT_EQ(physics.Step(0.05f), 2);  // 0.01 s carried over
+    EXPECT_EQ(physics.Step(0.01f), 1);
+    EXPECT_EQ(physics.Step(0.019f), 0);
+    EXPECT_EQ(physics.Step(0.001f), 1);
+    for (int i = 0; i < 10; ++i)  // frames of exactly one step never skip one
+        EXPECT_EQ(physics.Step(0.02f), 1);
+    EXPECT_EQ(physics.Step(10.0f), PhysicsSystem::MAX_STEPS_PER_FRAME);  // a stall is dropped
+    EXPECT_EQ(physics.Step(0.0f), 0);
+    EXPECT_THROW(physics.Step(-1.0f), std::invalid_argument);
+}
+
+TEST_F(PhysicsSystemTest, DroppedBodiesRestOnScaledLevelGeometryAndMoveTheirTransforms) {
+    Floor();
+    GameObject& box = Make("Box", {2, 3, 1});
+    box.GetTransform().SetLocalScale({2, 1, 2});  // a 2 x 1 x 2 box
+    box.AddComponent<BoxCollider>();
+    box.AddComponent<Rigidbody>().SetConstraints(FreezeRotation);
+    GameObject& pill = Make("Pill", {-2, 4, 0});
+    auto& capsule = pill.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.3f);
+    capsule.SetHeight(1.6f);
+    pill.AddComponent<Rigidbody>().SetConstraints(FreezeRotation);
+    GameObject& ball = Ball({0, 2, -3}, 0.25f);
+    Frames(3.0f);
+    EXPECT_NEAR(box.GetTransform().Position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(box.GetTransform().Position().x, 2.0f, 0.01f);
+    EXPECT_NEAR(pill.GetTransform().Position().y, 0.8f, 0.03f);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.25f, 0.03f);
+    EXPECT_LT(ball.GetComponent<Rigidbody>()->Velocity().Magnitude(), 0.05f);
+}
+
+TEST_F(PhysicsSystemTest, VelocityChangeAddsExactlyDvWhateverTheMass) {
+    for (float mass : {0.2f, 1.0f, 60.0f}) {
+        SCOPED_TRACE(mass);
+        GameObject& o = Ball({0, 10, 0}, 0.5f, mass);
+        auto* rb = o.GetComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetAngularDrag(0);
+        // Before the body exists the change is kept...
+        rb->AddForce({1, 0, 2}, ForceMode::VelocityChange);
+        EXPECT_EQ(rb->Velocity(), Vector3(1, 0, 2));
+        physics.FixedStep();
+        ASSERT_TRUE(rb->IsSimulated());
+        EXPECT_NEAR(rb->Velocity().x, 1.0f, 1e-5f);
+        // ...and once it does, it acts at once.
+        Vector3 before = rb->Velocity();
+        rb->AddForce({0.5f, -3, 0}, ForceMode::VelocityChange);
+        Vector3 dv = rb->Velocity() - before;
+        EXPECT_NEAR(dv.x, 0.5f, 1e-5f);
+        EXPECT_NEAR(dv.y, -3.0f, 1e-5f);
+        EXPECT_NEAR(dv.z, 0.0f, 1e-5f);
+        rb->AddForce({mass * 2, 0, 0}, ForceMode::Impulse);
+        EXPECT_NEAR(rb->Velocity().x - before.x, 2.5f, 1e-4f);
+        scene::Destroy(o);
+        manager.EndOfFrame();
+    }
+}
+
+TEST_F(PhysicsSystemTest, TriggerEnterFiresOncePerEntryOnBothObjects) {
+    GameObject& gate = Make("Gate", {0, 0, 0});
+    auto& zone = gate.AddComponent<BoxCollider>();
+    zone.SetIsTrigger(true);
+    zone.SetSize({2, 2, 2});
+    GameObject& ball = Ball({-4, 0, 0}, 0.25f);
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    std::vector<scene::Component*> gateSaw, ballSaw;
+    auto s1 = gate.OnTriggerEnter().Subscribe(
+        [&](const scene::TriggerEnterEvent& e) { gateSaw.push_back(e.Collider.Get()); });
+    auto s2 = ball.OnTriggerEnter().Subscribe(
+        [&](const scene::TriggerEnterEvent& e) { ballSaw.push_back(e.Collider.Get()); });
+    rb->SetVelocity({5, 0, 0});
+    Frames(2.0f);  // through and out
+    ASSERT_EQ(gateSaw.size(), 1u);
+    EXPECT_EQ(gateSaw[0], ball.GetComponent<SphereCollider>());
+    ASSERT_EQ(ballSaw.size(), 1u);
+    EXPECT_EQ(ballSaw[0], &zone);
+    EXPECT_NEAR(rb->Velocity().x, 5.0f, 1e-3f);  // a trigger does not push
+    rb->SetVelocity({-5, 0, 0});
+    Frames(2.0f);  // and back through
+    EXPECT_EQ(gateSaw.size(), 2u);
+
+    // A disabled trigger sees nothing; enabled again while the ball sits inside, it reports.
+    rb->SetVelocity({0, 0, 0});
+    ball.GetTransform().SetPosition({0, 0, 0});
+    zone.SetEnabled(false);
+    Frames(0.5f);
+    EXPECT_EQ(gateSaw.size(), 2u);
+    zone.SetEnabled(true);
+    Frames(0.1f);
+    EXPECT_EQ(gateSaw.size(), 3u);
+    s1.Dispose();
+    s2.Dispose();
+}
+
+TEST_F(PhysicsSystemTest, CollisionEnterCarriesTheOtherObjectItsTagAndTheApproachSpeed) {
+    // The target's collider sits on a child, as a model's hit box does.
+    GameObject& target = Make("Target", {4, 0, 0});
+    target.AddComponent<Rigidbody>().SetIsKinematic(true);
+    GameObject& hitBox = Make("HitBox", {4, 0, 0}, &target);
+    hitBox.SetTag("Enemy");
+    hitBox.AddComponent<BoxCollider>().SetSize({1, 3, 3});
+    GameObject& ball = Ball({-2, 0, 0}, 0.3f, 5.0f);
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity({12, 0, 0});
+    std::vector<scene::CollisionEnterEvent> ballSaw, targetSaw, hitBoxSaw;
+    auto s1 = ball.OnCollisionEnter().Subscribe(
+        [&](const scene::CollisionEnterEvent& e) { ballSaw.push_back(e); });
+    auto s2 = target.OnCollisionEnter().Subscribe(
+        [&](const scene::CollisionEnterEvent& e) { targetSaw.push_back(e); });
+    auto s3 = hitBox.OnCollisionEnter().Subscribe(
+        [&](const scene::CollisionEnterEvent& e) { hitBoxSaw.push_back(e); });
+    Frames(1.0f);
+    ASSERT_EQ(ballSaw.size(), 1u);
+    EXPECT_EQ(ballSaw[0].Other.Get(), &hitBox);
+    EXPECT_EQ(ballSaw[0].OtherTag, "Enemy");
+    EXPECT_NEAR(ballSaw[0].RelativeVelocity.Magnitude(), 12.0f, 0.25f);
+    EXPECT_LT(ballSaw[0].RelativeVelocity.x, 0.0f);  // the target comes at the ball
+    // The hit box and its body's object both hear of it, with the ball as the other.
+    ASSERT_EQ(hitBoxSaw.size(), 1u);
+    ASSERT_EQ(targetSaw.size(), 1u);
+    EXPECT_EQ(targetSaw[0].Other.Get(), &ball);
+    EXPECT_EQ(targetSaw[0].OtherTag, "Untagged");
+    EXPECT_GT(targetSaw[0].RelativeVelocity.x, 0.0f);
+    // The kinematic target was not moved.
+    EXPECT_EQ(target.GetTransform().Position(), Vector3(4, 0, 0));
+    s1.Dispose();
+    s2.Dispose();
+    s3.Dispose();
+}
+
+TEST_F(PhysicsSystemTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
+    Floor();
+    GameObject& a = Ball({-3, 1, 0});
+    GameObject& b = Ball({3, 1, 0});
+    int heard = 0;
+    auto s1 = a.OnCollisionEnter().Subscribe(
+        [&](const scene::CollisionEnterEvent&) { throw std::runtime_error("boom"); });
+    auto s2 = b.OnCollisionEnter().Subscribe([&](const scene::CollisionEnterEvent&) { ++heard; });
+    core::LogCapture log;
+    Frames(1.0f);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(log.Contains(core::LogLevel::Error, "boom"));
+    s1.Dispose();
+    s2.Dispose();
+}
+
+TEST_F(PhysicsSystemTest, TransformsMovedByCodeMoveTheirBodies) {
+    Floor();
+    GameObject& ball = Ball({0, 0.5f, 0});
+    Frames(0.5f);
+    // Dynamic: a teleport.
+    ball.GetTransform().SetPosition({5, 3, 5});
+    physics.FixedStep();
+    EXPECT_NEAR(ball.GetTransform().Position().x, 5.0f, 1e-3f);
+    EXPECT_LT(ball.GetTransform().Position().y, 3.0f);
+    EXPECT_GT(ball.GetTransform().Position().y, 2.9f);
+
+    // Kinematic: follows and pushes.
+    GameObject& pusher = Make("Pusher", {-4, 0.5f, -6});
+    pusher.AddComponent<BoxCollider>();
+    pusher.AddComponent<Rigidbody>().SetIsKinematic(true);
+    GameObject& crate = Make("Crate", {0, 0.5f, -6});
+    crate.AddComponent<BoxCollider>();
+    crate.AddComponent<Rigidbody>().SetMass(4);
+    Frames(0.2f);
+    for (int i = 1; i <= 100; ++i) {
+        pusher.GetTransform().SetPosition({-4 + 0.05f * float(i), 0.5f, -6});
+        physics.FixedStep();
+    }
+    EXPECT_NEAR(pusher.GetTransform().Position().x, 1.0f, 1e-5f);
+    EXPECT_GT(crate.GetTransform().Position().x, 1.9f);
+}
+
+TEST_F(PhysicsSystemTest, KinematicSwitchesAndDisablingTakeEffectAtRunTime) {
+    GameObject& floor = Floor();
+    GameObject& ball = Ball({0, 3, 0});
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    Frames(0.5f);
+    EXPECT_FLOAT_EQ(ball.GetTransform().Position().y, 3.0f);
+    EXPECT_EQ(rb->Velocity(), Vector3::Zero());
+    rb->SetIsKinematic(false);
+    Frames(1.5f);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.03f);
+
+    // The floor's collider goes: the ball falls through where it was.
+    floor.GetComponent<BoxCollider>()->SetEnabled(false);
+    Frames(0.5f);
+    EXPECT_LT(ball.GetTransform().Position().y, -0.3f);
+
+    // A disabled body stops being simulated and keeps its place.
+    rb->SetEnabled(false);
+    Frames(0.1f);
+    EXPECT_FALSE(rb->IsSimulated());
+    float y = ball.GetTransform().Position().y;
+    Frames(0.5f);
+    EXPECT_FLOAT_EQ(ball.GetTransform().Position().y, y);
+
+    // Destroying the object removes its body.
+    rb->SetEnabled(true);
+    Frames(0.1f);
+    EXPECT_TRUE(rb->IsSimulated());
+    std::size_t before = physics.World().BodyCount();
+    scene::Destroy(ball);
+    manager.EndOfFrame();
+    Frames(0.1f);
+    EXPECT_EQ(physics.World().BodyCount(), before - 1);
+}
+
+TEST_F(PhysicsSystemTest, SpringJointHoldsTheBallAndCanBeReconnected) {
+    GameObject& player = Make("Player", {0, 0, 0});
+    player.AddComponent<SphereCollider>().SetRadius(0.3f);
+    player.AddComponent<Rigidbody>().SetIsKinematic(true);
+    GameObject& other = Make("Other", {0, 0, 20});
+    other.AddComponent<Rigidbody>().SetIsKinematic(true);
+    GameObject& ball = Ball({1.5f, 0, 0}, 0.4f, 8.0f);
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetDrag(0.5f);
+    auto& joint = ball.AddComponent<SpringJoint>();
+    joint.SetConnectedBody(player.GetComponent<Rigidbody>());
+    joint.SetSpring(3000);
+    joint.SetDamper(80);
+    joint.SetMaxDistance(2.0f);
+
+    physics.FixedStep();
+    rb->AddForce({50, 0, 10}, ForceMode::VelocityChange);  // a hard pull away
+    Frames(3.0f);
+    EXPECT_LT(Vector3::Distance(ball.GetTransform().Position(), {0, 0, 0}), 2.0f + 0.05f);
+
+    joint.SetConnectedBody(other.GetComponent<Rigidbody>());
+    joint.SetConnectedAnchor({0, 1, 0});
+    Frames(8.0f);
+    EXPECT_LT(Vector3::Distance(ball.GetTransform().Position(), {0, 1, 20}), 2.0f + 0.05f);
+}
+
+TEST_F(PhysicsSystemTest, RopeLinksMeasuredAtCreationHoldTheirLength) {
+    GameObject& anchor = Make("Shackle", {0, 5, 0});
+    anchor.AddComponent<Rigidbody>().SetIsKinematic(true);
+    GameObject* previous = &anchor;
+    std::vector<GameObject*> chain{&anchor};
+    for (int i = 1; i <= 6; ++i) {
+        GameObject& link = Ball({0.3f * float(i), 5, 0}, 0.05f, 0.5f);
+        link.AddComponent<RopeLink>().SetConnectedBody(previous->GetComponent<Rigidbody>());
+        previous = &link;
+        chain.push_back(&link);
+    }
+    GameObject& ball = Ball({0.3f * 7, 5, 0}, 0.3f, 4.0f);
+    ball.AddComponent<RopeLink>().SetConnectedBody(previous->GetComponent<Rigidbody>());
+    chain.push_back(&ball);
+    float worst = 0;
+    for (int i = 0; i < 200; ++i) {  // the rope falls, swings and is yanked sideways
+        if (i > 100)
+            anchor.GetTransform().SetPosition({0, 5, 0.04f * float(i - 100)});
+        physics.FixedStep();
+        for (std::size_t n = 1; n < chain.size(); ++n)
+            worst = std::max(worst, Vector3::Distance(chain[n - 1]->GetTransform().Position(),
+                                                      chain[n]->GetTransform().Position()));
+    }
+    EXPECT_LT(worst, 0.3f * 1.1f);
+    EXPECT_LT(ball.GetTransform().Position().y, 5.0f - 1.0f);  // it did fall and hang
+}
+
+TEST_F(PhysicsSystemTest, BadSettingsAreLoggedWithTheObjectAndLeaveTheRestRunning) {
+    Floor();
+    GameObject& group = Make("Group", {0, 0, 0});
+    GameObject& bad = Make("Flat", {0, 2, 0}, &group);
+    bad.AddComponent<BoxCollider>().SetSize({1, 0, 1});
+    bad.AddComponent<Rigidbody>();
+    GameObject& good = Ball({3, 2, 0});
+    core::LogCapture log;
+    Frames(1.0f);
+    EXPECT_TRUE(log.Contains(core::LogLevel::Error, "Group/Flat"));
+    EXPECT_EQ(log.Texts(core::LogLevel::Error).size(), 1u);  // once, not every step
+    EXPECT_FALSE(bad.GetComponent<Rigidbody>()->IsSimulated());
+    EXPECT_LT(good.GetTransform().Position().y, 1.0f);
+}
+
+TEST_F(PhysicsSystemTest, TypesAreRegisteredWithTheirFields) {
+    struct Case {
+        const char* type;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"Rigidbody", "_mass"},
+        {"Rigidbody", "_isKinematic"},
+        {"Rigidbody", "_constraints"},
+        {"BoxCollider", "_size"},
+        {"BoxCollider", "_isTrigger"},
+        {"SphereCollider", "_radius"},
+        {"CapsuleCollider", "_direction"},
+        {"SpringJoint", "_connectedBody"},
+        {"SpringJoint", "_maxDistance"},
+        {"RopeLink", "_length"},
+    };
+    for (const auto& c : cases) {
+        const assets::TypeInfo* info = registry.Find(c.type);
+        ASSERT_NE(info, nullptr) << c.type;
+        EXPECT_NE(info->FindField(c.field), nullptr) << c.type << "." << c.field;
+    }
+}
+
+}  // namespace
+}  // namespace engine::physics::components
