@@ -138,13 +138,17 @@ const char* JsonKind(const nlohmann::json& value) {
     }
 }
 
-float ReadFloat(const nlohmann::json& value, ReadContext& ctx) {
+double ReadNumber(const nlohmann::json& value, double limit, ReadContext& ctx) {
     if (!value.is_number())
         ctx.Fail(std::string("expected a number, found ") + JsonKind(value));
     double d = value.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 3.4e38)
+    if (!std::isfinite(d) || std::fabs(d) > limit)
         ctx.Fail("number out of range");
-    return static_cast<float>(d);
+    return d;
+}
+
+float ReadFloat(const nlohmann::json& value, ReadContext& ctx) {
+    return static_cast<float>(ReadNumber(value, std::numeric_limits<float>::max(), ctx));
 }
 
 void ReadFloats(const nlohmann::json& value, float* out, std::size_t minCount, std::size_t maxCount,

@@ -255,6 +255,8 @@ private:
 namespace Impl {
 const char* JsonKind(const nlohmann::json& value);
 float ReadFloat(const nlohmann::json& value, ReadContext& ctx);
+/// A finite number whose magnitude is at most `limit`.
+double ReadNumber(const nlohmann::json& value, double limit, ReadContext& ctx);
 void ReadFloats(const nlohmann::json& value, float* out, std::size_t minCount, std::size_t maxCount,
                 std::size_t& count, ReadContext& ctx, const char* expected);
 long long ReadInteger(const nlohmann::json& value, long long lo, unsigned long long hi,
@@ -299,7 +301,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : PlainCopy<T> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
     static void Read(const nlohmann::json& v, T& out, ReadContext& ctx) {
-        out = static_cast<T>(Impl::ReadFloat(v, ctx));
+        out = static_cast<T>(Impl::ReadNumber(v, std::numeric_limits<T>::max(), ctx));
     }
 };
 

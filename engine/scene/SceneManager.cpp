@@ -366,6 +366,16 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
 
 // ---- objects --------------------------------------------------------------------------------
 
+Scene& SceneManager::TargetScene(Transform* parent) const {
+    if (parent)
+        return parent->GetGameObject().GetScene();
+    if (_active)
+        return *_active;
+    if (_persistent)
+        return *_persistent;
+    throw std::logic_error("[SceneManager] no scene to instantiate into (shutting down)");
+}
+
 GameObject& SceneManager::Clone(const GameObject& original, Transform* parent, Scene& scene) {
     GameObject& copy = Lifecycle::Clone(_registry, original, parent, scene);
     Lifecycle::FinishBuilding(copy);
@@ -374,8 +384,7 @@ GameObject& SceneManager::Clone(const GameObject& original, Transform* parent, S
 
 GameObject& SceneManager::Instantiate(const GameObject& original, core::Vector3 position,
                                       core::Quaternion rotation, Transform* parent) {
-    Scene& scene =
-        parent ? parent->GetGameObject().GetScene() : (_active ? *_active : *_persistent);
+    Scene& scene = TargetScene(parent);
     GameObject& copy = Clone(original, parent, scene);
     copy.GetTransform().SetPositionAndRotation(position, rotation);
     if (_injectionHook)
@@ -388,8 +397,7 @@ GameObject& SceneManager::Instantiate(const GameObject& original, core::Vector3 
 }
 
 GameObject& SceneManager::Instantiate(const GameObject& original, Transform* parent) {
-    Scene& scene =
-        parent ? parent->GetGameObject().GetScene() : (_active ? *_active : *_persistent);
+    Scene& scene = TargetScene(parent);
     GameObject& copy = Clone(original, parent, scene);
     if (_injectionHook)
         _injectionHook(copy);

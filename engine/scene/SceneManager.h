@@ -165,6 +165,7 @@ private:
     void PickActiveScene();
     std::vector<Component*> Snapshot() const;
     GameObject& Clone(const GameObject& original, Transform* parent, Scene& scene);
+    Scene& TargetScene(Transform* parent) const;
 
     assets::AssetDatabase& _assets;
     const assets::TypeRegistry& _registry;
