@@ -13,7 +13,8 @@
 // deterministic.
 //
 // A callback that throws is logged at error level ("[MainThreadScheduler] ..."); repeating
-// work (every frame, intervals) keeps running, one-shot work and routines end. Main-thread only.
+// work (every frame, intervals) keeps running, one-shot work and routines end. The streams made
+// here refer to the scheduler: subscribe to them only while it lives. Main-thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>

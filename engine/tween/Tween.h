@@ -92,7 +92,8 @@ protected:
     std::shared_ptr<Impl::TweenCore> _core;
 };
 
-/// A timeline of tweens, intervals and callbacks. Build it before its first Update:
+/// A timeline of tweens, intervals and callbacks. Build it before its first Update, and set
+/// each tween's delay and loops before placing it (its length is taken when it is placed):
 ///  - Append: after the current end; Join: at the start of the last placed tween;
 ///  - Insert: at a time (the end grows if needed); AppendInterval: empty time at the end;
 ///  - AppendCallback / InsertCallback: a call when the timeline passes that time.

@@ -61,6 +61,11 @@ TEST_F(Fixture, MovesFromTheCurrentValueToTheEndWithTheEase) {
 }
 
 TEST_F(Fixture, VectorAndColourTweens) {
+    engine::core::Vector2 anchored(0, 10);
+    tweens
+        .To([&] { return anchored; }, [&](engine::core::Vector2 v) { anchored = v; },
+            engine::core::Vector2(4, -10), 1.0f)
+        .SetEase(Ease::Linear);
     Vector3 pos(1, 1, 1);
     Color col(0, 0, 0, 0);
     tweens.To([&] { return pos; }, [&](Vector3 v) { pos = v; }, Vector3(3, 1, -1), 1.0f)
@@ -69,6 +74,7 @@ TEST_F(Fixture, VectorAndColourTweens) {
         .SetEase(Ease::Linear);
     Run(0.5f);
     EXPECT_EQ(pos, Vector3(2, 1, 0));
+    EXPECT_EQ(anchored, engine::core::Vector2(2, 0));
     EXPECT_EQ(col, Color(0.5f, 0.25f, 0, 0.5f));
 }
 
