@@ -3,13 +3,14 @@
 // start so that a later version can tell which one ran before.
 #include <string>
 
+#include "engine/di/Lifecycle.h"
 #include "utils/prefs/IPrefsManager.h"
 #include "utils/prefs/PrefsKeys.h"
 #include "utils/services/IAppVersionService.h"
 
 namespace utils::services::Impl {
 
-class AppVersionService final : public IAppVersionService {
+class AppVersionService final : public IAppVersionService, public engine::di::IInitializable {
 public:
     static constexpr const char* AppVersionKey = utils::prefs::APP_VERSION;
     /// The version this build was made as (the project's version in the build files).
@@ -21,7 +22,7 @@ public:
         : _prefs(prefs), _applicationVersion(std::move(applicationVersion)) {}
 
     /// Stores the version text under "AppVersion" and flushes the store.
-    void Initialize();
+    void Initialize() override;
     /// Version::FromString of the version text (its error when the text is malformed).
     Version GetVersion() const override { return Version::FromString(_applicationVersion); }
 

@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <map>
 
+#include "engine/di/Lifecycle.h"
 #include "engine/rx/Disposable.h"
 #include "engine/rx/MainThreadScheduler.h"
 #include "utils/services/IScheduledExecutorService.h"
 
 namespace utils::services::Impl {
 
-class ScheduledExecutorService final : public IScheduledExecutorService {
+class ScheduledExecutorService final : public IScheduledExecutorService,
+                                       public engine::di::IDisposable {
 public:
     /// `scheduler` must outlive the service.
     explicit ScheduledExecutorService(engine::rx::MainThreadScheduler& scheduler)
@@ -21,7 +23,7 @@ public:
     ScheduledExecutorService& operator=(const ScheduledExecutorService&) = delete;
 
     void Schedule(std::function<void()> action, float delaySeconds) override;
-    void Dispose();
+    void Dispose() override;
     /// Actions scheduled and neither run nor cancelled.
     std::size_t PendingCount() const { return _disposables.size(); }
 

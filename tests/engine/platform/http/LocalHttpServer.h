@@ -19,6 +19,7 @@ public:
     httplib::Server Server;
 
     void Start() {
+        Server.set_tcp_nodelay(true);  // else headers and body wait on delayed ACKs
         _port = Server.bind_to_any_port("127.0.0.1");
         if (_port <= 0)
             throw std::runtime_error("LocalHttpServer: no free port");
