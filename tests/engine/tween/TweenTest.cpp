@@ -78,6 +78,23 @@ TEST_F(Fixture, VectorAndColourTweens) {
     EXPECT_EQ(col, Color(0.5f, 0.25f, 0, 0.5f));
 }
 
+TEST_F(Fixture, ZeroDurationTweensJumpToTheEndAfterTheirDelay) {
+    for (float delay : {0.0f, 0.25f}) {
+        TweenManager m;
+        float v = 1.0f;
+        int completed = 0;
+        m.To([&] { return v; }, [&](float x) { v = x; }, 7.0f, 0.0f)
+            .SetDelay(delay)
+            .OnComplete([&] { ++completed; });
+        m.Update(DT, DT);
+        EXPECT_FLOAT_EQ(v, delay > 0.0f ? 1.0f : 7.0f) << delay;
+        m.Update(DT, DT);
+        m.Update(DT, DT);
+        EXPECT_FLOAT_EQ(v, 7.0f) << delay;
+        EXPECT_EQ(completed, 1) << delay;
+    }
+}
+
 TEST_F(Fixture, DelayedTweensReadTheirStartValueWhenTheyStart) {
     // A flash: grow to 3, then (after a delay as long as the first) to 15 from wherever it is.
     value = 1.0f;
@@ -325,6 +342,16 @@ TEST_F(Seq, AnIntervalDelaysTheNextAppendButNotAJoin) {
     EXPECT_FLOAT_EQ(b, 0.0f);
     s.Goto(2.0f);
     EXPECT_FLOAT_EQ(b, 0.5f);
+
+    // A tween inserted at the first tween's end after the interval starts at 1 s, not 1.5 s.
+    Sequence f = tweens.CreateSequence();
+    float e = 0.0f;
+    f.Append(Linear(other, 1.0f, 1.0f));
+    f.AppendInterval(0.5f);
+    f.Insert(1.0f, Linear(e, 1.0f, 0.5f));
+    EXPECT_FLOAT_EQ(f.Duration(false), 1.5f);
+    f.Goto(1.25f);
+    EXPECT_FLOAT_EQ(e, 0.5f);
 
     Sequence j = tweens.CreateSequence();
     j.Append(Linear(c, 1.0f, 1.0f));
