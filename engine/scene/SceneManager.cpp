@@ -387,20 +387,25 @@ GameObject& SceneManager::Instantiate(const GameObject& original, core::Vector3 
     Scene& scene = TargetScene(parent);
     GameObject& copy = Clone(original, parent, scene);
     copy.GetTransform().SetPositionAndRotation(position, rotation);
-    if (_injectionHook)
-        _injectionHook(copy);
-    std::vector<GameObject*> active;
-    Lifecycle::CollectSubtree(copy, active, true);
-    Lifecycle::AwakeAll(active);
-    Lifecycle::EnableAll(active);
-    return copy;
+    return Wake(copy);
 }
 
 GameObject& SceneManager::Instantiate(const GameObject& original, Transform* parent) {
     Scene& scene = TargetScene(parent);
     GameObject& copy = Clone(original, parent, scene);
-    if (_injectionHook)
-        _injectionHook(copy);
+    return Wake(copy);
+}
+
+GameObject& SceneManager::Wake(GameObject& copy) {
+    if (_injectionHook) {
+        try {
+            _injectionHook(copy);
+        } catch (...) {
+            // A copy its dependencies could not reach must not linger half made.
+            DestroyNow(copy);
+            throw;
+        }
+    }
     std::vector<GameObject*> active;
     Lifecycle::CollectSubtree(copy, active, true);
     Lifecycle::AwakeAll(active);

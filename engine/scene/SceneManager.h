@@ -109,7 +109,8 @@ public:
     GameObject& Instantiate(const Template& source, core::Vector3 position,
                             core::Quaternion rotation, Transform* parent = nullptr);
     /// Called for each new instance after it exists and before its Awake (dependency
-    /// injection). Empty: no hook.
+    /// injection). Empty: no hook. If it throws, the copy is removed at once and the
+    /// exception passes on.
     void SetInjectionHook(InjectionHook hook) { _injectionHook = std::move(hook); }
 
     /// Components of type T in all loaded scenes: scenes in load order, roots in order, each
@@ -166,6 +167,7 @@ private:
     std::vector<Component*> Snapshot() const;
     GameObject& Clone(const GameObject& original, Transform* parent, Scene& scene);
     Scene& TargetScene(Transform* parent) const;
+    GameObject& Wake(GameObject& copy);
 
     assets::AssetDatabase& _assets;
     const assets::TypeRegistry& _registry;

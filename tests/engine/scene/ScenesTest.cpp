@@ -292,5 +292,55 @@ TEST_F(Scenes, TemplateInstancesInASceneFileAreCopiesWithTheirOverrides) {
     EXPECT_EQ(RecorderNames(), (std::vector<std::string>{"Pair", "Child"}));
 }
 
+TEST_F(Scenes, InstantiatingUnderAParentPlacesInWorldSpaceAndWaitsForActivation) {
+    auto single = assets.Load<Template>("templates/Single.json");
+    Scene& scene = manager.CreateScene("Play");
+    GameObject& holder = scene.CreateGameObject("Holder");
+    holder.GetTransform().SetPosition({10, 0, 0});
+    holder.GetTransform().SetRotation(core::Quaternion::Euler(0, 90, 0));
+    holder.SetActive(false);
+
+    GameObject& copy = manager.Instantiate(*single, {10, 0, 5}, core::Quaternion::Euler(0, 90, 0),
+                                           &holder.GetTransform());
+    EXPECT_EQ(copy.GetTransform().Parent(), &holder.GetTransform());
+    core::Vector3 local = copy.GetTransform().LocalPosition();
+    EXPECT_NEAR(local.x, -5.0f, 1e-4f);  // world +Z is the holder's local -X
+    EXPECT_NEAR(local.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(
+        core::Quaternion::Angle(copy.GetTransform().LocalRotation(), core::Quaternion::Identity()),
+        0.0f, 0.05f);
+    EXPECT_TRUE(Journal().empty());  // under an inactive parent nothing wakes yet
+    holder.SetActive(true);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Single.Awake", "Single.OnEnable"}));
+    EXPECT_EQ(holder.GetComponentInChildren<Recorder>(), copy.GetComponent<Recorder>());
+    EXPECT_EQ(copy.GetComponentInParent<Transform>(), &copy.GetTransform());
+}
+
+TEST_F(Scenes, ProgressRisesOverFramesBeforeTheLoadCompletes) {
+    auto op = manager.LoadSceneAsync("Gamma");
+    std::vector<float> seen;
+    while (!op->IsDone() && seen.size() < 100) {
+        manager.EndOfFrame();
+        seen.push_back(op->Progress());
+    }
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), 1.0f);
+    for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+        EXPECT_GT(seen[i], 0.0f);
+        EXPECT_LT(seen[i], 1.0f);
+        EXPECT_LE(seen[i], seen[i + 1]);
+    }
+}
+
+TEST_F(Scenes, ACopyWhoseInjectionFailsIsRemovedAtOnce) {
+    auto single = assets.Load<Template>("templates/Single.json");
+    Scene& scene = manager.CreateScene("Play");
+    manager.SetInjectionHook([](GameObject&) { throw std::runtime_error("no binding"); });
+    EXPECT_THROW(manager.Instantiate(*single, {}, core::Quaternion::Identity()),
+                 std::runtime_error);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    EXPECT_TRUE(Journal().empty());
+}
+
 }  // namespace
 }  // namespace engine::scene
