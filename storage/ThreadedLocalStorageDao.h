@@ -48,6 +48,22 @@ public:
     static constexpr const char* NEW_FILE_PREFIX = ".new";
     static constexpr const char* OLD_FILE_PREFIX = ".old";
 
+    using Inject =
+        engine::di::Deps<ISeparateThreadExecutor<std::string>, ISeparateThreadExecutor<DataPoolPtr>,
+                         ISeparateThreadExecutor<>, engine::platform::files::DataDirectory,
+                         engine::di::Arg<std::string>>;
+    using Interfaces = engine::di::Implements<utils::storage::IDao<T>>;
+
+    /// The form the container builds (the storage key comes as the binding's argument).
+    ThreadedLocalStorageDao(
+        std::shared_ptr<ISeparateThreadExecutor<std::string>> stringThreadExecutor,
+        std::shared_ptr<ISeparateThreadExecutor<DataPoolPtr>> bytesThreadExecutor,
+        std::shared_ptr<ISeparateThreadExecutor<>> separateThreadExecutor,
+        const std::shared_ptr<engine::platform::files::DataDirectory>& directory,
+        const std::string& filename)
+        : ThreadedLocalStorageDao(std::move(stringThreadExecutor), std::move(bytesThreadExecutor),
+                                  std::move(separateThreadExecutor), *directory, filename) {}
+
     ThreadedLocalStorageDao(
         std::shared_ptr<ISeparateThreadExecutor<std::string>> stringThreadExecutor,
         std::shared_ptr<ISeparateThreadExecutor<DataPoolPtr>> bytesThreadExecutor,
