@@ -458,6 +458,24 @@ TEST_F(Seq, RewindShowsTheStartAgain) {
     EXPECT_FLOAT_EQ(b, 1.0f);
 }
 
+TEST_F(Seq, ASequenceCanBePlacedInAnother) {
+    Sequence inner = tweens.CreateSequence();
+    inner.Append(Linear(a, 1.0f, 0.5f));
+    inner.Append(Linear(b, 1.0f, 0.5f));
+    Sequence outer = tweens.CreateSequence();
+    outer.AppendInterval(0.5f);
+    outer.Append(inner);
+    outer.Join(Linear(c, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(outer.Duration(false), 1.5f);
+    outer.Goto(1.25f, true);
+    EXPECT_FLOAT_EQ(a, 1.0f);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+    EXPECT_FLOAT_EQ(c, 0.75f);
+    Run(2.0f);
+    EXPECT_EQ(tweens.ActiveCount(), 0u);
+    EXPECT_FALSE(inner.IsActive());
+}
+
 TEST_F(Seq, MisuseIsRejected) {
     Tween running = Linear(a, 1.0f, 1.0f);
     Run(0.25f);
