@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -138,6 +139,8 @@ struct SceneManager::LoadState {
     std::size_t NextRoot = 0;
     std::size_t Built = 0;
     std::size_t Total = 0;
+    int Frames = 0;
+    std::chrono::steady_clock::time_point Started = std::chrono::steady_clock::now();
 };
 
 struct SceneManager::Operation {
@@ -254,6 +257,7 @@ bool SceneManager::StepLoad(Operation& op) {
         return false;
     }
     LoadState& st = *op.Load;
+    ++st.Frames;
     const json& entries = st.Document["objects"];
     if (st.NextRoot < entries.size()) {
         std::size_t builtThisFrame = 0;
@@ -288,6 +292,12 @@ bool SceneManager::StepLoad(Operation& op) {
         Lifecycle::CollectSubtree(root->GetGameObject(), objects, true);
     Lifecycle::AwakeAll(objects);
     Lifecycle::EnableAll(objects);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  std::chrono::steady_clock::now() - st.Started)
+                  .count();
+    core::Log::Info("[SceneManager] loaded scene " + op.Name + ": " + std::to_string(st.Total) +
+                    " objects over " + std::to_string(st.Frames + 1) + " frames, " +
+                    std::to_string(ms) + " ms");
     return true;
 }
 
