@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,26 @@ TEST(Subject, ASubscriberAddedDuringDeliveryWaitsForTheNextValue) {
     s.OnNext(1);
     s.OnNext(2);
     EXPECT_EQ(late, (std::vector<int>{2}));
+}
+
+TEST(Subject, AThrowingObserverLeavesTheSubjectUsable) {
+    Subject<int> s;
+    Disposable other;
+    std::vector<int> seen;
+    s.Subscribe([&](int v) {
+        if (v == 1) {
+            other.Dispose();
+            throw std::runtime_error("handler failed");
+        }
+        seen.push_back(v);
+    });
+    other = s.Subscribe([&](int v) { seen.push_back(100 + v); });
+    EXPECT_THROW(s.OnNext(1), std::runtime_error);
+    s.OnNext(2);
+    auto late = s.Subscribe([&](int v) { seen.push_back(200 + v); });
+    late.Dispose();  // removed at once: nothing is being delivered any more
+    s.OnNext(3);
+    EXPECT_EQ(seen, (std::vector<int>{2, 3}));
 }
 
 TEST(Subject, AnObserverMayDestroyTheSubjectThatCallsIt) {
