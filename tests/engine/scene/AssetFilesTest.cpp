@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Material.h"
+#include "engine/assets/SettingsAsset.h"
 #include "engine/assets/ValidateFiles.h"
 #include "engine/scene/SceneContextObject.h"
 #include "engine/scene/SceneManager.h"
@@ -23,11 +24,26 @@ std::filesystem::path TestRoot() {
     return std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test";
 }
 
+/// A settings type that checks its values once they are read.
+class Tuning : public assets::SettingsAsset {
+public:
+    double Speed = 1.0;
+    std::vector<int> Limits;
+    static void Describe(assets::TypeBuilder<Tuning>& type) {
+        type.Field("Speed", &Tuning::Speed).Field("Limits", &Tuning::Limits);
+    }
+    void OnLoaded() override {
+        if (Speed < 0)
+            throw std::invalid_argument("Speed must not be negative");
+    }
+};
+
 class AssetFiles : public ::testing::Test {
 protected:
     AssetFiles() : assets(TestRoot(), registry) {
         registry.Register<Recorder>("Recorder");
         registry.Register<Probe>("Probe");
+        registry.Register<Tuning>("Tuning");
         RegisterSceneTypes(registry);
         assets::RegisterAssetTypes(registry);
         AddSceneLoaders(assets);
@@ -157,6 +173,19 @@ TEST_F(AssetFiles, SettingsAssetsAreStrictToo) {
     EXPECT_EQ(red->Color, (core::Color{1, 0, 0, 1}));
     EXPECT_EQ(red->Path(), "settings/Red.json");
     EXPECT_THROW(assets.Load<Template>("settings/Red.json"), assets::AssetError);
+}
+
+TEST_F(AssetFiles, ASettingsTypeMayRejectItsValuesAfterReading) {
+    auto tuning = assets.Load<Tuning>("settings/Tuning.json");
+    EXPECT_DOUBLE_EQ(tuning->Speed, 2.5);
+    EXPECT_EQ(tuning->Limits, (std::vector<int>{1, 2, 3}));
+    try {
+        assets.LoadAsset("settings/BadTuning.json");
+        FAIL() << "loaded";
+    } catch (const assets::AssetError& e) {
+        EXPECT_EQ(e.File(), "settings/BadTuning.json");
+        EXPECT_EQ(e.Problem(), "Speed must not be negative");
+    }
 }
 
 TEST_F(AssetFiles, ReleaseUnusedKeepsWhatIsStillReferenced) {
