@@ -98,7 +98,8 @@ protected:
 ///  - Insert: at a time (the end grows if needed); AppendInterval: empty time at the end;
 ///  - AppendCallback / InsertCallback: a call when the timeline passes that time.
 /// A tween placed in a sequence is driven only by it: its delay and loops count as part of
-/// its length (endless loops count once); killing the sequence kills it.
+/// its length (endless loops count once), its own time scale, update kind and auto-kill are
+/// ignored, and killing the sequence kills it.
 class Sequence : public Tween {
 public:
     Sequence() = default;
