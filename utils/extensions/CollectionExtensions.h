@@ -117,6 +117,14 @@ public:
         return P{};
     }
 
+    /// The same for scene components: the first whose object's own active flag is off.
+    template <class P>
+    requires requires(const P& p) { detail::ObjectOf(p)->GetGameObject().ActiveSelf(); }
+    static P GetFirstInactiveOrNull(const std::vector<P>& list) {
+        return GetFirstInactiveOrNull(
+            list, [](const P& p) { return detail::ObjectOf(p)->GetGameObject().ActiveSelf(); });
+    }
+
     /// String equality ignoring case.
     static bool Contains(const std::vector<std::string>& array, std::string_view element);
     static bool ContainsIgnoreCase(const std::vector<std::string>& list, std::string_view element);

@@ -26,6 +26,9 @@ class AnalyticsUploader;
 
 class AnalyticsBackend {
 public:
+    /// The events file's usual name inside the data directory.
+    static constexpr const char* DEFAULT_EVENTS_FILE = "analytics-events.jsonl";
+
     /// Milliseconds since the Unix epoch; the system clock unless given.
     using Clock = std::function<std::int64_t()>;
 

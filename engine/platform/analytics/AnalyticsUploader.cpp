@@ -30,6 +30,48 @@ void AppendLine(const std::string& path, const std::string& line) {
 }
 }  // namespace
 
+std::optional<AnalyticsUploaderSettings> AnalyticsUploaderSettings::Load(
+    const std::string& path, const std::string& queueFile) {
+    if (!Files::Exists(path))
+        return std::nullopt;
+    const std::string where = "[AnalyticsUploaderSettings] " + path;
+    nlohmann::json j = nlohmann::json::parse(Files::ReadAll(path), nullptr, false);
+    if (j.is_discarded() || !j.is_object())
+        throw std::runtime_error(where + ": not a JSON object");
+    AnalyticsUploaderSettings s;
+    s.QueueFile = queueFile;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        const nlohmann::json& v = it.value();
+        auto number = [&]() {
+            if (!v.is_number() || v.get<double>() <= 0.0)
+                throw std::runtime_error(where + ": member \"" + key +
+                                         "\" must be a positive number");
+            return v.get<double>();
+        };
+        if (key == "endpoint") {
+            if (!v.is_string())
+                throw std::runtime_error(where + ": member \"endpoint\" must be a text");
+            s.Endpoint = v.get<std::string>();
+        } else if (key == "batchSize") {
+            if (!v.is_number_integer())
+                throw std::runtime_error(where + ": member \"batchSize\" must be an integer");
+            s.BatchSize = v.get<int>();
+        } else if (key == "retrySeconds") {
+            s.RetrySeconds = number();
+        } else if (key == "maxRetrySeconds") {
+            s.MaxRetrySeconds = number();
+        } else if (key == "timeoutSeconds") {
+            s.TimeoutSeconds = number();
+        } else {
+            throw std::runtime_error(where + ": unknown member \"" + key + "\"");
+        }
+    }
+    if (s.Endpoint.empty())
+        throw std::runtime_error(where + ": member \"endpoint\" is missing");
+    return s;
+}
+
 AnalyticsUploader::AnalyticsUploader(engine::platform::http::HttpClient& client,
                                      AnalyticsUploaderSettings settings, ApiKey apiKey)
     : _client(client), _settings(std::move(settings)), _apiKey(std::move(apiKey)) {

@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/platform/analytics/ApiKey.h"
@@ -30,12 +31,24 @@
 namespace engine::platform::analytics {
 
 struct AnalyticsUploaderSettings {
+    /// The queue file's usual name inside the data directory.
+    static constexpr const char* DEFAULT_QUEUE_FILE = "analytics-queue.jsonl";
+
     std::string Endpoint;   // http:// or https:// address, required
     std::string QueueFile;  // path in the data directory, required
     int BatchSize = 50;     // 1..10000
     double RetrySeconds = 30.0;
     double MaxRetrySeconds = 600.0;
     double TimeoutSeconds = 15.0;
+
+    /// Reads the upload settings file:
+    ///   {"endpoint": "https://...", "batchSize": 50, "retrySeconds": 30,
+    ///    "maxRetrySeconds": 600, "timeoutSeconds": 15}
+    /// Only "endpoint" is required. Nothing when the file does not exist (uploading is
+    /// optional); malformed JSON, an unknown member or a member of the wrong type raises
+    /// std::runtime_error naming the file and the member. `queueFile` becomes QueueFile.
+    static std::optional<AnalyticsUploaderSettings> Load(const std::string& path,
+                                                         const std::string& queueFile);
 };
 
 class AnalyticsUploader {

@@ -5,6 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/scene/Scene.h"
+#include "utils/extensions/CollectionExtensions.h"
 
 using namespace engine::scene;
 using engine::core::Ref;
@@ -81,6 +82,25 @@ TEST_F(SceneTemplatePoolTest, CopiesAreMadeUnderTheParentAndHandedOutInactive) {
     EXPECT_EQ(pool.GetFirstAvailable(), first);
     pool.ReleaseAll();
     EXPECT_EQ(pool.GetActiveTemplates().begin(), pool.GetActiveTemplates().end());
+}
+
+TEST_F(SceneTemplatePoolTest, NameLookupsAndInactiveSearchWorkOnSceneComponents) {
+    using utils::extensions::CollectionExtensions;
+    GameObject& a = scene->CreateGameObject("Enemy_A");
+    GameObject& b = scene->CreateGameObject("Enemy_B");
+    GameObject& c = scene->CreateGameObject("Crate");
+    std::vector<Ref<Marker>> markers{a.AddComponent<Marker>().SelfRef<Marker>(),
+                                     b.AddComponent<Marker>().SelfRef<Marker>(),
+                                     c.AddComponent<Marker>().SelfRef<Marker>()};
+    EXPECT_EQ(CollectionExtensions::GetByName(markers, "Crate"), markers[2]);
+    EXPECT_EQ(CollectionExtensions::GetWithNameContaining(markers, "Enemy"), markers[0]);
+    EXPECT_FALSE(CollectionExtensions::GetFirstInactiveOrNull(markers));
+    b.SetActive(false);
+    c.SetActive(false);
+    EXPECT_EQ(CollectionExtensions::GetFirstInactiveOrNull(markers), markers[1]);
+    Destroy(b);
+    manager.EndOfFrame();
+    EXPECT_EQ(CollectionExtensions::GetFirstInactiveOrNull(markers), markers[2]);
 }
 
 TEST_F(SceneTemplatePoolTest, CopiesDestroyedElsewhereLeaveThePool) {

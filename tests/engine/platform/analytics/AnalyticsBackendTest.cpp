@@ -340,6 +340,37 @@ TEST_F(UploaderTest, TheFrameLoopDrivesUploadsThroughTheScheduler) {
     EXPECT_EQ(scheduler.ActiveCount(), 0u);
 }
 
+TEST_F(AnalyticsTest, UploadSettingsFileIsOptionalAndCheckedMemberByMember) {
+    std::filesystem::create_directories(dir);
+    EXPECT_FALSE(AnalyticsUploaderSettings::Load(Path("absent.json"), "q"));
+    std::ofstream(Path("upload.json"))
+        << R"({"endpoint":"https://collector.invalid/batch","batchSize":20,"retrySeconds":2})";
+    auto s = AnalyticsUploaderSettings::Load(Path("upload.json"), Path("q.jsonl"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Endpoint, "https://collector.invalid/batch");
+    EXPECT_EQ(s->BatchSize, 20);
+    EXPECT_DOUBLE_EQ(s->RetrySeconds, 2.0);
+    EXPECT_DOUBLE_EQ(s->MaxRetrySeconds, 600.0);
+    EXPECT_EQ(s->QueueFile, Path("q.jsonl"));
+    struct Case {
+        const char* json;
+        const char* fragment;
+    };
+    for (Case c : {Case{"{", "not a JSON object"}, Case{R"({"batchSize":3})", "endpoint"},
+                   Case{R"({"endpoint":"http://x","batchsize":3})", "batchsize"},
+                   Case{R"({"endpoint":"http://x","retrySeconds":"5"})", "retrySeconds"},
+                   Case{R"({"endpoint":1})", "endpoint"}}) {
+        std::ofstream(Path("bad.json")) << c.json;
+        try {
+            AnalyticsUploaderSettings::Load(Path("bad.json"), "q");
+            ADD_FAILURE() << c.json;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(Path("bad.json")), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(UploaderTest, InvalidSettingsAreRefusedByName) {
     struct Case {
         std::function<void(AnalyticsUploaderSettings&)> change;
