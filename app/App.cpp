@@ -6,13 +6,19 @@
 #include <optional>
 
 #include "app/DemoScene.h"
+#include "engine/anim/Animator.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Material.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/files/DataDirectory.h"
 #include "engine/platform/window/Window.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Renderers.h"
+#include "engine/render/ScenePass.h"
 #include "engine/rx/MainThreadScheduler.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/FrameClock.h"
 
 namespace app {
@@ -43,6 +49,17 @@ std::string FindAssetsDir(const std::string& argv0) {
 }
 
 int RunApp(const AppOptions& o, const std::string& assetsDir) {
+    // The scene layer: every component type the files may name, and the loaders.
+    engine::assets::TypeRegistry registry;
+    engine::assets::RegisterAssetTypes(registry);
+    engine::scene::RegisterSceneTypes(registry);
+    engine::render::RegisterRenderTypes(registry);
+    engine::anim::RegisterAnimTypes(registry);
+    engine::assets::AssetDatabase database(assetsDir + "/assets", registry);
+    engine::scene::AddSceneLoaders(database);
+    engine::anim::AnimatorController::AddLoader(database);
+    engine::scene::SceneManager scenes(database, registry);
+
     // Everything that can fail at start is tried before any window opens.
     std::optional<engine::input::ScriptedInput> script;
     std::unique_ptr<TraceWriter> trace;
@@ -55,11 +72,18 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
             script = engine::input::ScriptedInput::Load(o.InputFile);
         if (!o.TraceFile.empty())
             trace = std::make_unique<TraceWriter>(o.TraceFile);
-        if (!o.Scene.empty() && o.Scene != "Demo")
-            throw std::runtime_error("[ballast] scene '" + o.Scene +
-                                     "' can't be loaded: scene files are not supported yet; "
-                                     "run without --scene (or --scene Demo) for the demo");
-        demo = std::make_unique<DemoScene>(assetsDir);
+        if (o.Scene.empty() || o.Scene == "Demo") {
+            demo = std::make_unique<DemoScene>(database);
+        } else {
+            // Loading runs over frames; step it to the end here so frame 0 shows the scene.
+            auto op = scenes.LoadSceneAsync(o.Scene);
+            for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
+                scenes.EndOfFrame();
+            if (!op->IsDone() || op->Failed())
+                throw std::runtime_error(
+                    "[ballast] scene '" + o.Scene + "' failed to load: " +
+                    (op->IsDone() ? op->Error() : std::string("it never finished")));
+        }
     } catch (const std::exception& e) {
         Log::Error(e.what());
         return 1;
@@ -107,9 +131,16 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
     };
 
     providers.Add("time", [&] { return clock->Now().Time; });
-    providers.Add("stage", [&] { return demo->PlayerStage(); });
     providers.Add("pointersDown", [&] { return input.PointersDown(); });
-    providers.Add("objects", [&] { return demo->TraceObjects(screen()); });
+    if (demo) {
+        providers.Add("stage", [&] { return demo->PlayerStage(); });
+        providers.Add("objects", [&] { return demo->TraceObjects(screen()); });
+    } else {
+        providers.Add("scene", [&] {
+            auto* active = scenes.GetActiveScene();
+            return active ? nlohmann::json(active->Name()) : nlohmann::json();
+        });
+    }
 
     FrameLoop loop;
     loop.AddPass(FrameStage::PlatformEvents, "input", [&](const engine::time::FrameTime&) {
@@ -126,15 +157,32 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
         if (input.QuitRequested())
             quit = true;
     });
-    loop.AddPass(FrameStage::UiEvents, "pointer",
-                 [&](const engine::time::FrameTime&) { demo->OnPointer(input.PointerEvents()); });
+    loop.AddPass(FrameStage::UiEvents, "pointer", [&](const engine::time::FrameTime&) {
+        if (demo)
+            demo->OnPointer(input.PointerEvents());
+    });
+    loop.AddPass(FrameStage::Update, "scenes",
+                 [&](const engine::time::FrameTime& t) { scenes.Update(t.DeltaTime); });
     loop.AddPass(FrameStage::Update, "scheduler",
                  [&](const engine::time::FrameTime& t) { scheduler.Tick(t); });
-    loop.AddPass(FrameStage::Update, "demo",
-                 [&](const engine::time::FrameTime& t) { demo->Update(t); });
+    loop.AddPass(FrameStage::Update, "demo", [&](const engine::time::FrameTime& t) {
+        if (demo)
+            demo->Update(t);
+    });
+    loop.AddPass(FrameStage::Animation, "animators", [&](const engine::time::FrameTime& t) {
+        engine::anim::AdvanceAnimators(scenes, t.DeltaTime);
+    });
+    loop.AddPass(FrameStage::LateUpdate, "scenes",
+                 [&](const engine::time::FrameTime& t) { scenes.LateUpdate(t.DeltaTime); });
+    loop.AddPass(FrameStage::EndOfFrame, "scenes",
+                 [&](const engine::time::FrameTime&) { scenes.EndOfFrame(); });
+    engine::render::ScenePass scenePass;
     loop.AddPass(FrameStage::Render, "render", [&](const engine::time::FrameTime&) {
         frame.Clear();
-        demo->BuildFrame(frame);
+        if (demo)
+            demo->BuildFrame(frame);
+        else
+            scenePass.Collect(scenes, screen(), frame);
         if (!renderer)
             return;
         renderer->Render(frame, screen());

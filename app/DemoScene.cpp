@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/assets/Material.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 #include "engine/render/CharacterRig.h"
@@ -31,8 +32,8 @@ Vector3 Ground(float across, float ahead, float height = 0.0f) {
     return {across * c + ahead * s, height, -across * s + ahead * c};
 }
 
-MeshDraw Mesh(PrimitiveMesh mesh, Vector3 pos, Vector3 scale, const MaterialPtr& m,
-              float yaw = 0.0f) {
+MeshDraw Mesh(PrimitiveMesh mesh, Vector3 pos, Vector3 scale,
+              const std::shared_ptr<const Material>& m, float yaw = 0.0f) {
     MeshDraw d;
     d.Mesh = mesh;
     d.Model = Matrix4x4::TRS(pos, Quaternion::Euler(0, yaw, 0), scale);
@@ -42,25 +43,34 @@ MeshDraw Mesh(PrimitiveMesh mesh, Vector3 pos, Vector3 scale, const MaterialPtr&
 
 }  // namespace
 
-DemoScene::DemoScene(const std::string& assetsDir, int extraCrates)
-    : _materials(assetsDir + "/assets") {
-    auto controller =
-        engine::anim::AnimatorController::Load(assetsDir + "/assets/animators/Character.json");
+MaterialPtr DemoScene::Load(const std::string& path) {
+    auto& m = _materials[path];
+    if (!m)
+        m = std::make_shared<const Material>(
+            ResolveMaterial(*_assets.Load<engine::assets::Material>(path)));
+    return m;
+}
+
+DemoScene::DemoScene(engine::assets::AssetDatabase& assets, int extraCrates) : _assets(assets) {
+    auto controller = assets.Load<engine::anim::AnimatorController>("animators/Character.json");
+    for (const char* name : {"Ground", "Path", "Stone", "Crate", "AidKit", "AidCross", "Goal",
+                             "Ball", "Arrow", "Player", "Enemy"})
+        Load(std::string("materials/") + name + ".json");
     _player.Position = {0, 0, 0};
     _player.Yaw = CAMERA_YAW;
-    _player.Material = _materials.Get("materials/Player.json");
-    _player.Animator.SetController(controller);
+    _player.Material = Load("materials/Player.json");
+    _player.Animator->SetController(controller);
     const Vector3 enemyAt[] = {Ground(-2.6f, 6.5f), Ground(2.4f, 5.0f), Ground(0.3f, 9.0f)};
     for (Vector3 p : enemyAt) {
         Character e;
         e.Position = p;
         e.Yaw = CAMERA_YAW + 180.0f;
-        e.Material = _materials.Get("materials/Enemy.json");
-        e.Animator.SetController(controller);
+        e.Material = Load("materials/Enemy.json");
+        e.Animator->SetController(controller);
         _enemies.push_back(std::move(e));
     }
-    _enemies[0].Animator.SetInteger("Stage", STAGE_WALK);
-    _enemies[0].Animator.SetFloat("WalkMultiplier", 1.46f);
+    _enemies[0].Animator->SetInteger("Stage", STAGE_WALK);
+    _enemies[0].Animator->SetFloat("WalkMultiplier", 1.46f);
     _ball = Ground(0.8f, -2.6f, 0.5f);
     _crates = {Ground(2.3f, 1.0f, 0.5f), Ground(2.5f, 2.1f, 0.5f), Ground(2.4f, 1.5f, 1.5f),
                Ground(-3.0f, -1.5f, 0.5f)};
@@ -84,7 +94,7 @@ void DemoScene::OnPointer(const std::vector<engine::input::PointerEvent>& events
                 break;
             case PointerPhase::Up:
                 if (_pressed)
-                    _player.Animator.SetInteger("Stage", STAGE_JUMP);
+                    _player.Animator->SetInteger("Stage", STAGE_JUMP);
                 _pressed = false;
                 break;
         }
@@ -102,16 +112,16 @@ void DemoScene::Update(const engine::time::FrameTime& t) {
         Vector3 world{dir.x * c + dir.y * s, 0.0f, -dir.x * s + dir.y * c};
         _player.Position += world * (WALK_SPEED * dt);
         _player.Yaw = std::atan2(world.x, world.z) * Mathf::RAD2DEG;
-        if (_player.Animator.GetInteger("Stage") != STAGE_WALK)
-            _player.Animator.SetInteger("Stage", STAGE_WALK);
-    } else if (!_pressed && _player.Animator.GetInteger("Stage") == STAGE_WALK) {
-        _player.Animator.SetInteger("Stage", STAGE_IDLE);
+        if (_player.Animator->GetInteger("Stage") != STAGE_WALK)
+            _player.Animator->SetInteger("Stage", STAGE_WALK);
+    } else if (!_pressed && _player.Animator->GetInteger("Stage") == STAGE_WALK) {
+        _player.Animator->SetInteger("Stage", STAGE_IDLE);
     }
-    _player.Animator.Update(dt);
+    _player.Animator->Advance(dt);
     for (auto& e : _enemies)
-        e.Animator.Update(dt);
+        e.Animator->Advance(dt);
     if (std::fmod(_time, 2.5) < dt && _time > 1.0)
-        _enemies[1].Animator.SetInteger("Stage", 3);  // strike now and then
+        _enemies[1].Animator->SetInteger("Stage", 3);  // strike now and then
 
     // The ball hangs on its rope: pulled back within reach, with a little swing and damping.
     Vector3 toBall = _ball - _player.Position;
@@ -153,10 +163,10 @@ RenderCamera DemoScene::Camera() const {
 
 void DemoScene::BuildFrame(RenderFrame& frame) const {
     frame.Cameras.push_back(Camera());
-    auto ground = _materials.Get("materials/Ground.json");
-    auto path = _materials.Get("materials/Path.json");
-    auto stone = _materials.Get("materials/Stone.json");
-    auto crate = _materials.Get("materials/Crate.json");
+    auto ground = _materials.at("materials/Ground.json");
+    auto path = _materials.at("materials/Path.json");
+    auto stone = _materials.at("materials/Stone.json");
+    auto crate = _materials.at("materials/Crate.json");
     frame.Meshes.push_back(Mesh(PrimitiveMesh::Plane, {0, 0, 4}, {4, 1, 4}, ground));
     // A sandy path from the start to the goal, and a low stone wall around the arena.
     frame.Meshes.push_back(
@@ -175,8 +185,8 @@ void DemoScene::BuildFrame(RenderFrame& frame) const {
     for (std::size_t i = 0; i < _crates.size(); ++i)
         frame.Meshes.push_back(
             Mesh(PrimitiveMesh::Cube, _crates[i], {0.95f, 0.95f, 0.95f}, crate, float(i) * 17.0f));
-    auto kit = _materials.Get("materials/AidKit.json");
-    auto cross = _materials.Get("materials/AidCross.json");
+    auto kit = _materials.at("materials/AidKit.json");
+    auto cross = _materials.at("materials/AidCross.json");
     float bob = 0.08f * std::sin(float(_time) * 3.0f);
     Vector3 k = _aidKit + Vector3(0, bob, 0);
     frame.Meshes.push_back(Mesh(PrimitiveMesh::Cube, k, {0.7f, 0.5f, 0.7f}, kit, 30));
@@ -185,31 +195,31 @@ void DemoScene::BuildFrame(RenderFrame& frame) const {
     frame.Meshes.push_back(
         Mesh(PrimitiveMesh::Cube, k + Vector3(0, 0.26f, 0), {0.15f, 0.04f, 0.5f}, cross, 30));
     frame.Meshes.push_back(Mesh(PrimitiveMesh::Cylinder, _goal, {2.4f, 0.05f, 2.4f},
-                                _materials.Get("materials/Goal.json")));
+                                _materials.at("materials/Goal.json")));
 
     CharacterLook look;
     Matrix4x4 playerWorld =
         Matrix4x4::TRS(_player.Position, Quaternion::Euler(0, _player.Yaw, 0), Vector3::One());
-    AppendCharacter(_player.Animator.CurrentPose(), playerWorld, _player.Material, look, 0,
+    AppendCharacter(_player.Animator->CurrentPose(), playerWorld, _player.Material, look, 0,
                     frame.Meshes);
     for (const auto& e : _enemies)
-        AppendCharacter(e.Animator.CurrentPose(),
+        AppendCharacter(e.Animator->CurrentPose(),
                         Matrix4x4::TRS(e.Position, Quaternion::Euler(0, e.Yaw, 0), Vector3::One()),
                         e.Material, look, 0, frame.Meshes);
 
     frame.Meshes.push_back(
-        Mesh(PrimitiveMesh::Sphere, _ball, {1, 1, 1}, _materials.Get("materials/Ball.json")));
+        Mesh(PrimitiveMesh::Sphere, _ball, {1, 1, 1}, _materials.at("materials/Ball.json")));
     // The direction arrow under the ball, pointing away from the player.
     Vector3 away = (_ball - _player.Position);
     away.y = 0;
     float arrowYaw = std::atan2(away.x, away.z) * Mathf::RAD2DEG;
     frame.Meshes.push_back(
         Mesh(PrimitiveMesh::Cube, _ball + Vector3(0, -0.47f, 0) + away.Normalized() * 0.9f,
-             {0.25f, 0.02f, 0.7f}, _materials.Get("materials/Arrow.json"), arrowYaw));
+             {0.25f, 0.02f, 0.7f}, _materials.at("materials/Arrow.json"), arrowYaw));
 
     // The rope: from the character's hand to the ball, sagging a little.
     Vector3 hand =
-        JointMatrix(_player.Animator.CurrentPose(), engine::anim::Joint::ArmR, playerWorld)
+        JointMatrix(_player.Animator->CurrentPose(), engine::anim::Joint::ArmR, playerWorld)
             .MultiplyPoint3x4({0, -0.55f, 0});
     LineDraw rope;
     rope.Width = 0.09f;

@@ -4,6 +4,7 @@
 // goal, drawn by the same render path the levels will use. A finger (or scripted input)
 // walks the character in the dragged direction, turned by the level camera's 51 degree yaw;
 // releasing plays the leap. Effects burst on a fixed timetable so every run looks the same.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/render/CameraProjection.h"
 #include "engine/render/Material.h"
@@ -18,12 +20,16 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/time/FrameTime.h"
 
+namespace engine::render {
+using MaterialPtr = std::shared_ptr<const Material>;
+}
+
 namespace app {
 
 class DemoScene {
 public:
-    /// Loads the demo's materials and animator from `assetsDir` (the folder holding assets/).
-    explicit DemoScene(const std::string& assetsDir, int extraCrates = 0);
+    /// Loads the demo's materials and animator through `assets`.
+    explicit DemoScene(engine::assets::AssetDatabase& assets, int extraCrates = 0);
 
     void OnPointer(const std::vector<engine::input::PointerEvent>& events);
     void Update(const engine::time::FrameTime& time);
@@ -33,20 +39,24 @@ public:
 
     /// Positions for the trace: world and, for `screen`, screen pixels of the key objects.
     nlohmann::json TraceObjects(engine::core::Vector2 screen) const;
-    int PlayerStage() const { return _player.Animator.GetInteger("Stage"); }
+    int PlayerStage() const { return _player.Animator->GetInteger("Stage"); }
 
 private:
     struct Character {
         engine::core::Vector3 Position;
         float Yaw = 0.0f;
-        engine::anim::Animator Animator;
-        engine::render::MaterialPtr Material;
+        std::unique_ptr<engine::anim::Animator> Animator =
+            std::make_unique<engine::anim::Animator>();
+        std::shared_ptr<const engine::render::Material> Material;
     };
     struct Burst {
         engine::render::ParticleBurst Effect;
     };
 
-    mutable engine::render::MaterialLibrary _materials;  // a cache; loading is idempotent
+    engine::render::MaterialPtr Load(const std::string& path);
+
+    engine::assets::AssetDatabase& _assets;
+    std::map<std::string, engine::render::MaterialPtr> _materials;
     Character _player;
     std::vector<Character> _enemies;
     engine::core::Vector3 _ball;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine::anim {
 
@@ -164,7 +165,7 @@ void Animator::Enter(int state) {
     _finished = false;
 }
 
-void Animator::Update(float dt) {
+void Animator::Advance(float dt) {
     if (!_controller)
         return;
     dt = std::max(0.0f, dt) * Speed;
@@ -190,6 +191,21 @@ void Animator::Update(float dt) {
     Pose target = s.Clip->Sample(t);
     _blend = std::min(1.0f, _blend + dt / BLEND_SECONDS);
     _pose = _blend >= 1.0f ? target : Pose::Lerp(_from, target, _blend);
+}
+
+void Animator::Awake() {
+    if (ControllerAsset && ControllerAsset.Shared() != _controller)
+        SetController(ControllerAsset.Shared());
+}
+
+void AdvanceAnimators(const scene::SceneManager& scenes, float dt) {
+    for (Animator* a : scenes.FindObjectsOfType<Animator>())
+        if (a->IsActiveAndEnabled())
+            a->Advance(dt);
+}
+
+void RegisterAnimTypes(assets::TypeRegistry& registry) {
+    registry.Register<Animator>("Animator");
 }
 
 std::string_view Animator::CurrentState() const {

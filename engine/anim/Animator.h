@@ -1,8 +1,11 @@
 #pragma once
-// Animator: plays a controller's procedural clips on the character rig, chosen by its
-// parameters (int, float and bool, addressed by name or by StringToHash(name)).
+// Animator: the component that plays a controller's procedural clips on the character rig,
+// chosen by its parameters (int, float and bool, addressed by name or by StringToHash(name)).
+// Its one file field is "Controller", the path of an animator controller asset.
 //
-// Each Update(dt) picks the state to play (see AnimatorController.h for the rules), advances
+// The frame loop advances every active animator once per frame in the animation stage
+// (AdvanceAnimators), after the update stage in which gameplay writes the parameters.
+// Each Advance(dt) picks the state to play (see AnimatorController.h for the rules), advances
 // it and produces CurrentPose(), cross-fading for BLEND_SECONDS after a change of state.
 // Writing a parameter the controller lacks, or with the wrong type, logs a warning and
 // changes nothing. Without a controller the animator holds the rest pose. Main-thread only.
@@ -13,10 +16,16 @@
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/Pose.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/scene/Component.h"
+
+namespace engine::scene {
+class SceneManager;
+}
 
 namespace engine::anim {
 
-class Animator {
+class Animator : public scene::Component {
 public:
     static constexpr float BLEND_SECONDS = 0.12f;
 
@@ -41,7 +50,7 @@ public:
     bool GetBool(int hash) const;
 
     /// Advances by dt seconds (scaled by Speed). dt < 0 counts as 0.
-    void Update(float dt);
+    void Advance(float dt);
 
     const Pose& CurrentPose() const { return _pose; }
     /// Name of the playing state; empty without a controller.
@@ -52,6 +61,15 @@ public:
     bool StateFinished() const { return _finished; }
 
     float Speed = 1.0f;
+    /// The controller named in the file; installed when the component wakes.
+    assets::AssetRef<AnimatorController> ControllerAsset;
+
+    static void Describe(assets::TypeBuilder<Animator>& type) {
+        type.Field("Controller", &Animator::ControllerAsset);
+    }
+
+protected:
+    void Awake() override;
 
 private:
     int Find(int hash) const;
@@ -74,5 +92,10 @@ private:
     Pose _from;
     float _blend = 1.0f;  // 0 at a state change .. 1 when the new clip shows alone
 };
+
+/// Advances every active and enabled animator of the loaded scenes by `dt` seconds.
+void AdvanceAnimators(const scene::SceneManager& scenes, float dt);
+/// Registers Animator and lets `database` load controller files.
+void RegisterAnimTypes(assets::TypeRegistry& registry);
 
 }  // namespace engine::anim

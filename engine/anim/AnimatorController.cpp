@@ -5,6 +5,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/assets/AssetDatabase.h"
+
 namespace engine::anim {
 
 using nlohmann::json;
@@ -160,7 +162,24 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     } catch (const json::parse_error& e) {
         Fail(path, std::string("not valid JSON: ") + e.what());
     }
-    return std::make_shared<const AnimatorController>(Parse(j, path));
+    if (!j.is_object() || !j.contains("animatorController"))
+        Fail(path, "an animator controller file holds {\"animatorController\": {...}}");
+    return std::make_shared<const AnimatorController>(Parse(j["animatorController"], path));
+}
+
+void AnimatorController::AddLoader(assets::AssetDatabase& database) {
+    database.AddJsonLoader(
+        "animatorController", [](const assets::LoadRequest& request, assets::AssetDatabase&) {
+            const nlohmann::json& j = *request.Json;
+            if (j.size() != 1)
+                Fail(request.Path, "an animator controller file holds only \"animatorController\"");
+            try {
+                return std::shared_ptr<assets::Asset>(std::make_shared<AnimatorController>(
+                    Parse(j["animatorController"], request.Path)));
+            } catch (const std::runtime_error& e) {
+                throw assets::AssetError(request.Path, "", "animatorController", e.what());
+            }
+        });
 }
 
 }  // namespace engine::anim

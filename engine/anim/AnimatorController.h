@@ -1,7 +1,8 @@
 #pragma once
 // AnimatorController: the asset that tells an Animator which clip to play for which values of
-// its parameters. JSON (assets/animators/*.json):
-//   {
+// its parameters. JSON (assets/animators/*.json), the controller inside one top-level member
+// "animatorController" so the asset database knows the file's kind:
+//   {"animatorController": {
 //     "parameters": [ {"name": "Stage", "type": "int", "default": 0},
 //                     {"name": "WalkMultiplier", "type": "float", "default": 1} ],
 //     "defaultState": "Idle",
@@ -10,7 +11,7 @@
 //       {"name": "Walk", "clip": "Walk", "when": {"Stage": 1}, "speed": "WalkMultiplier"},
 //       {"name": "Attack", "clip": "Strike", "when": {"Stage": 3}, "once": true},
 //       {"name": "Death", "clip": "Death", "when": {"Stage": 5}, "hold": true} ]
-//   }
+//   }}
 // Parameter types: "int", "float", "bool". A state's "when" lists int or bool parameters and
 // the values they must all equal; "speed" names a float parameter scaling the clip's rate.
 // "once": the state starts each time one of its "when" parameters is written with a matching
@@ -25,6 +26,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/ProceduralClip.h"
+#include "engine/assets/Asset.h"
+
+namespace engine::assets {
+class AssetDatabase;
+}
 
 namespace engine::anim {
 
@@ -50,7 +56,7 @@ struct StateDef {
     bool Hold = false;
 };
 
-struct AnimatorController {
+struct AnimatorController : assets::Asset {
     std::string Source;
     std::vector<ParameterDef> Parameters;
     std::vector<StateDef> States;
@@ -58,9 +64,12 @@ struct AnimatorController {
 
     int FindParameter(const std::string& name) const;
 
+    /// Parses the controller object itself (the value of "animatorController").
     static AnimatorController Parse(const nlohmann::json& json, const std::string& source);
-    /// Reads a file; errors name the path.
+    /// Reads a controller file; errors name the path.
     static std::shared_ptr<const AnimatorController> Load(const std::string& path);
+    /// Lets `database` load controller files (dispatched on "animatorController").
+    static void AddLoader(assets::AssetDatabase& database);
 };
 
 }  // namespace engine::anim

@@ -1,58 +1,66 @@
 #pragma once
-// Material: how a surface is shaded. Renderers share one Material through a shared_ptr (the
-// "shared material"); asking a renderer for its own material clones it first, so tinting one
-// object never changes the others.
+// Material as the renderer draws it, resolved from a material asset (engine/assets/Material:
+// {"type": "Material", "Shader": ..., "Color": [r, g, b, a], "Texture": "textures/x.png"}).
 //
-// Asset files (assets/materials/*.json) hold one object with these optional fields:
-//   "color": [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa"   (default white)
-//   "texture": path relative to the data directory, a PNG (default none)
-//   "lit": bool (default true; false ignores the light, for effects and lines)
-//   "transparent": bool (default false; blends by the colour's alpha)
-//   "rim": 0..1, strength of the rim light that lifts characters off the ground (default 0)
-//   "emission": colour added regardless of light (default black)
-//   "castShadows": bool (default true)
-// A malformed file fails with "[Material] <file>: <what>", naming the field.
+// The asset's Shader picks the look:
+//   "Standard"          lit, opaque
+//   "Character"         lit with a strong rim light, so characters stand out from the ground
+//   "Emissive"          lit and glowing in its own colour (pick-ups, the goal)
+//   "Unlit"             flat colour, no light or shadow
+//   "Transparent"       lit, blended by the colour's alpha, casts no shadow
+//   "UnlitTransparent"  flat, blended, casts no shadow
+// An unknown shader draws as Standard and is reported once (a warning naming the material).
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/core/Color.h"
+
+namespace engine::assets {
+class Material;
+}
 
 namespace engine::render {
 
 struct Material {
     std::string Name;
     core::Color Color = core::Color::White();
-    std::string Texture;
+    std::string Texture;  // path under the assets root, empty for none
     bool Lit = true;
     bool Transparent = false;
-    float Rim = 0.0f;
+    float Rim = 0.0f;  // 0..1
     core::Color Emission = core::Color::Black();
     bool CastShadows = true;
 
     bool operator==(const Material&) const = default;
 };
 
-using MaterialPtr = std::shared_ptr<Material>;
+/// The shader names above; false for any other.
+bool IsKnownShader(const std::string& shader);
+/// The look of `asset`; `knownShader` tells whether its Shader was one of the list.
+Material ResolveMaterial(const assets::Material& asset, bool* knownShader = nullptr);
 
-/// Reads a material from parsed JSON; `source` names the file in messages.
-Material ParseMaterial(const nlohmann::json& json, const std::string& source);
-/// Parses a colour value as material files write it; throws std::runtime_error naming `where`.
-core::Color ParseColor(const nlohmann::json& json, const std::string& where);
-
-/// Loads material files by path relative to a data directory, once each.
-class MaterialLibrary {
+/// Resolves material assets once each and keeps the result while the asset keeps its values
+/// (a tinted copy resolves afresh). Entries of assets not seen for a frame are dropped.
+class MaterialResolver {
 public:
-    explicit MaterialLibrary(std::string dataDir) : _dataDir(std::move(dataDir)) {}
-    /// The shared material of `path` (e.g. "materials/Ground.json"); throws on a bad file.
-    MaterialPtr Get(const std::string& path);
-    const std::string& DataDir() const { return _dataDir; }
+    std::shared_ptr<const Material> Resolve(const assets::Material& asset);
+    /// Call once per frame after collecting; drops entries unused since the last call.
+    void EndFrame();
+    std::size_t Size() const { return _entries.size(); }
 
 private:
-    std::string _dataDir;
-    std::map<std::string, MaterialPtr> _cache;
+    struct Entry {
+        std::string Shader;
+        core::Color Color;
+        std::string Texture;
+        std::string Path;
+        std::shared_ptr<const Material> Resolved;
+        bool Used = false;
+    };
+    std::map<const assets::Material*, Entry> _entries;
+    std::set<std::string> _warned;
 };
 
 }  // namespace engine::render

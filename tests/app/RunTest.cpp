@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Quaternion.h"
+#include "engine/render/CameraProjection.h"
 #include "engine/render/Image.h"
 
 using engine::core::Color;
@@ -185,5 +187,100 @@ TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
     for (const auto& c : checks)
         EXPECT_TRUE(c.Ok(c.Seen)) << c.What << ": saw " << c.Seen;
     for (const auto& p : {shot, trace, log})
+        std::remove(p.c_str());
+}
+
+namespace {
+
+// Screen position of `world` through the object named `cameraName` of the scene file, for a
+// screen of `screen` pixels (the camera settings the file gives; defaults otherwise).
+engine::core::Vector3 ProjectThrough(const nlohmann::json& sceneFile, const std::string& cameraName,
+                                     engine::core::Vector3 world, engine::core::Vector2 screen) {
+    for (const auto& o : sceneFile["objects"])
+        if (o["name"] == cameraName) {
+            auto p = o["transform"]["position"];
+            auto r = o["transform"].value("rotation", nlohmann::json::array({0, 0, 0}));
+            const auto& c = o["components"][0];
+            engine::render::CameraSettings s;
+            s.Orthographic = c.value("Orthographic", false);
+            s.FieldOfView = c.value("FieldOfView", 60.0f);
+            s.OrthographicSize = c.value("OrthographicSize", 5.0f);
+            engine::render::CameraProjection proj(
+                s, {p[0], p[1], p[2]}, engine::core::Quaternion::Euler(r[0], r[1], r[2]), screen);
+            return proj.WorldToScreenPoint(world);
+        }
+    ADD_FAILURE() << "no camera " << cameraName;
+    return {};
+}
+
+engine::core::Vector3 PositionOf(const nlohmann::json& sceneFile, const std::string& name) {
+    for (const auto& o : sceneFile["objects"])
+        if (o["name"] == name) {
+            auto p = o["transform"]["position"];
+            return {p[0], p[1], p[2]};
+        }
+    ADD_FAILURE() << "no object " << name;
+    return {};
+}
+
+Color MeanAround(const engine::render::Image& img, engine::core::Vector3 screen, int r = 3) {
+    float cr = 0, cg = 0, cb = 0;
+    int n = 0;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            Color c = img.At(int(screen.x) + dx, int(screen.y) + dy);
+            cr += c.r, cg += c.g, cb += c.b, ++n;
+        }
+    return {cr / float(n), cg / float(n), cb / float(n), 1};
+}
+
+}  // namespace
+
+// The render test scene, loaded from its file: the scene camera's objects where it projects
+// them, and the UI camera (depth 10, clearing depth only) drawing its badge over the scene.
+TEST(BallastSmoke, SceneFileRendersWithTheUiCameraOnTop) {
+    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    std::string shot = Tmp("scene.png"), log = Tmp("scene.log");
+    std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " + Exe() +
+        " --scene RenderTest --frames 10 --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot +
+        " >" + log + " 2>&1";
+    ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
+    EXPECT_EQ(Slurp(log).find("[error]"), std::string::npos) << Slurp(log);
+    auto img = engine::render::ReadPng(shot);
+    ASSERT_EQ(img.Width, 540);
+    ASSERT_EQ(img.Height, 960);
+    auto file = nlohmann::json::parse(
+        Slurp(std::string(BALLAST_SOURCE_DIR) + "/assets/scenes/RenderTest.json"));
+    const engine::core::Vector2 screen{540, 960};
+    auto through = [&](const std::string& object, float lift) {
+        return ProjectThrough(file, "Main Camera",
+                              PositionOf(file, object) + engine::core::Vector3(0, lift, 0), screen);
+    };
+    struct Check {
+        const char* What;
+        Color Seen;
+        bool (*Ok)(Color);
+    };
+    const Check checks[] = {
+        {"player's body is blue", MeanAround(img, through("Player", 1.25f)),
+         [](Color c) { return c.b > c.r + 0.2f && c.b > c.g; }},
+        {"enemy's body is red", MeanAround(img, through("Enemy", 1.25f)),
+         [](Color c) { return c.r > c.g + 0.3f && c.r > c.b + 0.3f; }},
+        {"ball is dark", MeanAround(img, through("Ball", 0.0f)),
+         [](Color c) { return c.r + c.g + c.b < 1.0f; }},
+        {"goal is yellow", MeanAround(img, through("Goal", 0.0f)),
+         [](Color c) { return c.r > 0.7f && c.g > 0.6f && c.b < 0.4f; }},
+        {"ground is green",
+         MeanAround(img, ProjectThrough(file, "Main Camera", {-4, 0, -0.65f}, screen)),
+         [](Color c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }},
+        {"UI badge is yellow, over the ground",
+         MeanAround(img, ProjectThrough(file, "UI Camera", PositionOf(file, "HUD Badge"), screen)),
+         [](Color c) { return c.r > 0.7f && c.g > 0.6f && c.b < 0.4f; }},
+    };
+    for (const auto& c : checks)
+        EXPECT_TRUE(c.Ok(c.Seen)) << c.What << ": saw " << c.Seen;
+    for (const auto& p : {shot, log})
         std::remove(p.c_str());
 }

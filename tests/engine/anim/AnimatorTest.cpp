@@ -19,7 +19,7 @@ std::shared_ptr<const AnimatorController> Character() {
 // Runs `frames` updates of 1/60 s.
 void Frames(Animator& a, int frames) {
     for (int i = 0; i < frames; ++i)
-        a.Update(1.0f / 60.0f);
+        a.Advance(1.0f / 60.0f);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ TEST(Animator, StageSelectsTheState) {
         Animator a;
         a.SetController(Character());
         a.SetInteger("Stage", c.Stage);
-        a.Update(0.01f);
+        a.Advance(0.01f);
         EXPECT_EQ(a.CurrentState(), c.State);
     }
 }
@@ -90,7 +90,7 @@ TEST(Animator, OneShotsPlayInFullFromAOneFrameValue) {
         a.SetInteger("Stage", 1);
         Frames(a, 5);
         a.SetInteger("Stage", c.Stage);
-        a.Update(1.0f / 60.0f);
+        a.Advance(1.0f / 60.0f);
         a.SetInteger("Stage", 1);
         int frames = static_cast<int>(c.Length * 60.0f) - 3;
         Frames(a, frames);
@@ -107,12 +107,12 @@ TEST(Animator, OneShotDoesNotRepeatUnlessWrittenAgain) {
     Frames(a, 40);  // longer than the strike; nobody wrote Stage again
     EXPECT_EQ(a.CurrentState(), "Idle");
     a.SetInteger("Stage", 3);  // the next strike writes the same value again
-    a.Update(1.0f / 60.0f);
+    a.Advance(1.0f / 60.0f);
     EXPECT_EQ(a.CurrentState(), "Attack");
     Frames(a, 10);
     float before = a.StateTime();
     a.SetInteger("Stage", 3);  // a write mid-strike restarts it
-    a.Update(1.0f / 60.0f);
+    a.Advance(1.0f / 60.0f);
     EXPECT_LT(a.StateTime(), before);
 }
 
@@ -122,7 +122,7 @@ TEST(Animator, DeathInterruptsAFlinchAndHoldsItsLastPose) {
     a.SetInteger("Stage", 4);
     Frames(a, 3);
     a.SetInteger("Stage", 5);
-    a.Update(1.0f / 60.0f);
+    a.Advance(1.0f / 60.0f);
     EXPECT_EQ(a.CurrentState(), "Death");
     Frames(a, 120);
     EXPECT_TRUE(a.StateFinished());
@@ -167,7 +167,7 @@ TEST(Animator, StateChangesCrossFade) {
     Frames(a, 12);
     float walking = a.CurrentPose()[Joint::LegL].x;
     a.SetInteger("Stage", 0);
-    a.Update(Animator::BLEND_SECONDS / 2.0f);
+    a.Advance(Animator::BLEND_SECONDS / 2.0f);
     float mid = a.CurrentPose()[Joint::LegL].x;
     EXPECT_GT(std::fabs(mid), 1.0f);
     EXPECT_LT(std::fabs(mid), std::fabs(walking));
@@ -176,7 +176,7 @@ TEST(Animator, StateChangesCrossFade) {
 TEST(Animator, WithoutControllerNothingHappens) {
     Animator a;
     LogCapture log;
-    a.Update(1.0f);
+    a.Advance(1.0f);
     EXPECT_EQ(a.CurrentState(), "");
     EXPECT_EQ(a.CurrentPose().RootOffset, engine::core::Vector3::Zero());
     EXPECT_EQ(a.GetInteger("Stage"), 0);

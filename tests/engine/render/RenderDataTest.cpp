@@ -2,10 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Pose.h"
+#include "engine/assets/Material.h"
+#include "engine/core/Log.h"
 #include "engine/render/CharacterRig.h"
 #include "engine/render/Image.h"
 #include "engine/render/Material.h"
@@ -77,77 +78,67 @@ TEST(Mesh, SphereNormalsPointOutwards) {
         }
 }
 
-TEST(Material, ParsesEveryField) {
-    auto m = ParseMaterial(nlohmann::json::parse(R"({"name": "Hero", "color": "#ff800040",
-        "texture": "textures/skin.png", "lit": false, "transparent": true, "rim": 0.5,
-        "emission": [0.1, 0.2, 0.3], "castShadows": false})"),
-                           "hero.json");
-    EXPECT_EQ(m.Name, "Hero");
-    EXPECT_NEAR(m.Color.r, 1.0f, 1e-6f);
-    EXPECT_NEAR(m.Color.g, 128 / 255.0f, 1e-6f);
-    EXPECT_NEAR(m.Color.a, 64 / 255.0f, 1e-6f);
-    EXPECT_EQ(m.Texture, "textures/skin.png");
-    EXPECT_FALSE(m.Lit);
-    EXPECT_TRUE(m.Transparent);
-    EXPECT_FLOAT_EQ(m.Rim, 0.5f);
-    EXPECT_EQ(m.Emission, Color(0.1f, 0.2f, 0.3f, 1.0f));
-    EXPECT_FALSE(m.CastShadows);
-    EXPECT_EQ(ParseMaterial(nlohmann::json::object(), "empty.json"), Material{});
-}
-
-TEST(Material, BadFilesNameTheFileAndField) {
+TEST(Material, ShaderNamesPickTheLook) {
     struct Case {
-        const char* Json;
-        const char* Expected;
+        const char* Shader;
+        bool Lit, Transparent, CastShadows, Known;
+        bool Rim, Glows;
     };
     const Case cases[] = {
-        {R"([1])", "a material file holds one JSON object"},
-        {R"({"colour": [1, 1, 1]})", "unknown field 'colour'"},
-        {R"({"color": [1, 1]})", "field 'color': colour must be [r, g, b]"},
-        {R"({"color": [1, 2, 1]})", "field 'color': colour channels must lie in 0..1"},
-        {R"({"color": "#12345"})", "colour text must be #rrggbb"},
-        {R"({"color": "#12345g"})", "colour text must be #rrggbb"},
-        {R"({"lit": 1})", "field 'lit' must be true or false"},
-        {R"({"rim": 2})", "field 'rim' must lie in 0..1"},
-        {R"({"texture": "../../etc/passwd"})",
-         "field 'texture' must be a path inside the data directory"},
-        {R"({"texture": "/etc/passwd"})",
-         "field 'texture' must be a path inside the data directory"},
+        {"Standard", true, false, true, true, true, false},
+        {"Character", true, false, true, true, true, false},
+        {"Emissive", true, false, true, true, true, true},
+        {"Unlit", false, false, true, true, false, false},
+        {"Transparent", true, true, false, true, false, false},
+        {"UnlitTransparent", false, true, false, true, false, false},
+        {"Toon", true, false, true, false, true, false},  // unknown: drawn as Standard
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Json);
-        try {
-            ParseMaterial(nlohmann::json::parse(c.Json), "m.json");
-            ADD_FAILURE() << "no error";
-        } catch (const std::runtime_error& e) {
-            std::string what = e.what();
-            EXPECT_EQ(what.rfind("[Material] m.json", 0), 0u) << what;
-            EXPECT_NE(what.find(c.Expected), std::string::npos) << what;
-        }
+        SCOPED_TRACE(c.Shader);
+        engine::assets::Material asset;
+        asset.Shader = c.Shader;
+        asset.Color = {0.2f, 0.4f, 0.6f, 0.5f};
+        asset.Texture = "textures/a.png";
+        bool known = !c.Known;
+        Material m = ResolveMaterial(asset, &known);
+        EXPECT_EQ(known, c.Known);
+        EXPECT_EQ(m.Lit, c.Lit);
+        EXPECT_EQ(m.Transparent, c.Transparent);
+        EXPECT_EQ(m.CastShadows, c.CastShadows);
+        EXPECT_EQ(m.Rim > 0.0f, c.Rim);
+        EXPECT_EQ(m.Emission.r > 0.0f, c.Glows);
+        EXPECT_EQ(m.Color, asset.Color);
+        EXPECT_EQ(m.Texture, "textures/a.png");
     }
+    // Characters get the strongest rim, so they stand out from the ground.
+    engine::assets::Material ch, st;
+    ch.Shader = "Character";
+    EXPECT_GT(ResolveMaterial(ch).Rim, ResolveMaterial(st).Rim);
 }
 
-TEST(MaterialLibrary, LoadsTheGameMaterialsOnceAndRejectsBadPaths) {
-    MaterialLibrary lib(std::string(BALLAST_SOURCE_DIR) + "/assets");
-    auto player = lib.Get("materials/Player.json");
-    EXPECT_EQ(player->Name, "Player");
-    EXPECT_GT(player->Rim, 0.0f);
-    EXPECT_EQ(lib.Get("materials/Player.json"), player);  // shared, not reloaded
-    EXPECT_THROW(lib.Get("materials/Nothing.json"), std::runtime_error);
-    EXPECT_THROW(lib.Get("../secrets.json"), std::runtime_error);
-    EXPECT_THROW(lib.Get("/etc/hostname"), std::runtime_error);
+TEST(MaterialResolver, ReusesUntilTheAssetChangesAndWarnsOncePerUnknownShader) {
+    MaterialResolver resolver;
+    engine::assets::Material asset;
+    auto first = resolver.Resolve(asset);
+    EXPECT_EQ(resolver.Resolve(asset), first);
+    asset.Color = Color::Red();  // a tinted material resolves afresh
+    auto tinted = resolver.Resolve(asset);
+    EXPECT_NE(tinted, first);
+    EXPECT_EQ(tinted->Color, Color::Red());
 
-    std::string dir = testing::TempDir();
-    std::ofstream(dir + "/broken.json") << "{\"color\": [1, 1, }";
-    MaterialLibrary tmp(dir);
-    try {
-        tmp.Get("broken.json");
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("broken.json: not valid JSON"), std::string::npos)
-            << e.what();
-    }
-    std::remove((dir + "/broken.json").c_str());
+    engine::core::LogCapture log;
+    engine::assets::Material odd;
+    odd.Shader = "Toon";
+    resolver.Resolve(odd);
+    resolver.EndFrame();
+    resolver.Resolve(odd);
+    resolver.EndFrame();
+    EXPECT_EQ(log.Texts(engine::core::LogLevel::Warning).size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::core::LogLevel::Warning, "unknown shader 'Toon'"));
+    // Entries of assets no longer drawn are dropped after a frame.
+    EXPECT_EQ(resolver.Size(), 1u);
+    resolver.EndFrame();
+    EXPECT_EQ(resolver.Size(), 0u);
 }
 
 TEST(ParticleBurst, SameSeedSameEffectAndItEnds) {

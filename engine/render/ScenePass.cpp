@@ -1,0 +1,90 @@
+#include "engine/render/ScenePass.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CharacterRig.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Transform.h"
+
+namespace engine::render {
+
+namespace {
+
+Matrix4x4 WorldMatrix(const scene::Transform& t) {
+    return Matrix4x4::TRS(t.Position(), t.Rotation(), t.LossyScale());
+}
+
+const anim::Animator* FindAnimator(const scene::GameObject& object) {
+    for (const scene::Transform* t = &object.GetTransform(); t; t = t->Parent())
+        if (const auto* a = t->GetGameObject().GetComponent<anim::Animator>())
+            return a;
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const Material> ScenePass::Resolve(const assets::Material* asset) {
+    return asset ? _materials.Resolve(*asset) : nullptr;
+}
+
+void ScenePass::Collect(const scene::SceneManager& scenes, core::Vector2 screen,
+                        RenderFrame& frame) {
+    frame.Clear();
+    frame.Light = DirectionalLight{};
+    for (Camera* c : scenes.FindObjectsOfType<Camera>()) {
+        c->SetScreenSize(screen);
+        if (!c->IsActiveAndEnabled())
+            continue;
+        const scene::Transform& t = c->GetTransform();
+        frame.Cameras.push_back({c->Settings(), t.Position(), t.Rotation()});
+    }
+    for (Light* l : scenes.FindObjectsOfType<Light>()) {
+        if (!l->IsActiveAndEnabled())
+            continue;
+        DirectionalLight& d = frame.Light;
+        d.Direction = l->GetTransform().Forward();
+        d.Color = l->Color;
+        d.Intensity = l->Intensity;
+        d.AmbientSky = l->AmbientSky;
+        d.AmbientGround = l->AmbientGround;
+        d.Shadows = l->Shadows;
+        d.ShadowDistance = l->ShadowDistance;
+        break;
+    }
+    for (MeshRenderer* r : scenes.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->IsActiveAndEnabled())
+            continue;
+        MeshDraw d;
+        d.Mesh = r->Mesh;
+        d.Model = WorldMatrix(r->GetTransform());
+        d.MaterialRef = Resolve(r->Drawn());
+        d.Layer = r->Layer;
+        frame.Meshes.push_back(std::move(d));
+    }
+    for (SkinnedCharacterRenderer* r : scenes.FindObjectsOfType<SkinnedCharacterRenderer>()) {
+        if (!r->IsActiveAndEnabled())
+            continue;
+        const anim::Animator* a = FindAnimator(r->GetGameObject());
+        anim::Pose pose = a ? a->CurrentPose() : anim::Pose{};
+        CharacterLook look;
+        look.Height = r->Height;
+        look.LimbShade = r->LimbShade;
+        AppendCharacter(pose, WorldMatrix(r->GetTransform()), Resolve(r->Drawn()), look, r->Layer,
+                        frame.Meshes);
+    }
+    for (LineRenderer* l : scenes.FindObjectsOfType<LineRenderer>()) {
+        if (!l->IsActiveAndEnabled() || l->PositionCount() < 2)
+            continue;
+        frame.Lines.push_back({l->WorldPoints(), l->Width, l->Color, l->Layer});
+    }
+    for (ParticleEffect* p : scenes.FindObjectsOfType<ParticleEffect>()) {
+        if (!p->IsActiveAndEnabled() || !p->Burst())
+            continue;
+        p->Burst()->Collect(frame.Particles, p->Layer);
+    }
+    _materials.EndFrame();
+}
+
+}  // namespace engine::render
