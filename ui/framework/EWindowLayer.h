@@ -13,6 +13,16 @@ enum class EWindowLayer : std::int32_t {
 };
 
 /// "Local", "Project", "Cheat"; the number for a value outside the enumeration.
-std::string ToString(EWindowLayer layer);
+inline std::string ToString(EWindowLayer layer) {
+    switch (layer) {
+        case EWindowLayer::Local:
+            return "Local";
+        case EWindowLayer::Project:
+            return "Project";
+        case EWindowLayer::Cheat:
+            return "Cheat";
+    }
+    return std::to_string(static_cast<std::int32_t>(layer));
+}
 
 }  // namespace ui::framework

@@ -4,6 +4,10 @@
 // touched.
 #include "ui/framework/IUiElement.h"
 
+namespace engine::scene {
+class Transform;
+}
+
 namespace ui::framework {
 
 class IUiView {
@@ -15,6 +19,8 @@ public:
     virtual UiElements GetUiElements() const = 0;
     /// index 0 draws above every sibling; larger indices draw further below.
     virtual void SetOrder(int index) = 0;
+    /// Re-parents the view's node without keeping its world placement.
+    virtual void SetParent(engine::scene::Transform* parent) = 0;
     virtual void Destroy() = 0;
 };
 

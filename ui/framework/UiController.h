@@ -6,14 +6,18 @@
 // uncovered windows. Nothing visible happens until ProcessState: the window reorders all
 // its views (ProcessStateOrder) before showing or hiding any of them.
 //
-// View is injected (a weak reference: a view destroyed with its scene is skipped). Only
-// the controller changes IsActive / InFocus. Concrete controllers override the hooks
-// OnShow, OnHide and OnHasFocus.
+// View is injected (kept as a weak reference: a view destroyed with its scene is skipped;
+// T offers Watch(), as every scene component does). Only the controller changes IsActive /
+// InFocus. Concrete controllers override the hooks OnShow, OnHide and OnHasFocus; one that
+// needs more injected members redeclares InjectMethod with T first and calls
+// UiController<T>::Construct(view) from its own Construct.
 #include <concepts>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/di/Deps.h"
 #include "ui/framework/IUiController.h"
 #include "ui/framework/IUiView.h"
 
@@ -24,9 +28,15 @@ requires std::derived_from<T, IUiView>
 class UiController : public IUiController {
 public:
     using ViewType = T;
+    using InjectMethod = engine::di::Deps<T>;
 
     /// The controller's view, set by injection (or by hand in tests).
     engine::core::Ref<T> View;
+
+    /// Field injection of the view.
+    void Construct(std::shared_ptr<T> view) {
+        View = view ? engine::core::Ref<T>(view.get(), view->Watch()) : engine::core::Ref<T>();
+    }
 
     bool IsActive() const override { return _isActive; }
     bool InFocus() const override { return _inFocus; }

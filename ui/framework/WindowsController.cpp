@@ -22,15 +22,18 @@ bool IsNoneBack(const IWindow& window) {
 
 }  // namespace
 
-WindowsController::WindowsController(engine::signals::SignalBus& signalBus,
+WindowsController::WindowsController(engine::di::Container& container,
+                                     std::shared_ptr<engine::signals::SignalBus> signalBus,
                                      std::vector<std::shared_ptr<IWindow>> windows,
                                      std::shared_ptr<WindowState> windowState, EWindowLayer layer)
-    : _signalBus(signalBus),
+    : _container(container),
+      _signalBus(std::move(signalBus)),
       _windows(std::move(windows)),
       _windowState(std::move(windowState)),
       _layer(layer) {
-    if (!_windowState)
-        throw std::invalid_argument("[WindowsController] A window state is required");
+    if (!_signalBus || !_windowState)
+        throw std::invalid_argument(
+            "[WindowsController] A signal bus and a window state are required");
     std::erase(_windows, nullptr);
 }
 
@@ -40,13 +43,13 @@ WindowsController::~WindowsController() {
 
 void WindowsController::Initialize() {
     _disposables.Clear();
-    _signalBus.GetStream<SignalOpenWindow>(_layer)
+    _signalBus->GetStream<SignalOpenWindow>(_layer)
         .Subscribe([this](const SignalOpenWindow& signal) { Open(signal); })
         .AddTo(_disposables);
-    _signalBus.GetStream<SignalBackWindow>(_layer)
+    _signalBus->GetStream<SignalBackWindow>(_layer)
         .Subscribe([this] { Back(); })
         .AddTo(_disposables);
-    _signalBus.GetStream<SignalOpenRootWindow>(_layer)
+    _signalBus->GetStream<SignalOpenRootWindow>(_layer)
         .Subscribe([this] { OpenRoot(); })
         .AddTo(_disposables);
 }
@@ -61,12 +64,8 @@ std::vector<std::shared_ptr<IWindow>> WindowsController::Windows() const {
 
 std::shared_ptr<IWindow> WindowsController::Find(const SignalOpenWindow& signal) const {
     if (signal.Type) {
-        for (const auto& window : _windows)
-            if (std::type_index(typeid(*window)) == *signal.Type)
-                return window;
-        throw std::runtime_error("[WindowsController] No window of type " +
-                                 std::string(signal.Type->name()) + " is registered on layer " +
-                                 ToString(_layer));
+        // The container's error (naming the type) propagates; nothing has changed yet.
+        return _container.ResolveAs<IWindow>(*signal.Type);
     }
     const std::string name = signal.Name.value_or("");
     for (const auto& window : _windows)
@@ -147,8 +146,8 @@ void WindowsController::ActivateAndFocus(const std::shared_ptr<IWindow>& window,
     if (!isPopUp)
         _window = window;
     _windowState->SetCurrentWindowName(window->Name());
-    _signalBus.Fire(SignalActiveWindow{window}, _layer);
-    _signalBus.Fire(SignalFocusWindow{window}, _layer);
+    _signalBus->Fire(SignalActiveWindow{window}, _layer);
+    _signalBus->Fire(SignalFocusWindow{window}, _layer);
 }
 
 bool WindowsController::Back() {
@@ -162,7 +161,7 @@ bool WindowsController::Back() {
 
     _windowsStack.pop_back();
     top->Back();
-    _signalBus.Fire(SignalCloseWindow{top}, _layer);
+    _signalBus->Fire(SignalCloseWindow{top}, _layer);
     RestorePreviousWindows();
     return true;
 }

@@ -8,15 +8,17 @@
 // window".
 //
 // Decisions where the rules leave room:
-// - An open request naming no registered window (by name) is ignored with a warning;
-//   by a type that is not registered it throws. The stack is unchanged in both cases.
+// - An open request naming no registered window (by name) is ignored with a warning; by a
+//   type the container cannot resolve it throws the container's ResolveError. The stack is
+//   unchanged in both cases.
 // - OpenRoot and Reset repeat Back and stop as soon as the top window refuses, so the
 //   repetition always ends; they report whether they reached their goal, and log a
 //   warning naming the refusing window otherwise. Reset keeps the current window when
 //   it stopped early (it is still open).
 //
 // Initialize subscribes to the layer's open, back and open-root signals; Dispose (also run
-// by the destructor) ends the subscriptions. The bus must outlive the controller.
+// by the destructor) ends the subscriptions. The container must outlive the controller (it
+// owns it when bound through PaneloInstaller or UiBindExtensions).
 //
 // Main thread only. Signal handlers run synchronously, so a hook that opens or closes a
 // window from inside one of these operations runs the nested operation before returning.
@@ -24,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/di/Container.h"
+#include "engine/di/Lifecycle.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/signals/SignalBus.h"
 #include "ui/framework/EWindowLayer.h"
@@ -33,17 +37,25 @@
 
 namespace ui::framework {
 
-class WindowsController : public IWindowsController {
+class WindowsController : public IWindowsController,
+                          public engine::di::IInitializable,
+                          public engine::di::IDisposable {
 public:
-    WindowsController(engine::signals::SignalBus& signalBus,
+    using Inject =
+        engine::di::Deps<engine::di::Container, engine::signals::SignalBus,
+                         engine::di::List<IWindow>, WindowState, engine::di::Arg<EWindowLayer>>;
+    using Interfaces = engine::di::Implements<IWindowsController>;
+
+    WindowsController(engine::di::Container& container,
+                      std::shared_ptr<engine::signals::SignalBus> signalBus,
                       std::vector<std::shared_ptr<IWindow>> windows,
                       std::shared_ptr<WindowState> windowState, EWindowLayer layer);
     ~WindowsController() override;
     WindowsController(const WindowsController&) = delete;
     WindowsController& operator=(const WindowsController&) = delete;
 
-    void Initialize();
-    void Dispose();
+    void Initialize() override;
+    void Dispose() override;
 
     std::vector<std::shared_ptr<IWindow>> Windows() const override;
     bool Reset() override;
@@ -69,7 +81,8 @@ private:
     void RestorePreviousWindows();
     std::string RefusedBackText(const IWindow& top) const;
 
-    engine::signals::SignalBus& _signalBus;
+    engine::di::Container& _container;
+    std::shared_ptr<engine::signals::SignalBus> _signalBus;
     std::vector<std::shared_ptr<IWindow>> _windows;
     std::shared_ptr<WindowState> _windowState;
     EWindowLayer _layer;

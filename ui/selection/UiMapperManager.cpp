@@ -1,5 +1,7 @@
 #include "ui/selection/UiMapperManager.h"
 
+#include <stdexcept>
+
 #include "ui/selection/Path.h"
 
 namespace ui::selection {
@@ -27,9 +29,16 @@ std::optional<int> UiMapperManager::GetElementId(std::string_view pathToElement)
     return std::nullopt;
 }
 
+UiMapperManager::UiMapperManager(std::shared_ptr<engine::signals::SignalBus> signalBus,
+                                 framework::EWindowLayer layer)
+    : _signalBus(std::move(signalBus)), _layer(layer) {
+    if (!_signalBus)
+        throw std::invalid_argument("[UiMapperManager] A signal bus is required");
+}
+
 void UiMapperManager::Initialize() {
     _disposables.Clear();
-    _signalBus.GetStream<framework::SignalActiveWindow>(_layer)
+    _signalBus->GetStream<framework::SignalActiveWindow>(_layer)
         .Subscribe([this](const framework::SignalActiveWindow& signal) { OnActiveWindow(signal); })
         .AddTo(_disposables);
 }

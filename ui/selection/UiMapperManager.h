@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/di/Deps.h"
+#include "engine/di/Lifecycle.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/signals/SignalBus.h"
 #include "ui/framework/EWindowLayer.h"
@@ -18,17 +20,20 @@
 
 namespace ui::selection {
 
-class UiMapperManager {
+class UiMapperManager : public engine::di::IInitializable, public engine::di::IDisposable {
 public:
-    UiMapperManager(engine::signals::SignalBus& signalBus, framework::EWindowLayer layer)
-        : _signalBus(signalBus), _layer(layer) {}
-    ~UiMapperManager() { Dispose(); }
+    using Inject =
+        engine::di::Deps<engine::signals::SignalBus, engine::di::Arg<framework::EWindowLayer>>;
+
+    UiMapperManager(std::shared_ptr<engine::signals::SignalBus> signalBus,
+                    framework::EWindowLayer layer);
+    ~UiMapperManager() override { Dispose(); }
     UiMapperManager(const UiMapperManager&) = delete;
     UiMapperManager& operator=(const UiMapperManager&) = delete;
 
-    void Initialize();
+    void Initialize() override;
     /// Idempotent; the destructor calls it.
-    void Dispose() { _disposables.Clear(); }
+    void Dispose() override { _disposables.Clear(); }
 
     void Highlight(std::string_view pathToElement);
     void Reset(std::string_view pathToElement);
@@ -45,7 +50,7 @@ private:
     /// The element found, or nullptr (other window, none active, element destroyed).
     framework::IUiElement* Find(std::string_view pathToElement) const;
 
-    engine::signals::SignalBus& _signalBus;
+    std::shared_ptr<engine::signals::SignalBus> _signalBus;
     framework::EWindowLayer _layer;
     std::optional<WindowData> _windowData;
     engine::rx::CompositeDisposable _disposables;

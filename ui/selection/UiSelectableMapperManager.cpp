@@ -2,19 +2,24 @@
 
 #include <stdexcept>
 
+#include "engine/core/Log.h"
+
 namespace ui::selection {
 
 using framework::SelectableRef;
 
 UiSelectableMapperManager::UiSelectableMapperManager(
-    engine::signals::SignalBus& signalBus, framework::EWindowLayer layer,
-    std::shared_ptr<const framework::IWindowState> windowState, ISelectionChangeSource& selection)
-    : _signalBus(signalBus),
+    std::shared_ptr<engine::signals::SignalBus> signalBus, engine::di::Container& container,
+    framework::EWindowLayer layer, std::shared_ptr<const framework::IWindowState> windowState,
+    std::shared_ptr<ISelectionChangeSource> selection)
+    : _signalBus(std::move(signalBus)),
+      _container(container),
       _layer(layer),
       _windowState(std::move(windowState)),
-      _selection(selection) {
-    if (!_windowState)
-        throw std::invalid_argument("[UiSelectableMapperManager] A window state is required");
+      _selection(std::move(selection)) {
+    if (!_signalBus || !_windowState)
+        throw std::invalid_argument(
+            "[UiSelectableMapperManager] A signal bus and a window state are required");
 }
 
 UiSelectableMapperManager::~UiSelectableMapperManager() {
@@ -22,18 +27,25 @@ UiSelectableMapperManager::~UiSelectableMapperManager() {
 }
 
 void UiSelectableMapperManager::Initialize() {
-    if (_listener != 0)
+    if (_disposables.Count() != 0)
         return;
-    _signalBus.GetStream<framework::SignalFocusWindow>(_layer)
+    _signalBus->GetStream<framework::SignalFocusWindow>(_layer)
         .Subscribe([this](const framework::SignalFocusWindow& signal) { OnFocusWindow(signal); })
         .AddTo(_disposables);
-    _listener = _selection.AddChangeSelectListener(
+    if (!_selection) {
+        engine::core::Log::Warning(
+            "[UiSelectableMapperManager] No selection-change source is "
+            "bound; selections on layer " +
+            framework::ToString(_layer) + " are not remembered");
+        return;
+    }
+    _listener = _selection->AddChangeSelectListener(
         [this](const SelectableRef& selected) { OnChangeSelect(selected); });
 }
 
 void UiSelectableMapperManager::Dispose() {
-    if (_listener != 0) {
-        _selection.RemoveChangeSelectListener(_listener);
+    if (_listener != 0 && _selection) {
+        _selection->RemoveChangeSelectListener(_listener);
         _listener = 0;
     }
     _disposables.Clear();

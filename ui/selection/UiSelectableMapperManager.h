@@ -5,13 +5,17 @@
 //
 // Windows register their default control by window name (exact comparison). Every
 // selection anywhere is heard (the notification is class-wide) and recorded under the
-// layer's current window when that window is registered. The bus and the selection source
-// must outlive the manager. Main thread only.
+// layer's current window when that window is registered. Selections are heard through the
+// ISelectionChangeSource bound in the container; with none bound the manager still gives
+// each window its default control on focus but remembers nothing (and says so once, at
+// Initialize). The container must outlive the manager. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "engine/di/Container.h"
+#include "engine/di/Lifecycle.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/signals/SignalBus.h"
 #include "ui/framework/EWindowLayer.h"
@@ -35,25 +39,54 @@ public:
     virtual framework::SelectableRef Get(const std::string& name) = 0;
 };
 
-class UiSelectableMapperManager : public ISelectableMapper {
+class UiSelectableMapperManager : public ISelectableMapper,
+                                  public engine::di::IInitializable,
+                                  public engine::di::IDisposable {
 public:
-    UiSelectableMapperManager(engine::signals::SignalBus& signalBus, framework::EWindowLayer layer,
+    using Inject =
+        engine::di::Deps<engine::signals::SignalBus, engine::di::Container,
+                         engine::di::Arg<framework::EWindowLayer>, framework::WindowState,
+                         engine::di::Optional<ISelectionChangeSource>>;
+    using Interfaces = engine::di::Implements<ISelectableMapper>;
+
+    UiSelectableMapperManager(std::shared_ptr<engine::signals::SignalBus> signalBus,
+                              engine::di::Container& container, framework::EWindowLayer layer,
                               std::shared_ptr<const framework::IWindowState> windowState,
-                              ISelectionChangeSource& selection);
+                              std::shared_ptr<ISelectionChangeSource> selection);
     ~UiSelectableMapperManager() override;
     UiSelectableMapperManager(const UiSelectableMapperManager&) = delete;
     UiSelectableMapperManager& operator=(const UiSelectableMapperManager&) = delete;
 
     /// Starts listening to the layer's focus signal and to selections (before the window
     /// stack opens anything).
-    void Initialize();
+    void Initialize() override;
     /// Stops listening to both. Idempotent; the destructor calls it.
-    void Dispose();
+    void Dispose() override;
 
     void Register(const std::string& name, framework::SelectableRef defaultSelectable) override;
     void ChangeCurrent(const std::string& name, framework::SelectableRef selectable) override;
     void Unregister(const std::string& name) override;
     framework::SelectableRef Get(const std::string& name) override;
+
+    // The window-class forms: the window is resolved from the container and its Name used.
+    // Not for a window's own AddControllers (the window is still being made then): use the
+    // name there.
+    template <class TWindow>
+    void Register(framework::SelectableRef defaultSelectable) {
+        Register(_container.Resolve<TWindow>()->Name(), std::move(defaultSelectable));
+    }
+    template <class TWindow>
+    void ChangeCurrent(framework::SelectableRef selectable) {
+        ChangeCurrent(_container.Resolve<TWindow>()->Name(), std::move(selectable));
+    }
+    template <class TWindow>
+    void Unregister() {
+        Unregister(_container.Resolve<TWindow>()->Name());
+    }
+    template <class TWindow>
+    framework::SelectableRef Get() {
+        return Get(_container.Resolve<TWindow>()->Name());
+    }
 
     /// What a SignalFocusWindow of this layer triggers: select the window's control.
     void OnFocusWindow(const framework::SignalFocusWindow& signal);
@@ -63,10 +96,11 @@ public:
     framework::EWindowLayer Layer() const { return _layer; }
 
 private:
-    engine::signals::SignalBus& _signalBus;
+    std::shared_ptr<engine::signals::SignalBus> _signalBus;
+    engine::di::Container& _container;
     framework::EWindowLayer _layer;
     std::shared_ptr<const framework::IWindowState> _windowState;
-    ISelectionChangeSource& _selection;
+    std::shared_ptr<ISelectionChangeSource> _selection;
     std::uint64_t _listener = 0;
     engine::rx::CompositeDisposable _disposables;
     std::unordered_map<std::string, framework::SelectableRef> _defaultSelectables;

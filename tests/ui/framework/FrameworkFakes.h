@@ -48,8 +48,10 @@ public:
         const auto at = std::clamp(target, 0, static_cast<int>(children.size()));
         children.insert(children.begin() + at, _name);
     }
+    void SetParent(engine::scene::Transform*) override {}
     void Destroy() override { _lifetime.End(); }
 
+    engine::core::LifetimeWatch Watch() const { return _lifetime.Watch(); }
     engine::core::Ref<FakeView> Ref() { return {this, _lifetime.Watch()}; }
     const std::string& Name() const { return _name; }
 

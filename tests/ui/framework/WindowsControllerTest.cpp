@@ -65,7 +65,9 @@ struct TracedBus {
         }
     }
 
-    engine::signals::SignalBus bus;
+    std::shared_ptr<engine::signals::SignalBus> shared =
+        std::make_shared<engine::signals::SignalBus>();
+    engine::signals::SignalBus& bus = *shared;
     std::vector<engine::rx::Disposable> declarations;
     engine::rx::CompositeDisposable subscriptions;
 };
@@ -112,8 +114,8 @@ struct Layers {
         }
         for (auto layer : {EWindowLayer::Local, EWindowLayer::Project, EWindowLayer::Cheat}) {
             states[layer] = std::make_shared<WindowState>();
-            controllers[layer] = std::make_unique<WindowsController>(traced.bus, perLayer[layer],
-                                                                     states[layer], layer);
+            controllers[layer] = std::make_unique<WindowsController>(
+                container, traced.shared, perLayer[layer], states[layer], layer);
             controllers[layer]->Initialize();
         }
     }
@@ -127,6 +129,7 @@ struct Layers {
 
     Trace trace;
     TracedBus traced{trace};
+    engine::di::Container container;  // binds nothing: these stacks open by name only
     FakeCanvas canvas;
     std::vector<std::unique_ptr<FakeView>> views;
     std::map<EWindowLayer, std::shared_ptr<WindowState>> states;
@@ -490,7 +493,9 @@ TEST(WindowsController, OpensByTypeAndFailsForATypeNotRegistered) {
     auto state = std::make_shared<WindowState>();
     auto settings =
         std::make_shared<SettingsWindow>("Settings", std::vector<std::shared_ptr<IUiController>>{});
-    WindowsController controller(traced.bus, {settings}, state, EWindowLayer::Local);
+    engine::di::Container container;
+    container.BindInterfacesAndSelfTo<SettingsWindow>().FromInstance(settings);
+    WindowsController controller(container, traced.shared, {settings}, state, EWindowLayer::Local);
     controller.Initialize();
     SignalExtensions::OpenWindow<SettingsWindow>(traced.bus);
     ASSERT_EQ(controller.Windows().size(), 1u);
@@ -500,10 +505,9 @@ TEST(WindowsController, OpensByTypeAndFailsForATypeNotRegistered) {
     try {
         SignalExtensions::OpenWindow<UnboundWindow>(traced.bus);
         FAIL() << "opening an unregistered type must throw";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("[WindowsController] No window of type ", 0), 0u)
-            << e.what();
-        EXPECT_NE(std::string(e.what()).find("on layer Local"), std::string::npos) << e.what();
+    } catch (const engine::di::ResolveError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("[DiContainer] ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("UnboundWindow"), std::string::npos) << e.what();
     }
     EXPECT_EQ(controller.Windows().size(), 1u);
     EXPECT_TRUE(trace.empty());
@@ -595,7 +599,8 @@ TEST(WindowsController, AnOpenFromAShowHookRunsBeforeTheOuterOpenSignals) {
     pop->AddControllers();
     auto state = std::make_shared<WindowState>();
     TracedBus traced(trace);
-    WindowsController controller(traced.bus, {main, pop}, state, EWindowLayer::Local);
+    engine::di::Container container;
+    WindowsController controller(container, traced.shared, {main, pop}, state, EWindowLayer::Local);
     controller.Initialize();
     hookBus = &traced.bus;
 

@@ -107,12 +107,13 @@ TEST(UiMapperManager, FindsElementsOfTheActiveWindowOnly) {
     auto menu =
         std::make_shared<ElementsWindow>("MainMenu", framework::UiElements{play.Ref(), exit.Ref()});
     auto over = std::make_shared<ElementsWindow>("GameOver", framework::UiElements{restart.Ref()});
-    engine::signals::SignalBus bus;
+    auto sharedBus = std::make_shared<engine::signals::SignalBus>();
+    auto& bus = *sharedBus;
     auto declared =
         framework::SignalExtensions::DeclareWindowSignals(bus, framework::EWindowLayer::Local);
     auto other =
         framework::SignalExtensions::DeclareWindowSignals(bus, framework::EWindowLayer::Project);
-    UiMapperManager mapper(bus, framework::EWindowLayer::Local);
+    UiMapperManager mapper(sharedBus, framework::EWindowLayer::Local);
     mapper.Initialize();
 
     // Before any window became active nothing is found, and nothing fails.

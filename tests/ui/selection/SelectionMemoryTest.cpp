@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "tests/ui/selection/SelectionFakes.h"
 #include "ui/framework/SignalExtensions.h"
 #include "ui/framework/WindowBase.h"
@@ -32,18 +33,24 @@ public:
 };
 
 struct Scene {
-    engine::signals::SignalBus bus;
+    std::shared_ptr<engine::signals::SignalBus> sharedBus =
+        std::make_shared<engine::signals::SignalBus>();
+    engine::signals::SignalBus& bus = *sharedBus;
+    engine::di::Container container;
     std::vector<engine::rx::Disposable> declared =
         framework::SignalExtensions::DeclareWindowSignals(bus, EWindowLayer::Local);
     FakeEventSystem events;
-    FakeSelectionSource source;
+    std::shared_ptr<FakeSelectionSource> sharedSource = std::make_shared<FakeSelectionSource>();
+    FakeSelectionSource& source = *sharedSource;
     FakeSelectable play{"Play", events, source};
     FakeSelectable options{"Options", events, source};
     FakeSelectable yes{"Yes", events, source};
     std::shared_ptr<framework::WindowState> state = std::make_shared<framework::WindowState>();
-    UiSelectableMapperManager mapper{bus, EWindowLayer::Local, state, source};
+    UiSelectableMapperManager mapper{sharedBus, container, EWindowLayer::Local, state,
+                                     sharedSource};
     framework::WindowsController stack{
-        bus,
+        container,
+        sharedBus,
         {std::make_shared<NamedWindow>("MainMenu"), std::make_shared<NamedPopUp>("Consent"),
          std::make_shared<NamedWindow>("Unregistered")},
         state,
@@ -123,11 +130,12 @@ TEST(SelectionMemory, ANonInteractableDefaultIsSelectedButRaisesNothing) {
 
 TEST(SelectionMemory, RegistrationRulesAndTheirErrors) {
     FakeEventSystem events;
-    FakeSelectionSource source;
-    FakeSelectable play{"Play", events, source};
+    auto source = std::make_shared<FakeSelectionSource>();
+    FakeSelectable play{"Play", events, *source};
     auto state = std::make_shared<framework::WindowState>();
-    engine::signals::SignalBus bus;
-    UiSelectableMapperManager mapper(bus, EWindowLayer::Local, state, source);
+    auto bus = std::make_shared<engine::signals::SignalBus>();
+    engine::di::Container container;
+    UiSelectableMapperManager mapper(bus, container, EWindowLayer::Local, state, source);
 
     try {
         mapper.ChangeCurrent("MainMenu", play.Ref());
@@ -144,18 +152,43 @@ TEST(SelectionMemory, RegistrationRulesAndTheirErrors) {
     EXPECT_THROW(mapper.ChangeCurrent("MainMenu", play.Ref()), std::invalid_argument);
 }
 
+TEST(SelectionMemory, WithoutASelectionSourceDefaultsAreGivenButNothingIsRemembered) {
+    FakeEventSystem events;
+    FakeSelectionSource unbound;
+    FakeSelectable play{"Play", events, unbound};
+    auto bus = std::make_shared<engine::signals::SignalBus>();
+    auto signals = framework::SignalExtensions::DeclareWindowSignals(*bus, EWindowLayer::Local);
+    engine::di::Container container;
+    auto state = std::make_shared<framework::WindowState>();
+    UiSelectableMapperManager mapper(bus, container, EWindowLayer::Local, state, nullptr);
+    engine::core::LogCapture log;
+    mapper.Initialize();
+    EXPECT_EQ(log.Texts(engine::core::LogLevel::Warning),
+              (std::vector<std::string>{"[UiSelectableMapperManager] No selection-change source "
+                                        "is bound; selections on layer Local are not "
+                                        "remembered"}));
+    mapper.Register("MainMenu", play.Ref());
+    auto window = std::make_shared<NamedWindow>("MainMenu");
+    bus->Fire(framework::SignalFocusWindow{window}, EWindowLayer::Local);
+    EXPECT_EQ(events.Selected, "Play");
+}
+
 TEST(SelectionMemory, EveryLayerRecordsUnderItsOwnCurrentWindowAndDisposeStopsListening) {
     FakeEventSystem events;
-    FakeSelectionSource source;
+    auto sharedSource = std::make_shared<FakeSelectionSource>();
+    FakeSelectionSource& source = *sharedSource;
     FakeSelectable play{"Play", events, source}, skip{"Skip", events, source};
     auto localState = std::make_shared<framework::WindowState>();
     auto projectState = std::make_shared<framework::WindowState>();
-    engine::signals::SignalBus bus;
-    auto localSignals = framework::SignalExtensions::DeclareWindowSignals(bus, EWindowLayer::Local);
+    auto bus = std::make_shared<engine::signals::SignalBus>();
+    auto localSignals =
+        framework::SignalExtensions::DeclareWindowSignals(*bus, EWindowLayer::Local);
     auto projectSignals =
-        framework::SignalExtensions::DeclareWindowSignals(bus, EWindowLayer::Project);
-    UiSelectableMapperManager local(bus, EWindowLayer::Local, localState, source);
-    UiSelectableMapperManager project(bus, EWindowLayer::Project, projectState, source);
+        framework::SignalExtensions::DeclareWindowSignals(*bus, EWindowLayer::Project);
+    engine::di::Container container;
+    UiSelectableMapperManager local(bus, container, EWindowLayer::Local, localState, sharedSource);
+    UiSelectableMapperManager project(bus, container, EWindowLayer::Project, projectState,
+                                      sharedSource);
     local.Initialize();
     project.Initialize();
     local.Register("MainMenu", play.Ref());
