@@ -164,6 +164,11 @@ void HttpClient::Run() {
                 finish(std::move(t));
                 continue;
             }
+            if (t->Request.Method != "GET" && t->Request.Method != "POST") {
+                t->Response.Error = "unsupported method: " + t->Request.Method;
+                finish(std::move(t));
+                continue;
+            }
             CURL* e = curl_easy_init();
             if (!e) {
                 t->Response.Error = "curl_easy_init failed";

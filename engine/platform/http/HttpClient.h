@@ -36,7 +36,7 @@ const char* ToString(HttpResult result);
 
 struct HttpRequest {
     std::string Url;
-    std::string Method = "GET";  // GET or POST
+    std::string Method = "GET";  // GET or POST; anything else fails as a connection error
     std::string Body;            // sent with POST
     std::vector<std::pair<std::string, std::string>> Headers;
     /// Whole-transfer limit in seconds (> 0); connecting gets the same limit.

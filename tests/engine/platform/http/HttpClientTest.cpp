@@ -131,6 +131,15 @@ TEST_F(HttpClientTest, PostSendsBodyAndHeaders) {
     PollUntil(client, [&] { return got.has_value(); });
     ASSERT_TRUE(got);
     EXPECT_EQ(got->Body, "k1:payload");
+
+    std::optional<HttpResponse> odd;
+    HttpRequest put = HttpRequest::Get(server.Url("/echo"));
+    put.Method = "DELETE";
+    client.Send(put, [&](const HttpResponse& r) { odd = r; });
+    PollUntil(client, [&] { return odd.has_value(); });
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->Result, HttpResult::ConnectionError);
+    EXPECT_EQ(odd->Error, "unsupported method: DELETE");
 }
 
 TEST_F(HttpClientTest, ManyConcurrentRequestsEachCompleteOnce) {
