@@ -114,6 +114,13 @@ public:
                 out.push_back(t);
         return out;
     }
+    /// Appends this object's components that are a T (no allocation of its own).
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
+        for (const auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()))
+                out.push_back(t);
+    }
     /// This object first, then its descendants depth first in sibling order; inactive objects
     /// only with `includeInactive`.
     template <class T>
@@ -129,8 +136,7 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitDepthFirst(includeInactive, [&](const GameObject& o) {
-            for (auto* c : o.GetComponents<T>())
-                out.push_back(c);
+            o.AppendComponents(out);
             return true;
         });
         return out;

@@ -49,8 +49,7 @@ public:
     void CollectObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
         for (Transform* root : _roots)
             root->GetGameObject().VisitDepthFirst(includeInactive, [&](const GameObject& o) {
-                for (auto* c : o.GetComponents<T>())
-                    out.push_back(c);
+                o.AppendComponents(out);
                 return true;
             });
     }
