@@ -13,4 +13,14 @@ void AddAudioLoaders(assets::AssetDatabase& assets) {
         assets.AddFileLoader(ext, loader);
 }
 
+std::shared_ptr<AudioClip> FindClip(assets::AssetDatabase& assets, const std::string& path) {
+    std::string base = assets::AssetDatabase::Normalise(path);
+    for (const char* ext : {".wav", ".ogg", ".mp3"}) {
+        std::string candidate = base + ext;
+        if (assets.IsLoaded(candidate) || std::filesystem::exists(assets.FileOf(candidate)))
+            return assets.Load<AudioClip>(candidate);
+    }
+    return nullptr;
+}
+
 }  // namespace engine::audio

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
@@ -70,6 +71,34 @@ TEST_F(AudioSources, PlayNeedsAClipAndVolumeStaysInRange) {
 TEST_F(AudioSources, AMissingSoundFileFailsTheReferringFile) {
     EXPECT_THROW(assets.Load<AudioClip>("sounds/none.wav"), assets::AssetError);
     EXPECT_THROW(assets.Load<AudioClip>("sounds/beep.flac"), assets::AssetError);
+}
+
+TEST_F(AudioSources, APausedListenerSilencesAllButSourcesThatIgnoreThePause) {
+    assets::AssetRef<AudioClip> beep(assets.Load<AudioClip>("sounds/beep.wav"));
+    auto& music = scene.CreateGameObject("Music").AddComponent<AudioSource>();
+    auto& ui = scene.CreateGameObject("Ui").AddComponent<AudioSource>();
+    ui.SetIgnoreListenerPause(true);
+    for (AudioSource* s : {&music, &ui}) {
+        s->SetClip(beep);
+        s->Play();
+    }
+    AudioListener listener;
+    EXPECT_TRUE(listener.Hears(music));
+    listener.SetPaused(true);
+    EXPECT_FALSE(listener.Hears(music));
+    EXPECT_TRUE(listener.Hears(ui));
+    EXPECT_TRUE(music.IsPlaying());  // paused, not stopped: it resumes with the listener
+    listener.SetPaused(false);
+    EXPECT_TRUE(listener.Hears(music));
+}
+
+TEST_F(AudioSources, ClipsAreFoundByResourcePathWithoutExtension) {
+    auto clip = FindClip(assets, "sounds/beep");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Path(), "sounds/beep.wav");
+    EXPECT_EQ(FindClip(assets, "sounds/beep"), clip);  // loaded once
+    EXPECT_EQ(FindClip(assets, "sounds/Beep"), nullptr);
+    EXPECT_THROW(FindClip(assets, "../beep"), assets::AssetError);
 }
 
 }  // namespace
