@@ -7,6 +7,10 @@
 
 #include "app/DemoScene.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/nav/components/NavigationSystem.h"
+#include "engine/physics/components/PhysicsSystem.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Material.h"
 #include "engine/core/Log.h"
@@ -55,10 +59,16 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
     engine::scene::RegisterSceneTypes(registry);
     engine::render::RegisterRenderTypes(registry);
     engine::anim::RegisterAnimTypes(registry);
+    engine::physics::components::RegisterPhysicsTypes(registry);
+    engine::nav::components::RegisterNavigationTypes(registry);
+    engine::audio::RegisterAudioTypes(registry);
     engine::assets::AssetDatabase database(assetsDir + "/assets", registry);
     engine::scene::AddSceneLoaders(database);
     engine::anim::AnimatorController::AddLoader(database);
     engine::scene::SceneManager scenes(database, registry);
+    engine::physics::components::PhysicsSystem physics(scenes);
+    engine::nav::components::NavigationSystem navigation(scenes);
+    engine::tween::TweenManager tweens;
 
     // Everything that can fail at start is tried before any window opens.
     std::optional<engine::input::ScriptedInput> script;
@@ -157,6 +167,8 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
         if (input.QuitRequested())
             quit = true;
     });
+    loop.AddPass(FrameStage::FixedUpdate, "physics",
+                 [&](const engine::time::FrameTime& t) { physics.Step(t.DeltaTime); });
     loop.AddPass(FrameStage::UiEvents, "pointer", [&](const engine::time::FrameTime&) {
         if (demo)
             demo->OnPointer(input.PointerEvents());
@@ -169,8 +181,13 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
         if (demo)
             demo->Update(t);
     });
+    loop.AddPass(FrameStage::Animation, "navigation",
+                 [&](const engine::time::FrameTime& t) { navigation.Update(t.DeltaTime); });
     loop.AddPass(FrameStage::Animation, "animators", [&](const engine::time::FrameTime& t) {
         engine::anim::AdvanceAnimators(scenes, t.DeltaTime);
+    });
+    loop.AddPass(FrameStage::Tweens, "tweens", [&](const engine::time::FrameTime& t) {
+        tweens.Update(t.DeltaTime, t.UnscaledDeltaTime);
     });
     loop.AddPass(FrameStage::LateUpdate, "scenes",
                  [&](const engine::time::FrameTime& t) { scenes.LateUpdate(t.DeltaTime); });
