@@ -374,12 +374,15 @@ struct PhysicsWorld::Impl {
             b.Rigid->forceActivationState(ACTIVE_TAG);
     }
 
-    void RemoveFromWorld(std::uint32_t index, Body& b) {
+    // `forget`: the body's touches end (it leaves); without it a touch that goes on after the
+    // body is rebuilt in place reports no second enter.
+    void RemoveFromWorld(std::uint32_t index, Body& b, bool forget = true) {
         if (!b.InWorld)
             return;
         World->removeRigidBody(b.Rigid.get());
         b.InWorld = false;
-        ForgetPairs(index);
+        if (forget)
+            ForgetPairs(index);
     }
 
     void ForgetPairs(std::uint32_t index) {
@@ -392,10 +395,10 @@ struct PhysicsWorld::Impl {
 
     // Rebuilds the library body in place when its shape or type class changes.
     template <class F>
-    void Reconfigure(BodyHandle h, F&& change) {
+    void Reconfigure(BodyHandle h, bool forget, F&& change) {
         Body& b = Get(h);
         bool wasIn = b.InWorld;
-        RemoveFromWorld(h.Index, b);
+        RemoveFromWorld(h.Index, b, forget);
         change(b);
         ApplyMassAndType(b);
         if (wasIn || b.Enabled)
@@ -815,7 +818,7 @@ void PhysicsWorld::SetType(BodyHandle h, BodyType type) {
     // Keep the pose the body has now (a kinematic body's pending target counts as its pose).
     Vector3 p = GetPosition(h);
     Quaternion q = GetRotation(h);
-    I.Reconfigure(h, [&](Impl::Body& body) {
+    I.Reconfigure(h, false, [&](Impl::Body& body) {
         body.Def.Type = type;
         btTransform t = ToBt(p, q);
         body.Rigid->setWorldTransform(t);
@@ -879,11 +882,12 @@ bool PhysicsWorld::IsTrigger(BodyHandle h) const {
 void PhysicsWorld::SetTrigger(BodyHandle h, bool isTrigger) {
     if (_impl->Get(h).Def.IsTrigger == isTrigger)
         return;
-    _impl->Reconfigure(h, [&](Impl::Body& b) { b.Def.IsTrigger = isTrigger; });
+    // Touching as a solid and overlapping as a trigger are different contacts: start afresh.
+    _impl->Reconfigure(h, true, [&](Impl::Body& b) { b.Def.IsTrigger = isTrigger; });
 }
 void PhysicsWorld::SetShapes(BodyHandle h, const std::vector<ShapeDef>& shapes) {
     ValidateShapes(shapes);
-    _impl->Reconfigure(h, [&](Impl::Body& b) {
+    _impl->Reconfigure(h, false, [&](Impl::Body& b) {
         b.Def.Shapes = shapes;
         _impl->BuildShape(b);
         b.Rigid->setCollisionShape(b.Shape);

@@ -619,3 +619,45 @@ TEST(PhysicsWorldTest, ShapesCanBeReplacedAndCompoundsCollide) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::physics::world;
+
+TEST(PhysicsWorldTest, RebuildingABodyInPlaceKeepsItsTouchesButLeavingEndsThem) {
+    PhysicsWorld w;
+    BodyDef floor;
+    floor.Type = BodyType::Static;
+    floor.Position = {0, -0.5f, 0};
+    ShapeDef slab;
+    slab.HalfExtents = {10, 0.5f, 10};
+    floor.Shapes = {slab};
+    w.CreateBody(floor);
+    BodyDef d;
+    d.Position = {0, 1, 0};
+    ShapeDef ball;
+    ball.Type = ShapeType::Sphere;
+    ball.Radius = 0.5f;
+    d.Shapes = {ball};
+    BodyHandle b = w.CreateBody(d);
+    int enters = 0;
+    auto run = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            w.Step();
+            enters += int(w.CollisionEnters().size());
+        }
+    };
+    run(100);
+    ASSERT_EQ(enters, 1);
+    ball.Radius = 0.52f;  // a collider resized while it rests
+    w.SetShapes(b, {ball});
+    run(20);
+    EXPECT_EQ(enters, 1);
+    w.SetEnabled(b, false);
+    run(1);
+    w.SetEnabled(b, true);
+    run(20);
+    EXPECT_EQ(enters, 2);
+}
+
+}  // namespace
