@@ -71,6 +71,11 @@ const FieldInfo* TypeInfo::FindField(std::string_view name) const {
 }
 
 const TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
+    // These members of a file's entry belong to the readers, not to the type.
+    for (const auto& f : info->Fields)
+        if (f.Name == "type" || f.Name == "id" || f.Name == "enabled")
+            throw std::logic_error("[TypeRegistry] " + info->Name +
+                                   " declares the reserved field \"" + f.Name + "\"");
     if (_byName.count(info->Name))
         throw std::logic_error("[TypeRegistry] type name registered twice: " + info->Name);
     if (_byType.count(info->Type))

@@ -216,8 +216,9 @@ public:
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
 
-    /// Registers T under `name` (the "type" text of files). A name or type registered twice
-    /// is a programming error (std::logic_error).
+    /// Registers T under `name` (the "type" text of files). A name or type registered twice,
+    /// or a declared field named "type", "id" or "enabled" (the readers' own members), is a
+    /// programming error (std::logic_error).
     template <class T>
     requires Described<T> && std::is_base_of_v<Serializable, T> &&
         std::is_default_constructible_v<T>
