@@ -7,15 +7,14 @@
 
 #include "app/DemoScene.h"
 #include "engine/anim/Animator.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/nav/components/NavigationSystem.h"
-#include "engine/physics/components/PhysicsSystem.h"
-#include "engine/tween/TweenManager.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Material.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/nav/components/NavigationSystem.h"
+#include "engine/physics/components/PhysicsSystem.h"
 #include "engine/platform/files/DataDirectory.h"
 #include "engine/platform/window/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -24,6 +23,7 @@
 #include "engine/rx/MainThreadScheduler.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameClock.h"
+#include "engine/tween/TweenManager.h"
 
 namespace app {
 
