@@ -306,6 +306,11 @@ struct PhysicsSystem::Impl {
 
     void SyncSpring(SpringJoint& j) {
         world::SpringJointDef d;
+        if (!j.GetComponent<Rigidbody>()) {
+            ReportOnce("[PhysicsSystem] " + PathOf(j.GetGameObject()) +
+                       ": SpringJoint needs a Rigidbody on its object");
+            return;
+        }
         d.Body = HandleOfBody(j.GetComponent<Rigidbody>());
         Rigidbody* other = j.ConnectedBody();
         d.Connected = HandleOfBody(other);
@@ -335,6 +340,11 @@ struct PhysicsSystem::Impl {
 
     void SyncLink(RopeLink& j) {
         world::LinkDef d;
+        if (!j.GetComponent<Rigidbody>()) {
+            ReportOnce("[PhysicsSystem] " + PathOf(j.GetGameObject()) +
+                       ": RopeLink needs a Rigidbody on its object");
+            return;
+        }
         d.BodyA = HandleOfBody(j.GetComponent<Rigidbody>());
         d.BodyB = HandleOfBody(j.ConnectedBody());
         if (d.BodyA.IsNull() || d.BodyB.IsNull())

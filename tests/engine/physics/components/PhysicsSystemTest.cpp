@@ -340,6 +340,15 @@ TEST_F(PhysicsSystemTest, BadSettingsAreLoggedWithTheObjectAndLeaveTheRestRunnin
     EXPECT_EQ(log.Texts(core::LogLevel::Error).size(), 1u);  // once, not every step
     EXPECT_FALSE(bad.GetComponent<Rigidbody>()->IsSimulated());
     EXPECT_LT(good.GetTransform().Position().y, 1.0f);
+
+    // A joint needs a body on its own object.
+    log.Clear();
+    Make("Hook", {0, 5, 0}, &group)
+        .AddComponent<SpringJoint>()
+        .SetConnectedBody(good.GetComponent<Rigidbody>());
+    Frames(0.5f);
+    EXPECT_EQ(log.Texts(core::LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(log.Contains(core::LogLevel::Error, "Group/Hook: SpringJoint needs a Rigidbody"));
 }
 
 TEST_F(PhysicsSystemTest, TypesAreRegisteredWithTheirFields) {
