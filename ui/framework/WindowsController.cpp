@@ -178,7 +178,11 @@ void WindowsController::RestorePreviousWindows() {
     if (popUps.empty() || firstChanged) {
         const auto& base = group.back();
         base->Back();
-        _window = base;
+        // The group's last window is the first window whenever the stack holds a non-pop-up.
+        // With only pop-ups left it is the deepest pop-up, which must not become the current
+        // window: the next restore would then count it as changed and undo its state twice,
+        // hiding a pop-up that is still open.
+        _window = first;
     }
     if (popUps.empty()) {
         ActivateAndFocus(group.back(), false);

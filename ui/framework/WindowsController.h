@@ -15,6 +15,8 @@
 //   repetition always ends; they report whether they reached their goal, and log a
 //   warning naming the refusing window otherwise. Reset keeps the current window when
 //   it stopped early (it is still open).
+// - Closing a window that was opened over pop-ups only leaves no current window (pop-ups
+//   never become it), so those pop-ups are restored exactly once each.
 //
 // Initialize subscribes to the layer's open, back and open-root signals; Dispose (also run
 // by the destructor) ends the subscriptions. The container must outlive the controller (it
