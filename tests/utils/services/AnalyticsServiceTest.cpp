@@ -52,8 +52,14 @@ TEST(AnalyticsService, TheLocalBackendRecordsBothPlatforms) {
     std::vector<std::string> seen;
     while (std::getline(in, line)) {
         auto j = nlohmann::json::parse(line);
-        seen.push_back(j["platform"].get<std::string>() + ":" + j["event"].get<std::string>() +
-                       (j["status"].is_null() ? "" : ":" + j["status"].get<std::string>()));
+        std::string entry = j["platform"].get<std::string>();
+        entry += ':';
+        entry += j["event"].get<std::string>();
+        if (!j["status"].is_null()) {
+            entry += ':';
+            entry += j["status"].get<std::string>();
+        }
+        seen.push_back(entry);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{
                         "event:game_launched", "product:game_launched:Complete",
