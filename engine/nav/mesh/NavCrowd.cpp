@@ -22,6 +22,11 @@ namespace {
 constexpr float RESUME_MARGIN = 0.1f;
 // A new destination this close to the current one keeps the current path.
 constexpr float SAME_TARGET = 0.05f;
+// A destination that keeps moving (a chased player) is re-planned at most this often, unless
+// it jumps farther than REPLAN_DISTANCE: every new plan restarts the path search, and planning
+// each frame would keep an agent on short partial paths that can lead it into dead ends.
+constexpr float REPLAN_INTERVAL = 0.25f;
+constexpr float REPLAN_DISTANCE = 1.0f;
 // Below this speed an agent keeps its facing.
 constexpr float TURN_SPEED = 0.05f;
 // Braking toward the stopping distance never slows an agent below this share of its speed,
@@ -82,6 +87,9 @@ struct NavCrowd::Impl {
         dtPolyRef TargetRef = 0;
         float Yaw = 0;
         float AppliedSpeed = -1;  // the speed limit the crowd has now
+        Vector3 Requested;        // the destination the current plan leads to
+        float RequestedAt = -1e9f;
+        bool Replan = false;  // the destination moved since the current plan
     };
 
     const NavMesh& Mesh;
@@ -91,6 +99,7 @@ struct NavCrowd::Impl {
     std::vector<Agent> Agents;
     std::vector<std::uint32_t> Free;
     std::size_t Live = 0;
+    float Clock = 0;  // seconds of Update
 
     Impl(const NavMesh& mesh, const NavCrowdDef& def)
         : Mesh(mesh), MeshImpl(mesh.Internals()), Def(def) {
@@ -130,10 +139,14 @@ struct NavCrowd::Impl {
         const float pos[3] = {a.Target.x, a.Target.y, a.Target.z};
         Crowd->requestMoveTarget(a.Index, a.TargetRef, pos);
         a.Stopped = false;
+        a.Requested = a.Target;
+        a.RequestedAt = Clock;
+        a.Replan = false;
     }
     void Stop(Agent& a) {
         Crowd->resetMoveTarget(a.Index);
         a.Stopped = true;
+        a.Replan = false;
     }
 
     // The crowd slows only for the very end of a path; an agent that should stop short of it
@@ -151,6 +164,9 @@ struct NavCrowd::Impl {
                     remaining += dtVdist(from, to);
                     from = to;
                 }
+                // The plan may lead to where the destination was a moment ago, or end short
+                // of it (a partial path): what is left from its end counts too.
+                remaining += Vector3::Distance({from[0], from[1], from[2]}, a.Target);
                 float room = std::max(0.0f, remaining - a.Params.StoppingDistance);
                 float braking = std::sqrt(2.0f * a.Params.Acceleration * room);
                 limit = std::min(limit, std::max(braking, MIN_APPROACH_SPEED * a.Params.Speed));
@@ -196,6 +212,8 @@ AgentHandle NavCrowd::AddAgent(Vector3 position, const AgentParams& params, floa
     a.Params = params;
     a.HasTarget = false;
     a.Stopped = false;
+    a.Replan = false;
+    a.RequestedAt = -1e9f;
     a.Yaw = yawDegrees;
     a.AppliedSpeed = params.Speed;
     ++I.Live;
@@ -259,8 +277,12 @@ bool NavCrowd::SetDestination(AgentHandle h, Vector3 point) {
     } else if (a.Stopped) {
         if (!sameTarget || distance > a.Params.StoppingDistance + RESUME_MARGIN)
             I.Request(a);
-    } else if (!sameTarget) {
-        I.Request(a);
+    } else if (Vector3::Distance(placed, a.Requested) > SAME_TARGET) {
+        if (I.Clock - a.RequestedAt >= REPLAN_INTERVAL ||
+            Vector3::Distance(placed, a.Requested) > REPLAN_DISTANCE)
+            I.Request(a);
+        else
+            a.Replan = true;  // Update plans again when the interval is over
     }
     return true;
 }
@@ -335,9 +357,14 @@ void NavCrowd::Update(float dt) {
     if (!std::isfinite(dt) || dt <= 0)
         Invalid("Update needs a positive time step");
     auto& I = *_impl;
-    for (auto& a : I.Agents)
-        if (a.Live)
-            I.Brake(a);
+    I.Clock += dt;
+    for (auto& a : I.Agents) {
+        if (!a.Live)
+            continue;
+        if (a.Replan && !a.Stopped && a.HasTarget && I.Clock - a.RequestedAt >= REPLAN_INTERVAL)
+            I.Request(a);
+        I.Brake(a);
+    }
     I.Crowd->update(dt, nullptr);
     for (auto& a : I.Agents) {
         if (!a.Live)

@@ -198,3 +198,35 @@ TEST(NavCrowdTest, AnEmptyMeshPlacesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine::nav::mesh;
+
+// Someone given a new destination every frame (a chased player) must still find the way round
+// a wall and then keep close behind, not crawl or get caught in a pocket.
+TEST(NavCrowdTest, AgentChasingAMovingDestinationEveryFrameKeepsUp) {
+    NavGeometry g;
+    g.AddBox({0, -0.5f, 0}, {15, 0.5f, 15});
+    g.AddBox({0, 1.5f, 0}, {8, 1.5f, 0.25f});    // the wall between them
+    g.AddBox({-8, 1.5f, -3}, {0.25f, 1.5f, 3});  // with side walls: a pocket
+    g.AddBox({8, 1.5f, -3}, {0.25f, 1.5f, 3});
+    auto mesh = NavMesh::Bake(g, {});
+    NavCrowd crowd(*mesh);
+    AgentParams p;
+    p.StoppingDistance = 1.5f;
+    p.Speed = 4.0f;
+    AgentHandle agent = crowd.AddAgent({0, 0, -3}, p);
+    float worstLate = 0;
+    for (int i = 0; i < 1500; ++i) {  // 30 s
+        float t = float(i) * 0.02f;
+        Vector3 player{3.0f * std::sin(t * 0.5f), 0, 5 + 0.5f * std::cos(t)};  // up to 1.5 m/s
+        ASSERT_TRUE(crowd.SetDestination(agent, player));
+        crowd.Update(0.02f);
+        if (t > 10)
+            worstLate = std::max(worstLate, Vector3::Distance(crowd.GetPosition(agent), player));
+    }
+    EXPECT_LT(worstLate, 1.5f + 0.5f);
+}
+
+}  // namespace
