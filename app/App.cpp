@@ -9,6 +9,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Material.h"
+#include "engine/assets/ValidateFiles.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -52,9 +54,7 @@ std::string FindAssetsDir(const std::string& argv0) {
     return fs::current_path(ec).string();
 }
 
-int RunApp(const AppOptions& o, const std::string& assetsDir) {
-    // The scene layer: every component type the files may name, and the loaders.
-    engine::assets::TypeRegistry registry;
+void RegisterTypes(engine::assets::TypeRegistry& registry) {
     engine::assets::RegisterAssetTypes(registry);
     engine::scene::RegisterSceneTypes(registry);
     engine::render::RegisterRenderTypes(registry);
@@ -62,9 +62,29 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
     engine::physics::components::RegisterPhysicsTypes(registry);
     engine::nav::components::RegisterNavigationTypes(registry);
     engine::audio::RegisterAudioTypes(registry);
-    engine::assets::AssetDatabase database(assetsDir + "/assets", registry);
+}
+
+void AddLoaders(engine::assets::AssetDatabase& database) {
     engine::scene::AddSceneLoaders(database);
     engine::anim::AnimatorController::AddLoader(database);
+    engine::audio::AddAudioLoaders(database);
+}
+
+int RunValidate(const std::vector<std::string>& files, const std::string& assetsDir,
+                std::ostream& report) {
+    engine::assets::TypeRegistry registry;
+    RegisterTypes(registry);
+    engine::assets::AssetDatabase database(assetsDir + "/assets", registry);
+    AddLoaders(database);
+    return engine::assets::ValidateFiles(database, files, report);
+}
+
+int RunApp(const AppOptions& o, const std::string& assetsDir) {
+    // The scene layer: every component type the files may name, and the loaders.
+    engine::assets::TypeRegistry registry;
+    RegisterTypes(registry);
+    engine::assets::AssetDatabase database(assetsDir + "/assets", registry);
+    AddLoaders(database);
     engine::scene::SceneManager scenes(database, registry);
     engine::physics::components::PhysicsSystem physics(scenes);
     engine::nav::components::NavigationSystem navigation(scenes);

@@ -38,6 +38,7 @@ std::string Usage() {
            "  --screenshot FILE[@FRAME]  write a PNG of frame FRAME (0-based; default last)\n"
            "  --input FILE         scripted pointer input: lines 'FRAME down|drag|up X Y'\n"
            "  --trace FILE         write one JSON line per frame\n"
+           "  --validate FILE...   load the asset files, report every problem, exit 1 if any\n"
            "  --help               this text\n";
 }
 
@@ -50,7 +51,13 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
                 Fail(a + " needs a value");
             return args[++i];
         };
-        if (a == "--headless") {
+        if (a == "--validate") {
+            // Every argument after it is a file to check.
+            o.Validate.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+            if (o.Validate.empty())
+                Fail("--validate needs at least one file");
+            break;
+        } else if (a == "--headless") {
             o.Headless = true;
         } else if (a == "--help" || a == "-h") {
             o.Help = true;

@@ -19,6 +19,7 @@ struct AppOptions {
     std::string InputFile;  // scripted pointer input
     std::string TraceFile;  // one JSON line per frame
     bool Help = false;
+    std::vector<std::string> Validate;  // --validate FILE...: check these asset files and exit
 };
 
 /// Parses argv; throws std::runtime_error "[ballast] ..." naming the bad flag or value.

@@ -19,5 +19,8 @@ int main(int argc, char** argv) {
         std::cout << app::Usage();
         return 0;
     }
+    if (!options.Validate.empty())
+        return app::RunValidate(options.Validate, app::FindAssetsDir(argc > 0 ? argv[0] : ""),
+                                std::cout);
     return app::RunApp(options, app::FindAssetsDir(argc > 0 ? argv[0] : ""));
 }
