@@ -3,6 +3,9 @@
 // add to every web request and analytics upload.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/platform/http/HttpClient.h"
 #include "tests/engine/platform/http/LocalHttpServer.h"
 
@@ -19,7 +22,9 @@ void BM_RoundTrip(benchmark::State& state) {
     HttpClient client;
     const std::string url = server.Url("/ping");
     const int inFlight = static_cast<int>(state.range(0));
+    double worstMs = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         int done = 0;
         for (int i = 0; i < inFlight; ++i)
             client.Send(HttpRequest::Get(url), [&](const HttpResponse&) { ++done; });
@@ -27,8 +32,12 @@ void BM_RoundTrip(benchmark::State& state) {
             client.WaitForCompletion(std::chrono::milliseconds(100));
             client.Poll();
         }
+        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
     }
     state.SetItemsProcessed(state.iterations() * inFlight);
+    state.counters["worst_ms"] = worstMs;
 }
 BENCHMARK(BM_RoundTrip)->Arg(1)->Arg(8)->UseRealTime();
 

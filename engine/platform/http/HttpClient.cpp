@@ -208,6 +208,7 @@ void HttpClient::Run() {
         int stillRunning = 0;
         curl_multi_perform(multi, &stillRunning);
         int left = 0;
+        int completed = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
             if (msg->msg != CURLMSG_DONE)
                 continue;
@@ -240,8 +241,14 @@ void HttpClient::Run() {
                 }
             }
             finish(std::move(t));
+            ++completed;
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        // A finished transfer frees a connection that a waiting one can take at once; curl
+        // starts it in the next perform without announcing a socket event, so perform again
+        // before sleeping.
+        if (completed > 0)
+            continue;
+        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
 
     for (auto& [e, t] : running)
