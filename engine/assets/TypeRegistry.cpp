@@ -26,9 +26,11 @@ void ReadContext::Guard(const std::function<void()>& body) {
         body();
         return;
     }
+    std::size_t mark = Mark();
     try {
         body();
     } catch (const AssetError& e) {
+        Rewind(mark);
         _errors.push_back(e);
     }
 }

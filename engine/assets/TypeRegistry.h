@@ -75,6 +75,11 @@ public:
     /// instead of passing it on, so one pass reports every problem. Otherwise it just runs it.
     void Guard(const std::function<void()>& body);
     void CollectErrors(bool collect) { _collect = collect; }
+    /// Readers that remember work for later (references resolved once the file is built)
+    /// return how much they hold, and drop what was added after a mark when Guard catches a
+    /// failure: the value that work pointed into is not kept.
+    virtual std::size_t Mark() const { return 0; }
+    virtual void Rewind(std::size_t mark) { (void)mark; }
     bool Collecting() const { return _collect; }
     const std::vector<AssetError>& Errors() const { return _errors; }
     void AddError(AssetError error) { _errors.push_back(std::move(error)); }

@@ -41,6 +41,11 @@ public:
     static std::size_t CountObjects(const nlohmann::json& entries);
 
     void Defer(std::string id, std::string expected, std::function<bool(const RefTarget&)> assign);
+    std::size_t Mark() const override { return _pending.size(); }
+    void Rewind(std::size_t mark) override {
+        if (mark < _pending.size())
+            _pending.resize(mark);
+    }
 
 private:
     struct Pending {

@@ -151,6 +151,14 @@ TEST_F(AssetFiles, ValidationReportsEveryProblemOfAFile) {
     EXPECT_FALSE(assets.IsLoaded("templates/Pair.json"));  // validation does not fill the cache
 }
 
+TEST_F(AssetFiles, ValidationOfAListThatFailsHalfwayForgetsItsReferences) {
+    // The list is not kept, so the references read before the bad element must not be
+    // resolved into it later (and the one after it is never read).
+    std::vector<assets::AssetError> errors = assets.Validate("bad/BrokenList.json");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Field(), "Probe.Peers[1]");
+}
+
 TEST_F(AssetFiles, ValidateFilesReportsEachFileAndReturnsOneOnAnyProblem) {
     std::ostringstream report;
     std::string onDisk = (TestRoot() / "bad" / "Dangling.json").string();
