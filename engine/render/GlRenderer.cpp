@@ -1,5 +1,7 @@
 #include "engine/render/GlRenderer.h"
 
+#include "engine/render/Frustum.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -69,10 +71,11 @@ float Shadow(vec3 n) {
     if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
     float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, -uLightDir), 0.0));
     float s = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            s += texture(uShadow, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
-    return s / 9.0;
+    // Four bilinear comparisons (each already blends 2 x 2 texels) give a soft 4 x 4 edge.
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            s += texture(uShadow, vec3(p.xy + (vec2(x, y) - 0.5) * 1.5 * uShadowTexel, p.z - bias));
+    return s / 4.0;
 }
 void main() {
     vec4 base = uColor;
@@ -171,6 +174,17 @@ struct SpriteVertex {
     Vector2 Uv;
     Color Col;
 };
+
+// World bounding sphere of a mesh draw, from the mesh's box and the model's largest scale.
+std::pair<Vector3, float> Bounds(const MeshDraw& d) {
+    const MeshData& m = Primitive(d.Mesh);
+    Vector3 centre = (m.BoundsMin + m.BoundsMax) * 0.5f;
+    float r = ((m.BoundsMax - m.BoundsMin) * 0.5f).Magnitude();
+    float sx = d.Model.MultiplyVector({1, 0, 0}).Magnitude();
+    float sy = d.Model.MultiplyVector({0, 1, 0}).Magnitude();
+    float sz = d.Model.MultiplyVector({0, 0, 1}).Magnitude();
+    return {d.Model.MultiplyPoint3x4(centre), r * std::max({sx, sy, sz})};
+}
 
 std::array<float, 9> NormalMatrix(const Matrix4x4& model) {
     Matrix4x4 n = model.Inverse().Transposed();
@@ -456,9 +470,13 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
         glPolygonOffset(1.5f, 3.0f);
         glUseProgram(g.Shadow);
         glUniformMatrix4fv(g.sLightViewProj, 1, GL_FALSE, lightViewProj.m.data());
+        Frustum lightBox(lightViewProj);
         for (const MeshDraw& d : frame.Meshes) {
             const Material& m = d.MaterialRef ? *d.MaterialRef : missing;
             if (!m.CastShadows || m.Transparent)
+                continue;
+            auto [centre, radius] = Bounds(d);
+            if (!lightBox.SphereVisible(centre, radius))
                 continue;
             glUniformMatrix4fv(g.sModel, 1, GL_FALSE, d.Model.m.data());
             const auto& b = g.Meshes[std::size_t(d.Mesh)];
@@ -562,9 +580,15 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
 
         glDisable(GL_BLEND);
         std::vector<std::pair<float, const MeshDraw*>> transparent;
+        Frustum view(proj.ViewProjection());
         for (const MeshDraw& d : frame.Meshes) {
             if (!visible(d.Layer))
                 continue;
+            auto [centre, radius] = Bounds(d);
+            if (!view.SphereVisible(centre, radius)) {
+                ++_stats.Culled;
+                continue;
+            }
             if (d.MaterialRef && d.MaterialRef->Transparent) {
                 Vector3 c = d.Model.MultiplyPoint3x4({});
                 transparent.emplace_back((c - cam.Position).SqrMagnitude(), &d);
@@ -643,12 +667,14 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
         glActiveTexture(GL_TEXTURE0);
         for (const ScreenQuad& q : frame.Overlay) {
             const Rect& r = q.Pixels;
-            std::vector<SpriteVertex> v = {{{r.X, r.Y, 0}, {0, 0}, q.Color},
-                                           {{r.X + r.Width, r.Y, 0}, {1, 0}, q.Color},
-                                           {{r.X + r.Width, r.Y + r.Height, 0}, {1, 1}, q.Color},
-                                           {{r.X, r.Y, 0}, {0, 0}, q.Color},
-                                           {{r.X + r.Width, r.Y + r.Height, 0}, {1, 1}, q.Color},
-                                           {{r.X, r.Y + r.Height, 0}, {0, 1}, q.Color}};
+            const float u0 = q.Uv.X, v0 = q.Uv.Y, u1 = q.Uv.X + q.Uv.Width,
+                        v1 = q.Uv.Y + q.Uv.Height;
+            std::vector<SpriteVertex> v = {{{r.X, r.Y, 0}, {u0, v0}, q.Color},
+                                           {{r.X + r.Width, r.Y, 0}, {u1, v0}, q.Color},
+                                           {{r.X + r.Width, r.Y + r.Height, 0}, {u1, v1}, q.Color},
+                                           {{r.X, r.Y, 0}, {u0, v0}, q.Color},
+                                           {{r.X + r.Width, r.Y + r.Height, 0}, {u1, v1}, q.Color},
+                                           {{r.X, r.Y + r.Height, 0}, {u0, v1}, q.Color}};
             if (q.Texture && q.Texture->Width > 0 && q.Texture->Height > 0) {
                 glUniform1i(g.pMode, 2);
                 glBindTexture(GL_TEXTURE_2D, g.ImageTexture(q.Texture));

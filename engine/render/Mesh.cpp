@@ -71,20 +71,20 @@ void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments
 MeshData Sphere() {
     MeshData m;
     std::vector<ProfilePoint> prof;
-    const int rings = 16;
+    const int rings = 12;
     for (int i = 0; i <= rings; ++i) {
         float t = Mathf::PI * float(i) / float(rings);  // 0 at the bottom pole
         float r = std::sin(t), y = -std::cos(t);
         prof.push_back({0.5f * r, 0.5f * y, r, y, float(i) / float(rings)});
     }
-    Revolve(m, prof, 24);
+    Revolve(m, prof, 20);
     return m;
 }
 
 MeshData Capsule() {
     MeshData m;
     std::vector<ProfilePoint> prof;
-    const int cap = 8;
+    const int cap = 5;
     for (int i = 0; i <= cap; ++i) {  // bottom hemisphere
         float t = 0.5f * Mathf::PI * float(i) / float(cap);
         float r = std::sin(t), y = -std::cos(t);
@@ -95,7 +95,7 @@ MeshData Capsule() {
         float r = std::sin(t), y = -std::cos(t);
         prof.push_back({0.5f * r, 0.5f + 0.5f * y, r, y, 0.75f + 0.25f * float(i) / float(cap)});
     }
-    Revolve(m, prof, 24);
+    Revolve(m, prof, 20);
     return m;
 }
 

@@ -64,6 +64,9 @@ struct ScreenQuad {
     Rect Pixels;
     core::Color Color = core::Color::White();
     std::shared_ptr<const Image> Texture;
+    /// The part of the texture drawn, in 0..1 texture space with v up from the image's bottom
+    /// row (a font atlas glyph, a sliced or filled sprite). Default: the whole image.
+    Rect Uv;
 };
 
 struct RenderFrame {

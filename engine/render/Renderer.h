@@ -12,6 +12,7 @@ struct RenderStats {
     int DrawCalls = 0;
     int Meshes = 0;
     int ShadowCasters = 0;
+    int Culled = 0;  // meshes outside a camera's view, not drawn by it
 };
 
 class Renderer {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Mathf.h"
 #include "engine/render/CameraProjection.h"
+#include "engine/render/Frustum.h"
 
 using namespace engine::render;
 using engine::core::Quaternion;
@@ -142,4 +143,29 @@ TEST(CameraProjection, RaysLeaveThroughTheirPixel) {
         EXPECT_NEAR(back.x, pixel.x, 0.05f);
         EXPECT_NEAR(back.y, pixel.y, 0.05f);
     }
+}
+
+TEST(Frustum, KeepsWhatTheCameraSeesAndDropsWhatItCannot) {
+    CameraProjection cam(Perspective(60), {0, 0, 0}, Quaternion::Identity(), {540, 960});
+    Frustum f(cam.ViewProjection());
+    struct Case {
+        Vector3 Centre;
+        float Radius;
+        bool Visible;
+    };
+    const Case cases[] = {
+        {{0, 0, 10}, 0.5f, true},     // straight ahead
+        {{0, 0, -10}, 0.5f, false},   // behind
+        {{0, 0, 0.1f}, 0.1f, false},  // wholly before the near plane (0.3)
+        {{0, 0, 0.1f}, 0.5f, true},   // reaches through it
+        {{50, 0, 10}, 1.0f, false},   // far to the right
+        {{4.0f, 0, 10}, 1.0f, true},  // just past the right edge, but its radius reaches in
+        {{0, 0, 2000}, 1.0f, false},  // beyond the far plane (1000)
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(f.SphereVisible(c.Centre, c.Radius), c.Visible) << c.Centre << " r " << c.Radius;
+    // Orthographic boxes too (the shadow map's light box).
+    Frustum box(Matrix4x4::Orthographic(-5, 5, -5, 5, 0.1f, 20));
+    EXPECT_TRUE(box.SphereVisible({4, -4, 10}, 0.5f));
+    EXPECT_FALSE(box.SphereVisible({7, 0, 10}, 0.5f));
 }
