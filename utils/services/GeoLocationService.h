@@ -14,6 +14,7 @@
 #include "utils/services/IDateTimeService.h"
 #include "utils/services/IGeoLocationService.h"
 #include "utils/services/IWebRequester.h"
+#include "utils/services/WebRequester.h"
 #include "utils/services/WebServiceSettings.h"
 
 namespace utils::services::Impl {
@@ -41,5 +42,17 @@ private:
     std::string _memberPrefix;
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
+
+/// The requester the service needs: replies parsed with the settings' member prefix and the
+/// settings' time-out. `client` must outlive it.
+inline std::unique_ptr<WebRequester<LocationVo>> MakeLocationWebRequester(
+    engine::platform::http::HttpClient& client, const WebServiceSettings& settings) {
+    return std::make_unique<WebRequester<LocationVo>>(
+        client,
+        [prefix = settings.GeoLocationMemberPrefix](const std::string& body) {
+            return LocationVo::Parse(body, prefix);
+        },
+        settings.TimeoutSeconds);
+}
 
 }  // namespace utils::services::Impl

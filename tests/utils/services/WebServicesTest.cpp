@@ -166,9 +166,7 @@ TEST_F(WebServicesTest, NetworkCheckerSucceedsOnlyOnStatus200) {
 
 class GeoLocationTest : public WebServicesTest {
 protected:
-    GeoLocationTest()
-        : requester(client,
-                    [](const std::string& body) { return LocationVo::Parse(body, "geo"); }) {}
+    GeoLocationTest() : requesterOwner(MakeLocationWebRequester(client, Settings("/geo"))) {}
 
     void Store(std::int64_t ts, const std::string& city) {
         LocationVo v;
@@ -185,7 +183,8 @@ protected:
 
     utils::prefs::InMemoryPrefsManager prefs;
     FakeDateTime clock;
-    WebRequester<LocationVo> requester;
+    std::unique_ptr<WebRequester<LocationVo>> requesterOwner;
+    WebRequester<LocationVo>& requester = *requesterOwner;
 };
 
 TEST_F(GeoLocationTest, AStoredRecordExactlyAtTheIntervalIsReusedWithoutARequest) {
