@@ -64,8 +64,10 @@ void CheckSceneHeader(const json& doc, Impl::SceneReader& reader, const std::str
                 reader.Fail("unknown member \"" + it.key() +
                             "\" (a scene file has \"scene\" and \"objects\")");
             });
-    const json& title = doc["scene"];
-    if (!title.is_string() || title.get<std::string>() != name) {
+    // A file may lack "scene" entirely (a template saved under scenes/): look it up rather
+    // than index it, since indexing a missing member of a const document is undefined.
+    auto title = doc.find("scene");
+    if (title == doc.end() || !title->is_string() || title->get<std::string>() != name) {
         assets::FieldScope scope(reader, "scene");
         reader.Fail("\"scene\" must be the scene's name, \"" + name + "\"");
     }

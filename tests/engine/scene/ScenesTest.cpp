@@ -176,7 +176,8 @@ TEST_F(Scenes, ASingleLoadReplacesEverySceneButThePersistentOne) {
 
 TEST_F(Scenes, AFailedLoadLeavesNothingAndReportsTheError) {
     RunUntilDone(*manager.LoadSceneAsync("Alpha"));
-    for (const char* name : {"Broken", "Missing"}) {
+    // Headless has "objects" but no "scene" member.
+    for (const char* name : {"Broken", "Missing", "Headless"}) {
         core::LogCapture log;
         auto op = manager.LoadSceneAsync(name, LoadSceneMode::Single);
         RunUntilDone(*op);
