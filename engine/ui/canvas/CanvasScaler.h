@@ -1,0 +1,41 @@
+#pragma once
+// CanvasScaler: how many screen pixels one canvas unit covers on a root canvas. With
+// ScaleWithScreenSize a layout made for the reference resolution fills any screen: the factor
+// blends (in log2 space) between the width ratio and the height ratio by matchWidthOrHeight
+// (0 = follow the width, 1 = follow the height).
+#include "engine/core/Vector2.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine::ui::canvas {
+
+enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+
+class CanvasScaler : public scene::Component {
+public:
+    ScaleMode UiScaleMode() const { return _uiScaleMode; }
+    void SetUiScaleMode(ScaleMode m) { _uiScaleMode = m; }
+    float ScaleFactor() const { return _scaleFactor; }
+    void SetScaleFactor(float f) { _scaleFactor = f; }
+    core::Vector2 ReferenceResolution() const { return _referenceResolution; }
+    void SetReferenceResolution(core::Vector2 r) { _referenceResolution = r; }
+    float MatchWidthOrHeight() const { return _matchWidthOrHeight; }
+    void SetMatchWidthOrHeight(float m) { _matchWidthOrHeight = m; }
+
+    /// Screen pixels per canvas unit for a screen of `screenSize` pixels (always > 0).
+    float ComputeScale(core::Vector2 screenSize) const;
+
+    static void Describe(assets::TypeBuilder<CanvasScaler>& type) {
+        type.Field("_uiScaleMode", &CanvasScaler::_uiScaleMode)
+            .Field("_scaleFactor", &CanvasScaler::_scaleFactor)
+            .Field("_referenceResolution", &CanvasScaler::_referenceResolution)
+            .Field("_matchWidthOrHeight", &CanvasScaler::_matchWidthOrHeight);
+    }
+
+private:
+    ScaleMode _uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    float _scaleFactor = 1.0f;
+    core::Vector2 _referenceResolution{1080.0f, 1920.0f};
+    float _matchWidthOrHeight = 0.5f;
+};
+
+}  // namespace engine::ui::canvas

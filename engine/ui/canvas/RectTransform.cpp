@@ -1,0 +1,125 @@
+#include "engine/ui/canvas/RectTransform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui::canvas {
+
+using core::Vector2;
+using core::Vector3;
+
+void RectTransform::SetAnchorMin(Vector2 v) {
+    _anchorMin = v;
+    ++_version;
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    _anchorMax = v;
+    ++_version;
+}
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    _anchoredPosition = v;
+    ++_version;
+}
+void RectTransform::SetSizeDelta(Vector2 v) {
+    _sizeDelta = v;
+    ++_version;
+}
+void RectTransform::SetPivot(Vector2 v) {
+    _pivot = v;
+    ++_version;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+    RectTransform* parent = ParentRect();
+    Vector2 parentSize = parent ? parent->GetRect().Size() : Vector2::Zero();
+    Vector2 d = _sizeDelta;
+    if (axis == Axis::Horizontal)
+        d.x = size - parentSize.x * (_anchorMax.x - _anchorMin.x);
+    else
+        d.y = size - parentSize.y * (_anchorMax.y - _anchorMin.y);
+    SetSizeDelta(d);
+}
+
+RectTransform* RectTransform::ParentRect() const {
+    scene::Transform* p = GetTransform().Parent();
+    return p ? p->GetGameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::RectFor(const Rect& parentRect) const {
+    Vector2 size = Vector2::Scale(parentRect.Size(), _anchorMax - _anchorMin) + _sizeDelta;
+    return Rect{-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+}
+
+Rect RectTransform::GetRect() const {
+    RectTransform* parent = ParentRect();
+    return RectFor(parent ? parent->GetRect() : Rect{});
+}
+
+Rect RectTransform::ApplyLayout(const Rect& parentRect) {
+    Vector2 anchorRef{_anchorMin.x + (_anchorMax.x - _anchorMin.x) * _pivot.x,
+                      _anchorMin.y + (_anchorMax.y - _anchorMin.y) * _pivot.y};
+    Vector2 local =
+        parentRect.Min() + Vector2::Scale(parentRect.Size(), anchorRef) + _anchoredPosition;
+    scene::Transform& t = GetTransform();
+    Vector3 p = t.LocalPosition();
+    if (p.x != local.x || p.y != local.y)
+        t.SetLocalPosition(Vector3(local.x, local.y, p.z));
+    return RectFor(parentRect);
+}
+
+namespace {
+void LayoutChildren(scene::Transform& t, const Rect& rect) {
+    for (scene::Transform* child : t.Children()) {
+        auto* rt = child->GetGameObject().GetComponent<RectTransform>();
+        LayoutChildren(*child, rt ? rt->ApplyLayout(rect) : Rect{});
+    }
+}
+}  // namespace
+
+void RectTransform::LayoutHierarchy() {
+    RectTransform* parent = ParentRect();
+    LayoutChildren(GetTransform(), ApplyLayout(parent ? parent->GetRect() : Rect{}));
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+    Rect r = GetRect();
+    const scene::Transform& t = GetTransform();
+    return {t.TransformPoint(Vector3(r.X, r.Y, 0)),
+            t.TransformPoint(Vector3(r.X, r.Y + r.Height, 0)),
+            t.TransformPoint(Vector3(r.X + r.Width, r.Y + r.Height, 0)),
+            t.TransformPoint(Vector3(r.X + r.Width, r.Y, 0))};
+}
+
+Rect RectTransform::WorldBounds() const {
+    auto c = GetWorldCorners();
+    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
+    for (const Vector3& v : c) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+    }
+    return Rect{minX, minY, maxX - minX, maxY - minY};
+}
+
+bool RectTransform::ScreenPointToLocalPoint(Vector2 point, Vector2& local) const {
+    const scene::Transform& t = GetTransform();
+    // Intersect the screen ray (along +Z) with the element's plane, so tilted elements hit
+    // where they are drawn.
+    Vector3 origin = t.Position();
+    Vector3 normal = t.Forward();
+    if (std::abs(normal.z) < 1e-6f)
+        return false;
+    float z =
+        origin.z + ((origin.x - point.x) * normal.x + (origin.y - point.y) * normal.y) / normal.z;
+    Vector3 p = t.InverseTransformPoint(Vector3(point.x, point.y, z));
+    local = Vector2(p.x, p.y);
+    return true;
+}
+
+bool RectTransform::ContainsWorldPoint(Vector2 point) const {
+    Vector2 local;
+    return ScreenPointToLocalPoint(point, local) && GetRect().Contains(local);
+}
+
+}  // namespace engine::ui::canvas

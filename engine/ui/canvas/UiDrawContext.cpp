@@ -1,0 +1,71 @@
+#include "engine/ui/canvas/UiDrawContext.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/Graphic.h"
+
+namespace engine::ui::canvas {
+
+UiDrawContext::UiDrawContext(std::string assetsRoot, std::string defaultFontPath)
+    : _assetsRoot(std::move(assetsRoot)), _defaultFont(std::move(defaultFontPath)) {}
+
+std::shared_ptr<const render::Image> UiDrawContext::Sprite(const std::string& path) {
+    auto it = _sprites.find(path);
+    if (it != _sprites.end())
+        return it->second;
+    std::shared_ptr<const render::Image> image;
+    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) {
+        core::Log::Error("[UiDrawContext] sprite path refused (absolute or with ..): " + path);
+    } else {
+        try {
+            image = std::make_shared<render::Image>(render::ReadPng(_assetsRoot + "/" + path));
+        } catch (const std::exception& e) {
+            core::Log::Error(std::string("[UiDrawContext] sprite ") + path + ": " + e.what());
+        }
+    }
+    _sprites.emplace(path, image);
+    return image;
+}
+
+Font* UiDrawContext::GetFont(const std::string& path) {
+    const std::string& p = path.empty() ? _defaultFont : path;
+    auto it = _fonts.find(p);
+    if (it != _fonts.end())
+        return it->second.get();
+    std::shared_ptr<Font> font;
+    try {
+        font = Font::Load(p);
+    } catch (const std::exception& e) {
+        core::Log::Error(e.what());
+    }
+    return _fonts.emplace(p, font).first->second.get();
+}
+
+void UiDrawContext::AddQuad(const Rect& pixels, core::Color color,
+                            std::shared_ptr<const render::Image> texture, Rect uv) {
+    render::ScreenQuad q;
+    q.Pixels = render::Rect{pixels.X, pixels.Y, pixels.Width, pixels.Height};
+    q.Color = color;
+    q.Texture = std::move(texture);
+    q.Uv = render::Rect{uv.X, uv.Y, uv.Width, uv.Height};
+    _quads.push_back(std::move(q));
+}
+
+void UiDrawContext::Build(const scene::SceneManager& scenes, core::Vector2 screenSize) {
+    _quads.clear();
+    std::vector<GraphicEntry> entries;
+    int depth = 0;
+    for (Canvas* c : Canvas::RootCanvases(scenes)) {
+        c->Layout(screenSize);
+        c->CollectGraphics(entries, depth);
+    }
+    SortForDrawing(entries);
+    for (const GraphicEntry& e : entries) {
+        Canvas* canvas = e.Target->GetCanvas();
+        _scale = canvas ? canvas->ScaleFactor() : 1.0f;
+        e.Target->Populate(*this, e.Alpha);
+    }
+}
+
+}  // namespace engine::ui::canvas
