@@ -1,0 +1,176 @@
+#include "game/ecs/systems/LevelStartSystem.h"
+
+#include <stdexcept>
+
+#include "game/ecs/core/EcsExtensions.h"
+#include "game/ecs/core/HpComponent.h"
+#include "game/ecs/core/IsDelayCleanUpComponent.h"
+#include "game/ecs/systems/SignalHpUpdate.h"
+#include "game/ecs/views/BallView.h"
+#include "game/ecs/views/CameraView.h"
+#include "game/ecs/views/DestructibleBlockView.h"
+#include "game/ecs/views/EnemyView.h"
+#include "game/ecs/views/GameExtensions.h"
+#include "game/ecs/views/PlayerView.h"
+#include "ui/framework/SignalExtensions.h"
+
+namespace game::ecs::systems {
+
+using engine::core::Vector3;
+using engine::ecs::Entity;
+
+namespace {
+
+template <class V, class F>
+V& LastView(const F& filter, const char* what) {
+    if (filter.Count() == 0)
+        throw std::logic_error(std::string("[LevelStartSystem] There is no ") + what);
+    V* view = filter.template Get<core::LinkComponent>(filter.Count() - 1).template Get<V>();
+    if (!view)
+        throw std::logic_error(std::string("[LevelStartSystem] The ") + what + " has no view");
+    return *view;
+}
+
+template <class V>
+V& Need(const engine::core::Ref<V>& ref, const char* what) {
+    V* view = ref.Get();
+    if (!view)
+        throw std::logic_error(std::string("[LevelStartSystem] The ") + what + " view is gone");
+    return *view;
+}
+
+}  // namespace
+
+LevelStartSystem::LevelStartSystem(std::shared_ptr<engine::ecs::World> world,
+                                   std::shared_ptr<utils::services::IAnalyticsService> analytics,
+                                   std::shared_ptr<engine::signals::SignalBus> signalBus,
+                                   std::shared_ptr<views::ScreenVariables> screenVariables,
+                                   std::shared_ptr<engine::scene::SceneManager> scenes,
+                                   std::shared_ptr<engine::tween::TweenManager> tweens)
+    : ReactiveSystem(*world),
+      _analyticsService(std::move(analytics)),
+      _signalBus(std::move(signalBus)),
+      _screenVariables(std::move(screenVariables)),
+      _world(std::move(world)),
+      _scenes(std::move(scenes)),
+      _tweens(std::move(tweens)),
+      _player(_world->GetFilter<engine::ecs::Inc<core::PlayerComponent, core::LinkComponent>>()),
+      _ball(_world->GetFilter<engine::ecs::Inc<core::BallComponent, core::LinkComponent>>()),
+      _cameraF(_world->GetFilter<engine::ecs::Inc<core::CameraComponent, core::LinkComponent>>()) {}
+
+LevelStartSystem::~LevelStartSystem() {
+    _disposable.Dispose();
+}
+
+void LevelStartSystem::Execute(Entity entity) {
+    if (started)
+        return;
+    MAGNITUDE_TOLERANCE_ENEMIES_VALUE =
+        _screenVariables->GetFloatValue(MAGNITUDE_TOLERANCE_ENEMIES);
+    MAGNITUDE_TOLERANCE_DESTRUCTIBLE_VALUE =
+        _screenVariables->GetFloatValue(MAGNITUDE_TOLERANCE_DESTRUCTIBLE);
+    core::EcsExtensions::SetStage(*_world, core::EGameStage::Play);
+    ui::framework::SignalExtensions::OpenWindow(*_signalBus, std::string("GameHudWindow"),
+                                                ui::framework::EWindowLayer::Local);
+    _analyticsService->SendRequest("level_start");
+    views::GameExtensions::CreateCamera(*_world, *_scenes);
+    InitPlayerAndBall(entity);
+    started = true;
+}
+
+void LevelStartSystem::InitPlayerAndBall(Entity) {
+    views::PlayerView& player = LastView<views::PlayerView>(_player, "player");
+    _playerView = player.SelfRef<views::PlayerView>();
+    engine::scene::Transform& playerStart = _screenVariables->GetTransformPoint(PLAYER_START);
+    player.GetTransform().SetPosition(playerStart.Position());
+    player.GetTransform().SetRotation(playerStart.Rotation());
+
+    engine::physics::components::Collider* pushTrigger = player.GetPushTrigger();
+    if (!pushTrigger)
+        throw std::logic_error("[LevelStartSystem] The player has no push trigger");
+    _disposable.Add(pushTrigger->GetGameObject().OnTriggerEnter().Subscribe(
+        [this](const engine::scene::TriggerEnterEvent&) { HandlePush(); }));
+
+    for (std::int32_t i : _ball.Walk()) {
+        views::BallView* ball = _ball.Get<core::LinkComponent>(i).Get<views::BallView>();
+        if (!ball)
+            throw std::logic_error("[LevelStartSystem] The ball has no view");
+        _ballView = ball->SelfRef<views::BallView>();
+        Entity playerEntity = _player.GetEntity(_player.Count() - 1);
+        _signalBus->Fire(SignalHpUpdate{playerEntity.Get<core::HpComponent>().Value, {0, 0}});
+    }
+
+    views::BallView& ball = Need(_ballView, "ball");
+    engine::scene::Transform& ballStart = _screenVariables->GetTransformPoint(BALL_START);
+    ball.GetTransform().SetPosition(ballStart.Position());
+    ball.GetTransform().SetRotation(ballStart.Rotation());
+
+    ball.GetSpringJoint()->SetConnectedBody(player.GetRigidbody());
+    ball.GetSpringJoint()->SetConnectedAnchor(Vector3::Zero());
+    ball.GetRopeEnd()->SetConnectedBody(player.GetRigidbody());
+    ball.GetRopeEnd()->SetConnectedAnchor(
+        player.GetTransform().InverseTransformPoint(player.GetShackle()->Position()));
+    ball.GetLineRenderer()->SetEnabled(true);
+    ball.SetPlayerView(&player);
+
+    _disposable.Add(ball.GetGameObject().OnCollisionEnter().Subscribe(
+        [this](const engine::scene::CollisionEnterEvent& e) { HandleBallCollision(e); }));
+}
+
+void LevelStartSystem::HandlePush() {
+    for (std::int32_t i : _ball.Walk()) {
+        Entity ballEntity = _ball.GetEntity(i);
+        views::BallView& ball = Need(_ballView, "ball");
+        Vector3 direction = ballEntity.Get<core::BallComponent>().Direction;
+        ball.GetRigidbody()->AddForce(direction * ball.GetRigidbodyPushForceMultiplier(),
+                                      engine::physics::components::ForceMode::VelocityChange);
+    }
+    for (std::int32_t i : _player.Walk()) {
+        if (auto* player = _player.Get<core::LinkComponent>(i).Get<views::PlayerView>())
+            player->GetPushTrigger()->SetEnabled(false);
+    }
+    for (std::int32_t i : _cameraF.Walk()) {
+        views::CameraView* camera = _cameraF.Get<core::LinkComponent>(i).Get<views::CameraView>();
+        if (!camera)
+            continue;
+        _cameraView = camera->SelfRef<views::CameraView>();
+        engine::core::Ref<engine::scene::Transform> transform =
+            camera->GetTransform().SelfRef<engine::scene::Transform>();
+        _tweens
+            ->Shake([transform] { return transform ? transform->Position() : Vector3::Zero(); },
+                    [transform](Vector3 p) {
+                        if (transform)
+                            transform->SetPosition(p);
+                    },
+                    1.0f, 0.2f, 10, 90.0f, false, true)
+            .SetTarget(transform);
+    }
+}
+
+void LevelStartSystem::HandleBallCollision(const engine::scene::CollisionEnterEvent& collision) {
+    engine::scene::GameObject* other = collision.Other.Get();
+    if (!other)
+        return;
+    views::BallView& ball = Need(_ballView, "ball");
+    const float speed = ball.GetRigidbody()->Velocity().Magnitude();
+    if (other->CompareTag("Enemy") && speed >= MAGNITUDE_TOLERANCE_ENEMIES_VALUE) {
+        auto* enemy = other->GetComponent<views::EnemyView>();
+        if (!enemy)
+            throw std::logic_error("[LevelStartSystem] " + other->Name() +
+                                   " is tagged Enemy but has no EnemyView");
+        enemy->OnBallHit();
+    }
+    if (other->CompareTag("DestrictableObstacle") &&
+        speed >= MAGNITUDE_TOLERANCE_DESTRUCTIBLE_VALUE) {
+        auto* block = other->GetComponentInParent<views::DestructibleBlockView>();
+        if (!block)
+            throw std::logic_error("[LevelStartSystem] " + other->Name() +
+                                   " is tagged DestrictableObstacle but has no "
+                                   "DestructibleBlockView");
+        block->GetMesh()->SetActive(false);
+        block->GetParticle()->SetActive(true);
+        block->Entity.Get<core::IsDelayCleanUpComponent>().Delay = BLOCK_CLEAN_UP_DELAY;
+    }
+}
+
+}  // namespace game::ecs::systems

@@ -1,0 +1,30 @@
+#include "game/input/TouchpadView.h"
+
+#include <stdexcept>
+
+namespace game::input {
+
+namespace {
+
+void Call(const TouchpadView::Action& action, const PointerEventData& eventData, const char* what) {
+    if (!action)
+        throw std::logic_error(std::string("[TouchpadView] No ") + what +
+                               " action is set; the controller initialises the pad first");
+    action(eventData);
+}
+
+}  // namespace
+
+void TouchpadView::OnPointerDown(const PointerEventData& eventData) {
+    Call(_pointerDownAction, eventData, "pointer-down");
+}
+
+void TouchpadView::OnPointerUp(const PointerEventData& eventData) {
+    Call(_pointerUpAction, eventData, "pointer-up");
+}
+
+void TouchpadView::OnDrag(const PointerEventData& eventData) {
+    Call(_dragAction, eventData, "drag");
+}
+
+}  // namespace game::input

@@ -1,0 +1,51 @@
+#include "game/input/TouchpadViewController.h"
+
+#include <stdexcept>
+
+#include "game/ecs/core/PointerDownComponent.h"
+#include "game/ecs/core/PointerDragComponent.h"
+#include "game/ecs/core/PointerUpComponent.h"
+
+namespace game::input {
+
+TouchpadViewController::TouchpadViewController(std::shared_ptr<engine::ecs::World> world)
+    : _world(std::move(world)) {
+    if (!_world)
+        throw std::invalid_argument("[TouchpadViewController] The world is required");
+}
+
+void TouchpadViewController::Initialize() {
+    TouchpadView* view = View.Get();
+    if (!view)
+        throw std::logic_error("[TouchpadViewController] There is no touch pad view");
+    view->SetDragAction([this](const PointerEventData& e) { OnDragAction(e); });
+    view->SetPointerDownAction([this](const PointerEventData& e) { OnPointerDownAction(e); });
+    view->SetPointerUpAction([this](const PointerEventData& e) { OnPointerUpAction(e); });
+}
+
+void TouchpadViewController::OnPointerDownAction(const PointerEventData& eventData) {
+    if (!_active)
+        return;
+    engine::ecs::Entity entity = _world->NewEntity();
+    entity.Get<ecs::core::PointerDownComponent>().Position = eventData.Position;
+}
+
+void TouchpadViewController::OnPointerUpAction(const PointerEventData& eventData) {
+    if (!_active)
+        return;
+    engine::ecs::Entity entity = _world->NewEntity();
+    entity.Get<ecs::core::PointerUpComponent>().Position = eventData.Position;
+}
+
+void TouchpadViewController::OnDragAction(const PointerEventData& eventData) {
+    engine::ecs::Entity entity = _world->NewEntity();
+    entity.Get<ecs::core::PointerDragComponent>().Position = {eventData.Position.x,
+                                                              eventData.Position.y, 0.0f};
+}
+
+ui::framework::UiElements TouchpadViewController::GetUiElements() const {
+    TouchpadView* view = View.Get();
+    return view ? view->GetUiElements() : ui::framework::UiElements{};
+}
+
+}  // namespace game::input
