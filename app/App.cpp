@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/DemoScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Material.h"
@@ -18,6 +17,7 @@
 #include "engine/nav/components/NavigationSystem.h"
 #include "engine/physics/components/PhysicsSystem.h"
 #include "engine/platform/files/DataDirectory.h"
+#include "engine/platform/prefs/PrefsStore.h"
 #include "engine/platform/window/Window.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderers.h"
@@ -54,7 +54,7 @@ std::string FindAssetsDir(const std::string& argv0) {
     return fs::current_path(ec).string();
 }
 
-void RegisterTypes(engine::assets::TypeRegistry& registry) {
+void RegisterTypes(engine::assets::TypeRegistry& registry, const AppModules& modules) {
     engine::assets::RegisterAssetTypes(registry);
     engine::scene::RegisterSceneTypes(registry);
     engine::render::RegisterRenderTypes(registry);
@@ -62,29 +62,59 @@ void RegisterTypes(engine::assets::TypeRegistry& registry) {
     engine::physics::components::RegisterPhysicsTypes(registry);
     engine::nav::components::RegisterNavigationTypes(registry);
     engine::audio::RegisterAudioTypes(registry);
+    for (const auto& m : modules)
+        m->RegisterTypes(registry);
 }
 
-void AddLoaders(engine::assets::AssetDatabase& database) {
+void AddLoaders(engine::assets::AssetDatabase& database, const AppModules& modules) {
     engine::scene::AddSceneLoaders(database);
     engine::anim::AnimatorController::AddLoader(database);
     engine::audio::AddAudioLoaders(database);
+    for (const auto& m : modules)
+        m->AddLoaders(database);
 }
 
 int RunValidate(const std::vector<std::string>& files, const std::string& assetsDir,
                 std::ostream& report) {
+    AppModules modules = MakeAppModules();
     engine::assets::TypeRegistry registry;
-    RegisterTypes(registry);
+    RegisterTypes(registry, modules);
     engine::assets::AssetDatabase database(assetsDir + "/assets", registry);
-    AddLoaders(database);
+    AddLoaders(database, modules);
     return engine::assets::ValidateFiles(database, files, report);
 }
 
-int RunApp(const AppOptions& o, const std::string& assetsDir) {
+namespace {
+
+// Shuts the started modules down, last started first, whatever happens to the others.
+class StartedModules {
+public:
+    void Add(AppModule& m) { _started.push_back(&m); }
+    void ShutdownAll() {
+        for (auto it = _started.rbegin(); it != _started.rend(); ++it) {
+            try {
+                (*it)->Shutdown();
+            } catch (const std::exception& e) {
+                Log::Error("[ballast] module '" + (*it)->Name() +
+                           "' failed to shut down: " + e.what());
+            }
+        }
+        _started.clear();
+    }
+    ~StartedModules() { ShutdownAll(); }
+
+private:
+    std::vector<AppModule*> _started;
+};
+
+}  // namespace
+
+int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules) {
     // The scene layer: every component type the files may name, and the loaders.
     engine::assets::TypeRegistry registry;
-    RegisterTypes(registry);
+    RegisterTypes(registry, modules);
     engine::assets::AssetDatabase database(assetsDir + "/assets", registry);
-    AddLoaders(database);
+    AddLoaders(database, modules);
     engine::scene::SceneManager scenes(database, registry);
     engine::physics::components::PhysicsSystem physics(scenes);
     engine::nav::components::NavigationSystem navigation(scenes);
@@ -93,18 +123,17 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
     // Everything that can fail at start is tried before any window opens.
     std::optional<engine::input::ScriptedInput> script;
     std::unique_ptr<TraceWriter> trace;
-    std::unique_ptr<DemoScene> demo;
+    std::optional<engine::platform::files::DataDirectory> data;
+    std::unique_ptr<engine::platform::prefs::PrefsStore> prefs;
     try {
-        engine::platform::files::DataDirectory data =
-            engine::platform::files::DataDirectory::Resolve(o.DataDir);
-        Log::Info("ballast: data directory " + data.Root() + ", assets in " + assetsDir);
+        data = engine::platform::files::DataDirectory::Resolve(o.DataDir);
+        Log::Info("ballast: data directory " + data->Root() + ", assets in " + assetsDir);
+        prefs = std::make_unique<engine::platform::prefs::PrefsStore>(data->PrefsFilePath());
         if (!o.InputFile.empty())
             script = engine::input::ScriptedInput::Load(o.InputFile);
         if (!o.TraceFile.empty())
             trace = std::make_unique<TraceWriter>(o.TraceFile);
-        if (o.Scene.empty() || o.Scene == "Demo") {
-            demo = std::make_unique<DemoScene>(database);
-        } else {
+        if (!o.Scene.empty() && o.Scene != "Demo") {
             // Loading runs over frames; step it to the end here so frame 0 shows the scene.
             auto op = scenes.LoadSceneAsync(o.Scene);
             for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
@@ -162,16 +191,12 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
 
     providers.Add("time", [&] { return clock->Now().Time; });
     providers.Add("pointersDown", [&] { return input.PointersDown(); });
-    if (demo) {
-        providers.Add("stage", [&] { return demo->PlayerStage(); });
-        providers.Add("objects", [&] { return demo->TraceObjects(screen()); });
-    } else {
-        providers.Add("scene", [&] {
-            auto* active = scenes.GetActiveScene();
-            return active ? nlohmann::json(active->Name()) : nlohmann::json();
-        });
-    }
+    providers.Add("scene", [&] {
+        auto* active = scenes.GetActiveScene();
+        return active ? nlohmann::json(active->Name()) : nlohmann::json();
+    });
 
+    // The app's own passes come first in each stage; the modules' follow in their start order.
     FrameLoop loop;
     loop.AddPass(FrameStage::PlatformEvents, "input", [&](const engine::time::FrameTime&) {
         input.BeginFrame();
@@ -189,18 +214,10 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
     });
     loop.AddPass(FrameStage::FixedUpdate, "physics",
                  [&](const engine::time::FrameTime& t) { physics.Step(t.DeltaTime); });
-    loop.AddPass(FrameStage::UiEvents, "pointer", [&](const engine::time::FrameTime&) {
-        if (demo)
-            demo->OnPointer(input.PointerEvents());
-    });
     loop.AddPass(FrameStage::Update, "scenes",
                  [&](const engine::time::FrameTime& t) { scenes.Update(t.DeltaTime); });
     loop.AddPass(FrameStage::Update, "scheduler",
                  [&](const engine::time::FrameTime& t) { scheduler.Tick(t); });
-    loop.AddPass(FrameStage::Update, "demo", [&](const engine::time::FrameTime& t) {
-        if (demo)
-            demo->Update(t);
-    });
     loop.AddPass(FrameStage::Animation, "navigation",
                  [&](const engine::time::FrameTime& t) { navigation.Update(t.DeltaTime); });
     loop.AddPass(FrameStage::Animation, "animators", [&](const engine::time::FrameTime& t) {
@@ -214,12 +231,42 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
     loop.AddPass(FrameStage::EndOfFrame, "scenes",
                  [&](const engine::time::FrameTime&) { scenes.EndOfFrame(); });
     engine::render::ScenePass scenePass;
-    loop.AddPass(FrameStage::Render, "render", [&](const engine::time::FrameTime&) {
+    loop.AddPass(FrameStage::Render, "draw list", [&](const engine::time::FrameTime&) {
         frame.Clear();
-        if (demo)
-            demo->BuildFrame(frame);
-        else
-            scenePass.Collect(scenes, screen(), frame);
+        scenePass.Collect(scenes, screen(), frame);
+    });
+
+    AppRuntime runtime{o,
+                       registry,
+                       database,
+                       scenes,
+                       input,
+                       scheduler,
+                       tweens,
+                       physics,
+                       navigation,
+                       *data,
+                       *prefs,
+                       loop,
+                       providers,
+                       frame,
+                       screen,
+                       [&] { return current; },
+                       [&] { quit = true; }};
+    StartedModules started;
+    for (auto& m : modules) {
+        try {
+            m->Start(runtime);
+            started.Add(*m);
+        } catch (const std::exception& e) {
+            Log::Error("[ballast] module '" + m->Name() + "' failed to start: " + e.what());
+            started.Add(*m);  // it may have started things before it threw
+            return 1;
+        }
+    }
+
+    // Drawn after the modules' Render-stage passes, so what they add is on this frame.
+    loop.AddPass(FrameStage::Render, "draw", [&](const engine::time::FrameTime&) {
         if (!renderer)
             return;
         renderer->Render(frame, screen());
@@ -251,9 +298,14 @@ int RunApp(const AppOptions& o, const std::string& assetsDir) {
         }
     }
 
-    // Shut down in reverse order of start: GL objects before their context, the window last.
+    // Shut down in reverse order of start: the modules (their contexts and threads) while
+    // everything they use still exists, then the preferences, GL objects before their context
+    // and the window; the scenes go with the scene manager when this function returns.
+    started.ShutdownAll();
     if (trace)
         trace->Flush();
+    if (!prefs->Save())
+        Log::Error("[ballast] preferences not saved to " + prefs->FilePath());
     renderer.reset();
     window.reset();
     if (!o.Headless)

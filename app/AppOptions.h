@@ -11,7 +11,7 @@ struct AppOptions {
     float FixedDt = 1.0f / 60.0f;  // frame time of the headless clock, seconds
     bool FixedDtGiven = false;     // --fixed-dt was given: the window also steps a fixed clock
     std::string Scene;             // start scene; empty = the built-in demo
-    std::string DataDir;           // where assets/ lives; empty = found next to the program
+    std::string DataDir;           // the player's data folder; empty = DataDirectory::Resolve rules
     int Width = 540;               // window or headless screen size, pixels
     int Height = 960;
     std::string Screenshot;  // PNG written at ScreenshotFrame (default: the last frame)

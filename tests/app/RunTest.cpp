@@ -190,6 +190,31 @@ TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
         std::remove(p.c_str());
 }
 
+// Closing the window (SDL turns the TERM signal into the same quit event as the close button)
+// ends the run cleanly: exit code 0, every frame's trace line written whole, no error.
+TEST(BallastSmoke, ClosingTheWindowShutsDownCleanly) {
+    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    std::string trace = Tmp("close.jsonl"), log = Tmp("close.log");
+    // No --frames: only the close ends this run.
+    std::string inner = "ASAN_OPTIONS=detect_leaks=0 " + Exe() + " --size 270x480 --trace " +
+                        trace + " & pid=$!; sleep 4; kill -TERM $pid; wait $pid";
+    std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner +
+                      "' >" + log + " 2>&1";
+    ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
+    std::string text = Slurp(log);
+    EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
+    auto at = text.find("closed after ");
+    ASSERT_NE(at, std::string::npos) << text;
+    long frames = std::stol(text.substr(at + 13));
+    EXPECT_GT(frames, 0);
+    auto lines = ReadTrace(trace);  // throws on a torn last line
+    ASSERT_EQ(long(lines.size()), frames);
+    EXPECT_EQ(lines.back()["frame"], frames - 1);
+    for (const auto& p : {trace, log})
+        std::remove(p.c_str());
+}
+
 namespace {
 
 // Screen position of `world` through the object named `cameraName` of the scene file, for a

@@ -1,0 +1,16 @@
+#include "app/AppModules.h"
+
+#include "app/DemoModule.h"
+
+namespace app {
+
+AppModules MakeAppModules() {
+    AppModules modules;
+    // The built-in demo comes first: it only starts when no scene file was asked for.
+    modules.push_back(std::make_unique<DemoModule>());
+    // Game modules (the project composition, scene initialisers, trace members) are added
+    // here, after the demo, in the order they must start.
+    return modules;
+}
+
+}  // namespace app

@@ -1,0 +1,186 @@
+// The modules' life inside a real headless run: started once after the start scene is loaded,
+// their passes run in the engine's order every frame, their trace members written, and shut
+// down in reverse order before the preferences are saved.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/AppModule.h"
+#include "engine/core/Log.h"
+#include "engine/platform/prefs/PrefsStore.h"
+#include "engine/render/RenderFrame.h"
+
+using namespace app;
+using engine::core::LogCapture;
+using engine::core::LogLevel;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the recording modules saw, shared by every module of one run.
+struct Journal {
+    std::vector<std::string> Events;
+};
+
+class RecordingModule : public AppModule {
+public:
+    RecordingModule(std::string name, Journal& journal, bool throwOnStart = false)
+        : _name(std::move(name)), _journal(journal), _throwOnStart(throwOnStart) {}
+    std::string Name() const override { return _name; }
+    void Start(AppRuntime& rt) override {
+        _journal.Events.push_back(_name + " start, scene " +
+                                  (rt.Options.Scene.empty() ? "-" : rt.Options.Scene));
+        if (_throwOnStart)
+            throw std::runtime_error("no level data");
+        rt.Loop.AddPass(FrameStage::Update, _name, [this, &rt](const auto&) {
+            _journal.Events.push_back(_name + " update " + std::to_string(rt.FrameNumber()));
+        });
+        rt.Loop.AddPass(FrameStage::Render, _name, [this, &rt](const auto&) {
+            // The scene's draw list is already collected when a module's render pass runs.
+            _journal.Events.push_back(_name + " render, cameras " +
+                                      std::to_string(rt.Frame.Cameras.size()));
+            rt.Frame.Overlay.push_back({});
+        });
+        rt.Trace.Add(_name, [&rt] { return rt.FrameNumber() * 10; });
+        _prefs = &rt.Prefs;
+        _prefs->SetInt(_name + ".started", 1);
+    }
+    void Shutdown() override {
+        _journal.Events.push_back(_name + " shutdown");
+        if (_prefs)
+            _prefs->SetInt(_name + ".stopped", 1);  // still there to write to
+    }
+
+private:
+    std::string _name;
+    Journal& _journal;
+    bool _throwOnStart;
+    engine::platform::prefs::PrefsStore* _prefs = nullptr;
+};
+
+// A scratch data folder per test.
+struct Scratch {
+    fs::path Dir = fs::path(testing::TempDir()) /
+                   ("ballast_modules_" + std::to_string(::getpid()) + "_" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+    Scratch() { fs::remove_all(Dir); }
+    ~Scratch() { fs::remove_all(Dir); }
+};
+
+AppOptions Headless(const Scratch& s, long frames) {
+    AppOptions o;
+    o.Headless = true;
+    o.Frames = frames;
+    o.DataDir = s.Dir.string();
+    return o;
+}
+
+nlohmann::json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return nlohmann::json::parse(in);
+}
+
+}  // namespace
+
+TEST(AppModules, StartOnceRunEveryFrameAndShutDownInReverseOrderBeforePrefsAreSaved) {
+    Scratch s;
+    Journal j;
+    AppOptions o = Headless(s, 2);
+    o.Scene = "RenderTest";
+    o.TraceFile = (s.Dir / "trace.jsonl").string();
+    fs::create_directories(s.Dir);
+    AppModules modules;
+    modules.push_back(std::make_unique<RecordingModule>("a", j));
+    modules.push_back(std::make_unique<RecordingModule>("b", j));
+    ASSERT_EQ(RunApp(o, BALLAST_SOURCE_DIR, std::move(modules)), 0);
+
+    // RenderTest has a scene camera and a UI camera, collected before the modules draw.
+    EXPECT_EQ(j.Events, (std::vector<std::string>{
+                            "a start, scene RenderTest", "b start, scene RenderTest", "a update 0",
+                            "b update 0", "a render, cameras 2", "b render, cameras 2",
+                            "a update 1", "b update 1", "a render, cameras 2",
+                            "b render, cameras 2", "b shutdown", "a shutdown"}));
+
+    std::ifstream trace(o.TraceFile);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(trace, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["a"], 10);
+    EXPECT_EQ(lines[1]["b"], 10);
+    EXPECT_EQ(lines[1]["scene"], "RenderTest");
+
+    // What the modules stored, at start and at shutdown, reached the file.
+    auto prefs = ReadJson(s.Dir / "prefs.json");
+    for (const char* key : {"a.started", "a.stopped", "b.started", "b.stopped"})
+        EXPECT_NE(prefs.dump().find(key), std::string::npos) << key << " missing in " << prefs;
+}
+
+TEST(AppModules, AModuleThatFailsToStartEndsTheRunAfterShuttingDownTheOthers) {
+    Scratch s;
+    Journal j;
+    LogCapture log;
+    AppModules modules;
+    modules.push_back(std::make_unique<RecordingModule>("first", j));
+    modules.push_back(std::make_unique<RecordingModule>("broken", j, true));
+    modules.push_back(std::make_unique<RecordingModule>("never", j));
+    EXPECT_EQ(RunApp(Headless(s, 5), BALLAST_SOURCE_DIR, std::move(modules)), 1);
+    EXPECT_EQ(j.Events, (std::vector<std::string>{"first start, scene -", "broken start, scene -",
+                                                  "broken shutdown", "first shutdown"}));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "[ballast] module 'broken' failed to start: no level data"));
+}
+
+TEST(AppModules, RequestQuitEndsTheRunAfterTheCurrentFrame) {
+    // The run owns (and destroys) its modules, so the count lives out here.
+    struct Quitter : AppModule {
+        explicit Quitter(int& updates) : Updates(updates) {}
+        int& Updates;
+        std::string Name() const override { return "quitter"; }
+        void Start(AppRuntime& rt) override {
+            rt.Loop.AddPass(FrameStage::Update, "quit", [this, &rt](const auto&) {
+                if (++Updates == 3)
+                    rt.RequestQuit();
+            });
+        }
+    };
+    Scratch s;
+    int updates = 0;
+    AppModules modules;
+    modules.push_back(std::make_unique<Quitter>(updates));
+    LogCapture log;
+    EXPECT_EQ(RunApp(Headless(s, 50), BALLAST_SOURCE_DIR, std::move(modules)), 0);
+    EXPECT_EQ(updates, 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "ran 3 headless frames"));
+}
+
+TEST(AppModules, TheDemoStartsOnlyWithoutASceneFile) {
+    struct Case {
+        const char* Scene;
+        bool Demo;
+    };
+    for (const Case& c : {Case{"", true}, Case{"Demo", true}, Case{"RenderTest", false}}) {
+        SCOPED_TRACE(c.Scene);
+        Scratch s;
+        AppOptions o = Headless(s, 1);
+        o.Scene = c.Scene;
+        o.TraceFile = (s.Dir / "trace.jsonl").string();
+        fs::create_directories(s.Dir);
+        ASSERT_EQ(RunApp(o, BALLAST_SOURCE_DIR), 0);
+        std::ifstream in(o.TraceFile);
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line));
+        auto j = nlohmann::json::parse(line);
+        EXPECT_EQ(j.contains("objects"), c.Demo) << line;
+        EXPECT_EQ(j.contains("stage"), c.Demo) << line;
+    }
+}
