@@ -75,9 +75,10 @@ protected:
         return s;
     }
 
-    LocalHttpServer server;
+    // The routes read these two, so they outlive the server.
     std::atomic<int> geoRequests{0};
     std::string geoReply = GEO_REPLY;
+    LocalHttpServer server;
     HttpClient client;
 };
 

@@ -175,6 +175,11 @@ protected:
         AnalyticsTest::SetUp();
         server.Start();
     }
+    // The endpoint's route reads the endpoint, which is destroyed before the server.
+    void TearDown() override {
+        server.Stop();
+        AnalyticsTest::TearDown();
+    }
     AnalyticsUploaderSettings Settings(int batch = 3) {
         AnalyticsUploaderSettings s;
         s.Endpoint = server.Url("/collect");

@@ -1,6 +1,13 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 with a free port, for tests of code that makes requests.
-// Routes are set before Start(); the server thread stops in the destructor.
+// Routes are set before Start(); the server thread stops in the destructor. State that the
+// routes use must outlive the server (declare it before the server).
+//
+// Under ThreadSanitizer the server handles requests on one thread, one request per
+// connection: the packaged library is built without the sanitizer, and its handler threads
+// share function-local statics through guard checks the sanitizer cannot see, which it
+// reports as races inside the library. Our own code (the client, the route handlers) is still
+// checked across threads.
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -20,6 +27,11 @@ public:
 
     void Start() {
         Server.set_tcp_nodelay(true);  // else headers and body wait on delayed ACKs
+#if defined(__SANITIZE_THREAD__)
+        Server.new_task_queue = [] { return new httplib::ThreadPool(1); };
+        // A kept-alive connection would hold the only handler thread while others wait.
+        Server.set_keep_alive_max_count(1);
+#endif
         _port = Server.bind_to_any_port("127.0.0.1");
         if (_port <= 0)
             throw std::runtime_error("LocalHttpServer: no free port");
@@ -29,12 +41,19 @@ public:
     }
 
     ~LocalHttpServer() {
+        Stop();
+    }
+
+    /// Stops listening and waits for the handler threads; no route runs after it returns.
+    void Stop() {
         Server.stop();
         if (_thread.joinable())
             _thread.join();
     }
 
-    int Port() const { return _port; }
+    int Port() const {
+        return _port;
+    }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(_port) + path;
     }
