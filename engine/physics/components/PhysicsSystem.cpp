@@ -498,6 +498,12 @@ struct PhysicsSystem::Impl {
             Side trig, other;
             if (!Resolve(t.Trigger, 0, trig) || !Resolve(t.Other, t.OtherShape, other))
                 continue;
+            // A trigger on a body never reports that body's own colliders.
+            BodyBinding* otherBinding = BindingOf(t.Other);
+            auto* trigger = dynamic_cast<Collider*>(trig.Collider.Get());
+            if (trigger && otherBinding && otherBinding->Type == Kind::Rigidbody &&
+                trigger->AttachedRigidbody() == otherBinding->Body.Get())
+                continue;
             if (auto* target = trig.ColliderObject.Get())
                 FireSafely(target->OnTriggerEnter(), scene::TriggerEnterEvent{other.Collider},
                            "trigger");

@@ -157,6 +157,33 @@ TEST_F(PhysicsSystemTest, TriggerEnterFiresOncePerEntryOnBothObjects) {
     s2.Dispose();
 }
 
+TEST_F(PhysicsSystemTest, ATriggerOnABodyIgnoresThatBodyButSeesEverythingElse) {
+    Floor();
+    GameObject& player = Make("Player", {0, 1, 0});
+    auto& capsule = player.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(2.0f);
+    player.AddComponent<Rigidbody>().SetConstraints(FreezeRotation);
+    GameObject& push = Make("PushTrigger", {0, 1, 0.5f}, &player);
+    auto& reach = push.AddComponent<SphereCollider>();
+    reach.SetIsTrigger(true);
+    reach.SetRadius(0.6f);  // overlaps the player's own capsule
+    reach.SetEnabled(false);
+    GameObject& ball = Ball({0, 0.5f, 3}, 0.4f);
+    std::vector<scene::Component*> seen;
+    auto sub = push.OnTriggerEnter().Subscribe(
+        [&](const scene::TriggerEnterEvent& e) { seen.push_back(e.Collider.Get()); });
+    Frames(0.5f);
+    reach.SetEnabled(true);  // armed while standing still: only its own body is inside
+    Frames(0.3f);
+    EXPECT_TRUE(seen.empty());
+    player.GetComponent<Rigidbody>()->AddForce({0, 0, 6}, ForceMode::VelocityChange);  // leap
+    Frames(0.6f);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], ball.GetComponent<SphereCollider>());
+    sub.Dispose();
+}
+
 TEST_F(PhysicsSystemTest, CollisionEnterCarriesTheOtherObjectItsTagAndTheApproachSpeed) {
     // The target's collider sits on a child, as a model's hit box does.
     GameObject& target = Make("Target", {4, 0, 0});
@@ -373,6 +400,49 @@ TEST_F(PhysicsSystemTest, TypesAreRegisteredWithTheirFields) {
         ASSERT_NE(info, nullptr) << c.type;
         EXPECT_NE(info->FindField(c.field), nullptr) << c.type << "." << c.field;
     }
+}
+
+// The same scene and the same scripted pushes give the same trace, bit for bit.
+TEST(PhysicsSystemDeterminismTest, TheSameScriptGivesTheSameTrace) {
+    auto run = [] {
+        assets::TypeRegistry registry;
+        RegisterPhysicsTypes(registry);
+        assets::AssetDatabase assets(assets::AssetDatabase::DefaultRoot(), registry);
+        scene::SceneManager manager(assets, registry);
+        scene::Scene& level = manager.CreateScene("Trace");
+        PhysicsSystem physics(manager);
+        auto& floor = level.CreateGameObject("Floor");
+        floor.GetTransform().SetPosition({0, -0.5f, 0});
+        floor.GetTransform().SetLocalScale({20, 1, 20});
+        floor.AddComponent<BoxCollider>();
+        std::vector<scene::GameObject*> bodies;
+        for (int i = 0; i < 12; ++i) {
+            auto& o = level.CreateGameObject("Body");
+            o.GetTransform().SetPosition(
+                {float(i % 4) - 1.5f, 1.0f + float(i / 4), 0.1f * float(i)});
+            if (i % 2)
+                o.AddComponent<SphereCollider>().SetRadius(0.4f);
+            else
+                o.AddComponent<BoxCollider>().SetSize({0.8f, 0.8f, 0.8f});
+            o.AddComponent<Rigidbody>();
+            bodies.push_back(&o);
+        }
+        std::vector<Vector3> trace;
+        for (int step = 0; step < 150; ++step) {
+            if (step % 30 == 0)
+                bodies[std::size_t(step / 30)]->GetComponent<Rigidbody>()->AddForce(
+                    {3, 4, -2}, ForceMode::VelocityChange);
+            physics.FixedStep();
+            for (auto* o : bodies)
+                trace.push_back(o->GetTransform().Position());
+        }
+        return trace;
+    };
+    std::vector<Vector3> first = run();
+    std::vector<Vector3> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i], second[i]) << "at sample " << i;
 }
 
 }  // namespace
