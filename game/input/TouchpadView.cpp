@@ -15,15 +15,15 @@ void Call(const TouchpadView::Action& action, const PointerEventData& eventData,
 
 }  // namespace
 
-void TouchpadView::OnPointerDown(const PointerEventData& eventData) {
+void TouchpadView::OnPointerDown(PointerEventData& eventData) {
     Call(_pointerDownAction, eventData, "pointer-down");
 }
 
-void TouchpadView::OnPointerUp(const PointerEventData& eventData) {
+void TouchpadView::OnPointerUp(PointerEventData& eventData) {
     Call(_pointerUpAction, eventData, "pointer-up");
 }
 
-void TouchpadView::OnDrag(const PointerEventData& eventData) {
+void TouchpadView::OnDrag(PointerEventData& eventData) {
     Call(_dragAction, eventData, "drag");
 }
 

@@ -8,6 +8,18 @@
 
 namespace game::input {
 
+namespace {
+
+// The screen position of the pointer's current hit as the event system recorded it; the
+// event's own position when the hit is missing (a drag that left every graphic).
+engine::core::Vector2 HitPosition(const PointerEventData& eventData) {
+    return eventData.PointerCurrentRaycast.IsValid()
+               ? eventData.PointerCurrentRaycast.ScreenPosition
+               : eventData.Position;
+}
+
+}  // namespace
+
 TouchpadViewController::TouchpadViewController(std::shared_ptr<engine::ecs::World> world)
     : _world(std::move(world)) {
     if (!_world)
@@ -27,20 +39,20 @@ void TouchpadViewController::OnPointerDownAction(const PointerEventData& eventDa
     if (!_active)
         return;
     engine::ecs::Entity entity = _world->NewEntity();
-    entity.Get<ecs::core::PointerDownComponent>().Position = eventData.Position;
+    entity.Get<ecs::core::PointerDownComponent>().Position = HitPosition(eventData);
 }
 
 void TouchpadViewController::OnPointerUpAction(const PointerEventData& eventData) {
     if (!_active)
         return;
     engine::ecs::Entity entity = _world->NewEntity();
-    entity.Get<ecs::core::PointerUpComponent>().Position = eventData.Position;
+    entity.Get<ecs::core::PointerUpComponent>().Position = HitPosition(eventData);
 }
 
 void TouchpadViewController::OnDragAction(const PointerEventData& eventData) {
     engine::ecs::Entity entity = _world->NewEntity();
-    entity.Get<ecs::core::PointerDragComponent>().Position = {eventData.Position.x,
-                                                              eventData.Position.y, 0.0f};
+    const engine::core::Vector2 position = HitPosition(eventData);
+    entity.Get<ecs::core::PointerDragComponent>().Position = {position.x, position.y, 0.0f};
 }
 
 ui::framework::UiElements TouchpadViewController::GetUiElements() const {

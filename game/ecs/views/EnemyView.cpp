@@ -66,6 +66,7 @@ void EnemyView::Kill() {
     Require(_root, "EnemyView", "_root").GetGameObject().SetActive(false);
     Entity.Get<core::EcsDisableComponent>();
     Entity.Get<core::IsDelayCleanUpComponent>().Delay = KILL_CLEAN_UP_DELAY;
+    _killed = true;
 }
 
 }  // namespace game::ecs::views

@@ -38,6 +38,8 @@ public:
     /// Shows _deathParticle, hides _root's object, disables the entity and schedules its
     /// clean-up KILL_CLEAN_UP_DELAY seconds of play later.
     void Kill();
+    /// True once Kill() ran.
+    bool IsKilled() const { return _killed; }
 
     std::int32_t& GetAttackDamage() { return _attackDamage; }
     float& GetAttackCooldown() { return _attackCooldown; }
@@ -66,6 +68,7 @@ private:
     float _attackCooldown = 0.0f;
     float _attackDistance = 2.0f;
     float _movementSpeedToAnim = 1.46f;
+    bool _killed = false;
 };
 
 }  // namespace game::ecs::views

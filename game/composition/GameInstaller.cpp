@@ -1,0 +1,15 @@
+#include "game/composition/GameInstaller.h"
+
+#include "engine/di/Container.h"
+#include "game/composition/GameInitializer.h"
+#include "game/ecs/views/SpawnService.h"
+
+namespace game::composition {
+
+void GameInstaller::InstallBindings(engine::di::Container& container) {
+    container.BindInterfacesTo<ecs::views::SpawnService>().AsSingle();
+    container.BindExecutionOrder<GameInitializer>(GameInitializer::EXECUTION_ORDER);
+    container.BindInterfacesAndSelfTo<GameInitializer>().AsSingle();
+}
+
+}  // namespace game::composition

@@ -1,0 +1,189 @@
+#include "game/composition/PlaySession.h"
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/scene/SceneContextObject.h"
+#include "engine/ui/events/EventSystem.h"
+#include "game/composition/EcsInstaller.h"
+#include "game/composition/GameInstaller.h"
+#include "game/composition/SignalInstaller.h"
+#include "game/composition/TouchpadInstaller.h"
+#include "game/data/catalogues/PrefabsBase.h"
+#include "game/ecs/core/Components.h"
+#include "game/ecs/views/BallView.h"
+#include "game/ecs/views/EnemyView.h"
+#include "game/ecs/views/PlayerView.h"
+#include "game/ecs/views/ScreenVariables.h"
+#include "game/input/SwipeManager.h"
+#include "game/services/state/GameStateService.h"
+#include "ui/framework/PaneloInstaller.h"
+#include "utils/storage/DaoEmpty.h"
+
+namespace game::composition {
+
+using engine::di::Container;
+using nlohmann::json;
+
+namespace {
+
+const char* StageName(ecs::core::EGameStage stage) {
+    switch (stage) {
+        case ecs::core::EGameStage::Start:
+            return "Start";
+        case ecs::core::EGameStage::Play:
+            return "Play";
+        case ecs::core::EGameStage::Pause:
+            return "Pause";
+        case ecs::core::EGameStage::Complete:
+            return "Complete";
+        case ecs::core::EGameStage::Lose:
+            return "Lose";
+    }
+    return "?";
+}
+
+json Position(const engine::scene::Component& view) {
+    engine::core::Vector3 p = view.GetTransform().Position();
+    return json::array({p.x, p.y, p.z});
+}
+
+// The view of the last entity of the set (a level has one player and one ball), or nullptr.
+template <class V, class F>
+V* LastView(const F& filter) {
+    if (filter.Count() == 0)
+        return nullptr;
+    return filter.template Get<ecs::core::LinkComponent>(filter.Count() - 1).template Get<V>();
+}
+
+}  // namespace
+
+bool PlaySession::IsGameScene(std::string_view sceneName) {
+    return sceneName.starts_with("Level_");
+}
+
+PlaySession::PlaySession(PlaySessionDesc desc)
+    : _desc(std::move(desc)), _signalBus(std::make_shared<engine::signals::SignalBus>()) {
+    if (!_desc.Scenes || !_desc.Assets || !_desc.Tweens || !_desc.Clock || !_desc.Analytics)
+        throw std::invalid_argument(
+            "[PlaySession] The scene manager, assets, tweens, clock and analytics are required");
+}
+
+PlaySession::~PlaySession() {
+    // The game context first: its systems hold subscriptions on views and the bus.
+    _game.reset();
+    _project.reset();
+}
+
+void PlaySession::Start(const std::string& sceneName) {
+    if (_game)
+        throw std::logic_error("[PlaySession] The session has already started");
+    engine::scene::Scene* scene = _desc.Scenes->GetSceneByName(sceneName);
+    if (!scene || !scene->IsLoaded())
+        throw std::runtime_error("[PlaySession] The scene " + sceneName + " is not loaded");
+    auto* screenVariables = _desc.Scenes->FindObjectOfType<ecs::views::ScreenVariables>(true);
+    if (!screenVariables)
+        throw std::runtime_error("[PlaySession] The scene " + sceneName +
+                                 " has no ScreenVariables");
+    // The scene's composition object marks that the scene is composed here.
+    if (engine::scene::SceneContextObject* marker = _desc.Scenes->FindContext(GAME_CONTEXT))
+        marker->Run();
+    else
+        engine::core::Log::Warning("[PlaySession] The scene " + sceneName + " has no " +
+                                   GAME_CONTEXT + " object; composing it all the same");
+
+    auto prefabs = _desc.Assets->Load<data::catalogues::PrefabsBase>(_desc.PrefabsBase);
+    auto state = _desc.GameState;
+    if (!state)
+        state = std::make_shared<services::state::GameStateService>(
+            std::make_shared<utils::storage::DaoEmpty<ecs::save::GameState>>("gameState"));
+
+    _project = std::make_unique<engine::di::Context>("[PLAY SESSION]");
+    _project->AddInstaller([this, prefabs, state](Container& c) {
+        c.Bind<engine::signals::SignalBus>().FromInstance(_signalBus);
+        c.Bind<engine::scene::SceneManager>().FromInstance(*_desc.Scenes);
+        c.Bind<engine::tween::TweenManager>().FromInstance(*_desc.Tweens);
+        c.Bind<engine::time::FrameClock>().FromInstance(*_desc.Clock);
+        c.Bind<data::catalogues::IPrefabsBase>().FromInstance(
+            std::shared_ptr<data::catalogues::IPrefabsBase>(prefabs));
+        c.Bind<services::state::IGameStateService<ecs::save::GameState>>().FromInstance(state);
+        c.Bind<utils::services::IAnalyticsService>().FromInstance(_desc.Analytics);
+    });
+    _project->AddInstaller(std::make_shared<SignalInstaller>());
+    _project->Run();
+
+    _game = std::make_unique<engine::di::Context>(GAME_CONTEXT, _project.get());
+    _game->AddInstaller(std::make_shared<GameInstaller>());
+    _game->AddInstaller(std::make_shared<TouchpadInstaller>(*scene));
+    _game->AddInstaller(std::make_shared<EcsInstaller>(*screenVariables));
+    _game->AddInstaller(std::make_shared<ui::framework::PaneloInstaller>());
+    try {
+        _game->Run();
+    } catch (...) {
+        _game.reset();
+        _project.reset();
+        throw;
+    }
+    _world = _game->GetContainer().Resolve<engine::ecs::World>();
+}
+
+void PlaySession::ProcessPointerEvents(
+    engine::core::Vector2 screen, const std::vector<engine::input::PointerEvent>& pointers,
+    const std::vector<engine::input::NavigationEvent>& navigation, float unscaledTime) {
+    if (!_game)
+        return;
+    auto events = _game->GetContainer().Resolve<engine::ui::events::EventSystem>();
+    events->Process(*_desc.Scenes, screen, pointers, navigation, unscaledTime);
+    // Swipe detectors placed in the level listen to the same pointers.
+    for (auto* swipes : _desc.Scenes->FindObjectsOfType<input::SwipeManager>())
+        swipes->Process(pointers);
+}
+
+void PlaySession::Tick() {
+    if (_project)
+        _project->Tick();
+}
+
+json PlaySession::TraceMembers() const {
+    json out = json::object();
+    if (!_world)
+        return out;
+    using namespace ecs::core;
+    using engine::ecs::Inc;
+    auto stages = _world->GetFilter<Inc<GameStageComponent>>();
+    out["stage"] =
+        stages.Count() > 0 ? json(StageName(stages.Get<GameStageComponent>(0).Value)) : json();
+    auto players = _world->GetFilter<Inc<PlayerComponent, LinkComponent>>();
+    auto* player = LastView<ecs::views::PlayerView>(players);
+    out["player"] = player ? Position(*player) : json();
+    auto balls = _world->GetFilter<Inc<BallComponent, LinkComponent>>();
+    auto* ball = LastView<ecs::views::BallView>(balls);
+    out["ball"] = ball ? Position(*ball) : json();
+    auto* body = ball ? ball->GetRigidbody() : nullptr;
+    out["ballSpeed"] = body ? json(body->Velocity().Magnitude()) : json();
+    auto hp = _world->GetFilter<Inc<PlayerComponent, HpComponent>>();
+    out["hp"] = hp.Count() > 0 ? json(hp.Get<HpComponent>(hp.Count() - 1).Value) : json();
+    auto enemies = _world->GetFilter<Inc<EnemyComponent, LinkComponent>>();
+    int live = 0;
+    for (std::int32_t i = 0; i < enemies.Count(); ++i) {
+        auto* enemy = enemies.Get<LinkComponent>(i).Get<ecs::views::EnemyView>();
+        if (enemy && !enemy->IsKilled())
+            ++live;
+    }
+    out["enemies"] = live;
+    return out;
+}
+
+engine::ecs::World& PlaySession::GetWorld() const {
+    if (!_world)
+        throw std::logic_error("[PlaySession] The session has not started");
+    return *_world;
+}
+
+engine::di::Context& PlaySession::GetGameContext() const {
+    if (!_game)
+        throw std::logic_error("[PlaySession] The session has not started");
+    return *_game;
+}
+
+}  // namespace game::composition
