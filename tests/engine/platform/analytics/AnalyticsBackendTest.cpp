@@ -122,7 +122,8 @@ TEST_F(AnalyticsTest, ApiKeyComesFromTheEnvironmentFirstThenTheFileAndNeverPrint
 // An endpoint that fails on demand and records every event it accepted.
 class Endpoint {
 public:
-    explicit Endpoint(LocalHttpServer& server) {
+    /// Adds the route; call before the server starts.
+    void Attach(LocalHttpServer& server) {
         server.Server.Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(_mutex);
             _authorisations.push_back(req.get_header_value("Authorization"));
@@ -173,12 +174,8 @@ class UploaderTest : public AnalyticsTest {
 protected:
     void SetUp() override {
         AnalyticsTest::SetUp();
+        endpoint.Attach(server);
         server.Start();
-    }
-    // The endpoint's route reads the endpoint, which is destroyed before the server.
-    void TearDown() override {
-        server.Stop();
-        AnalyticsTest::TearDown();
     }
     AnalyticsUploaderSettings Settings(int batch = 3) {
         AnalyticsUploaderSettings s;
@@ -199,8 +196,8 @@ protected:
             }
         }
     }
+    Endpoint endpoint;  // its route runs on server threads, so it outlives the server
     LocalHttpServer server;
-    Endpoint endpoint{server};
     HttpClient client;
 };
 
