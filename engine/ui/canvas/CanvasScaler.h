@@ -5,10 +5,9 @@
 // (0 = follow the width, 1 = follow the height).
 #include "engine/core/Vector2.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/canvas/UiEnums.h"
 
 namespace engine::ui::canvas {
-
-enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
 class CanvasScaler : public scene::Component {
 public:

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas/Graphic.h"
 
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/canvas/RectTransform.h"
@@ -21,9 +22,7 @@ bool Graphic::Raycast(core::Vector2 screenPoint) const {
 
 void Graphic::CrossFadeColor(core::Color target, float duration, bool ignoreTimeScale,
                              bool useAlpha) {
-    // The scene hands components scaled time only; fades are short, so an unscaled request
-    // runs on the same clock.
-    (void)ignoreTimeScale;
+    _fadeUnscaled = ignoreTimeScale;
     if (!useAlpha)
         target.a = _tint.a;
     _tintFrom = _tint;
@@ -34,10 +33,10 @@ void Graphic::CrossFadeColor(core::Color target, float duration, bool ignoreTime
         _tint = target;
 }
 
-void Graphic::AdvanceFade(float seconds) {
+void Graphic::AdvanceFade(float deltaTime, float unscaledDeltaTime) {
     if (_tint == _tintTo)
         return;
-    _fadeElapsed += seconds;
+    _fadeElapsed += _fadeUnscaled ? unscaledDeltaTime : deltaTime;
     float t = _fadeDuration > 0.0f ? _fadeElapsed / _fadeDuration : 1.0f;
     _tint = t >= 1.0f ? _tintTo : core::Color::LerpUnclamped(_tintFrom, _tintTo, t);
 }
@@ -46,6 +45,12 @@ core::Color Graphic::DrawColor(float alpha) const {
     core::Color c = _color * _tint;
     c.a *= alpha;
     return c;
+}
+
+void AdvanceGraphicFades(const scene::SceneManager& scenes, float deltaTime,
+                         float unscaledDeltaTime) {
+    for (Graphic* g : scenes.FindObjectsOfType<Graphic>())
+        g->AdvanceFade(deltaTime, unscaledDeltaTime);
 }
 
 GroupState GroupStateOf(const scene::GameObject& object) {

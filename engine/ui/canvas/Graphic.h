@@ -12,6 +12,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/canvas/Rect.h"
 
+namespace engine::scene {
+class SceneManager;
+}
+
 namespace engine::ui::canvas {
 
 class Canvas;
@@ -33,16 +37,16 @@ public:
     /// Whether the screen point (pixels, bottom-left origin) lies on the graphic.
     virtual bool Raycast(core::Vector2 screenPoint) const;
 
-    /// Fades the tint towards `target` over `duration` seconds (0 or less: at once).
+    /// Fades the tint towards `target` over `duration` seconds (0 or less: at once), on real
+    /// time when `ignoreTimeScale` (so a paused game's menus still fade) or on scaled time.
     /// `useAlpha` false keeps the current tint alpha.
     void CrossFadeColor(core::Color target, float duration, bool ignoreTimeScale, bool useAlpha);
     /// The tint applied on top of Color() right now.
     core::Color CurrentTint() const { return _tint; }
     /// The tint the current fade ends at.
     core::Color TargetTint() const { return _tintTo; }
-    /// Advances the fade; Update calls it with the frame's delta (exposed for loops that drive
-    /// fades outside a loaded scene).
-    void AdvanceFade(float seconds);
+    /// Advances the fade by the clock it runs on (see AdvanceGraphicFades).
+    void AdvanceFade(float deltaTime, float unscaledDeltaTime);
 
     /// Appends this graphic's quads (screen pixels) with `alpha` from the canvas groups.
     virtual void Populate(UiDrawContext& context, float alpha) const = 0;
@@ -52,7 +56,6 @@ public:
     }
 
 protected:
-    void Update(float deltaTime) override { AdvanceFade(deltaTime); }
     /// Color() * tint * alpha.
     core::Color DrawColor(float alpha) const;
 
@@ -64,6 +67,12 @@ private:
     core::Color _tintTo = core::Color::White();
     float _fadeElapsed = 0.0f;
     float _fadeDuration = 0.0f;
+    bool _fadeUnscaled = true;
 };
+
+/// Advances the tint fades of every graphic of the loaded scenes; the app's UI pass calls it
+/// once per frame with the frame's scaled and real deltas (seconds).
+void AdvanceGraphicFades(const scene::SceneManager& scenes, float deltaTime,
+                         float unscaledDeltaTime);
 
 }  // namespace engine::ui::canvas

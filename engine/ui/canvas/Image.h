@@ -8,11 +8,9 @@
 
 #include "engine/core/Vector2.h"
 #include "engine/ui/canvas/Graphic.h"
+#include "engine/ui/canvas/UiEnums.h"
 
 namespace engine::ui::canvas {
-
-enum class ImageType { Simple = 0, Sliced = 1, Filled = 3 };
-enum class FillMethod { Horizontal = 0, Vertical = 1 };
 
 class Image : public Graphic {
 public:

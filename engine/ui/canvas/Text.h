@@ -9,20 +9,9 @@
 
 #include "engine/ui/canvas/Font.h"
 #include "engine/ui/canvas/Graphic.h"
+#include "engine/ui/canvas/UiEnums.h"
 
 namespace engine::ui::canvas {
-
-enum class TextAnchor {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8
-};
 
 class Text : public Graphic {
 public:

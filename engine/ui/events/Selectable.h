@@ -19,6 +19,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/canvas/Graphic.h"
+#include "engine/ui/canvas/UiEnums.h"
 #include "engine/ui/events/EventHandlers.h"
 
 namespace engine::ui::canvas {
@@ -33,6 +34,34 @@ enum class NavigationMode { None = 0, Horizontal = 1, Vertical = 2, Automatic = 
 enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 enum class Transition { None = 0, ColorTint = 1 };
 
+}  // namespace engine::ui::events
+
+namespace engine::ui::canvas {
+template <>
+struct NamedUiEnum<events::NavigationMode> {
+    static constexpr std::array<std::pair<events::NavigationMode, std::string_view>, 5> Names{
+        {{events::NavigationMode::None, "None"},
+         {events::NavigationMode::Horizontal, "Horizontal"},
+         {events::NavigationMode::Vertical, "Vertical"},
+         {events::NavigationMode::Automatic, "Automatic"},
+         {events::NavigationMode::Explicit, "Explicit"}}};
+};
+template <>
+struct NamedUiEnum<events::Transition> {
+    static constexpr std::array<std::pair<events::Transition, std::string_view>, 2> Names{
+        {{events::Transition::None, "None"}, {events::Transition::ColorTint, "ColorTint"}}};
+};
+}  // namespace engine::ui::canvas
+
+namespace engine::assets {
+template <>
+struct FieldCodec<ui::events::NavigationMode> : NamedUiEnumCodec<ui::events::NavigationMode> {};
+template <>
+struct FieldCodec<ui::events::Transition> : NamedUiEnumCodec<ui::events::Transition> {};
+}  // namespace engine::assets
+
+namespace engine::ui::events {
+
 struct Navigation {
     NavigationMode Mode = NavigationMode::Automatic;
     bool WrapAround = false;
@@ -42,12 +71,12 @@ struct Navigation {
     core::Ref<Selectable> SelectOnRight;
 
     static void Describe(assets::TypeBuilder<Navigation>& type) {
-        type.Field("mode", &Navigation::Mode)
-            .Field("wrapAround", &Navigation::WrapAround)
-            .Field("selectOnUp", &Navigation::SelectOnUp)
-            .Field("selectOnDown", &Navigation::SelectOnDown)
-            .Field("selectOnLeft", &Navigation::SelectOnLeft)
-            .Field("selectOnRight", &Navigation::SelectOnRight);
+        type.Field("Mode", &Navigation::Mode)
+            .Field("WrapAround", &Navigation::WrapAround)
+            .Field("SelectOnUp", &Navigation::SelectOnUp)
+            .Field("SelectOnDown", &Navigation::SelectOnDown)
+            .Field("SelectOnLeft", &Navigation::SelectOnLeft)
+            .Field("SelectOnRight", &Navigation::SelectOnRight);
     }
 };
 
@@ -62,13 +91,13 @@ struct ColorBlock {
     float FadeDuration = 0.1f;
 
     static void Describe(assets::TypeBuilder<ColorBlock>& type) {
-        type.Field("normalColor", &ColorBlock::NormalColor)
-            .Field("highlightedColor", &ColorBlock::HighlightedColor)
-            .Field("pressedColor", &ColorBlock::PressedColor)
-            .Field("selectedColor", &ColorBlock::SelectedColor)
-            .Field("disabledColor", &ColorBlock::DisabledColor)
-            .Field("colorMultiplier", &ColorBlock::ColorMultiplier)
-            .Field("fadeDuration", &ColorBlock::FadeDuration);
+        type.Field("NormalColor", &ColorBlock::NormalColor)
+            .Field("HighlightedColor", &ColorBlock::HighlightedColor)
+            .Field("PressedColor", &ColorBlock::PressedColor)
+            .Field("SelectedColor", &ColorBlock::SelectedColor)
+            .Field("DisabledColor", &ColorBlock::DisabledColor)
+            .Field("ColorMultiplier", &ColorBlock::ColorMultiplier)
+            .Field("FadeDuration", &ColorBlock::FadeDuration);
     }
 };
 
@@ -128,11 +157,11 @@ public:
     void OnDeselect(BaseEventData& e) override;
 
     static void Describe(assets::TypeBuilder<Selectable>& type) {
-        type.Field("m_Interactable", &Selectable::_interactable)
-            .Field("m_Transition", &Selectable::_transition)
-            .Field("m_Colors", &Selectable::_colors)
-            .Field("m_Navigation", &Selectable::_navigation)
-            .Field("m_TargetGraphic", &Selectable::_targetGraphic);
+        type.Field("_interactable", &Selectable::_interactable)
+            .Field("_transition", &Selectable::_transition)
+            .Field("_colors", &Selectable::_colors)
+            .Field("_navigation", &Selectable::_navigation)
+            .Field("_targetGraphic", &Selectable::_targetGraphic);
     }
 
 protected:

@@ -76,7 +76,7 @@ TEST_F(SelectableTest, TheTargetGraphicIsTintedForEachState) {
     EXPECT_EQ(Tint(s), colors.DisabledColor);
 }
 
-TEST_F(SelectableTest, TheTintFadesOverTheFadeDurationOnSceneUpdates) {
+TEST_F(SelectableTest, TheTintFadesOverTheFadeDurationOnRealTimeSoPausedMenusStillFade) {
     Selectable& s = Add("Button", {0, 0});
     ColorBlock colors;
     colors.NormalColor = {1, 1, 1, 1};
@@ -85,9 +85,9 @@ TEST_F(SelectableTest, TheTintFadesOverTheFadeDurationOnSceneUpdates) {
     s.SetColors(colors);
     Down(At(0, 0));
     EXPECT_EQ(s.TargetGraphic()->CurrentTint(), colors.NormalColor);
-    manager.Update(0.1f);
+    canvas::AdvanceGraphicFades(manager, 0.0f, 0.1f);  // time scale 0
     EXPECT_NEAR(s.TargetGraphic()->CurrentTint().r, 0.5f, 1e-4f);
-    manager.Update(0.15f);
+    canvas::AdvanceGraphicFades(manager, 0.0f, 0.15f);
     EXPECT_EQ(s.TargetGraphic()->CurrentTint(), colors.PressedColor);
 }
 

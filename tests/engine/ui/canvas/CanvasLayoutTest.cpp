@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/canvas/Canvas.h"
+#include "engine/ui/canvas/CanvasScaler.h"
+#include "engine/ui/canvas/GraphicRaycaster.h"
+#include "engine/ui/canvas/Image.h"
+#include "engine/ui/canvas/RectTransform.h"
+
+namespace engine::ui::canvas {
+namespace {
+
+using core::Vector2;
+
+class CanvasLayout : public ::testing::Test {
+protected:
+    CanvasLayout()
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+          manager(assets, registry) {
+        root = &scene.CreateGameObject("Canvas");
+        canvas = &root->AddComponent<Canvas>();
+    }
+    RectTransform& Child(scene::GameObject& parent, Vector2 anchorMin, Vector2 anchorMax,
+                         Vector2 pivot, Vector2 position, Vector2 sizeDelta) {
+        auto& o = scene.CreateGameObject("Child", &parent.GetTransform());
+        auto& rt = o.AddComponent<RectTransform>();
+        rt.SetAnchorMin(anchorMin);
+        rt.SetAnchorMax(anchorMax);
+        rt.SetPivot(pivot);
+        rt.SetAnchoredPosition(position);
+        rt.SetSizeDelta(sizeDelta);
+        return rt;
+    }
+    static void ExpectRect(const Rect& r, float x, float y, float w, float h) {
+        EXPECT_NEAR(r.X, x, 1e-3f);
+        EXPECT_NEAR(r.Y, y, 1e-3f);
+        EXPECT_NEAR(r.Width, w, 1e-3f);
+        EXPECT_NEAR(r.Height, h, 1e-3f);
+    }
+
+    assets::TypeRegistry registry;
+    assets::AssetDatabase assets;
+    scene::SceneManager manager;
+    scene::Scene& scene = manager.CreateScene("Ui");
+    scene::GameObject* root = nullptr;
+    Canvas* canvas = nullptr;
+};
+
+struct LayoutCase {
+    const char* name;
+    Vector2 anchorMin, anchorMax, pivot, position, sizeDelta;
+    Rect screen;  // expected bounds on a 400 x 300 screen, scale 1
+};
+
+TEST_F(CanvasLayout, AnchorsPivotPositionAndSizeDeltaPlaceTheRectangleOnScreen) {
+    const LayoutCase cases[] = {
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 50},
+         {150, 125, 100, 50}},
+        {"offset",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {20, -10},
+         {100, 50},
+         {170, 115, 100, 50}},
+        {"stretched with an inset",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, 0},
+         {-20, -40},
+         {10, 20, 380, 260}},
+        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {60, 30}, {330, 260, 60, 30}},
+        {"bottom strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 5}, {0, 40}, {0, 5, 400, 40}},
+        {"pivot at the left",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0.5f},
+         {0, 0},
+         {100, 50},
+         {200, 125, 100, 50}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform& rt =
+            Child(*root, c.anchorMin, c.anchorMax, c.pivot, c.position, c.sizeDelta);
+        canvas->Layout({400, 300});
+        Rect r = rt.WorldBounds();
+        ExpectRect(r, c.screen.X, c.screen.Y, c.screen.Width, c.screen.Height);
+        auto corners = rt.GetWorldCorners();  // bottom-left, top-left, top-right, bottom-right
+        EXPECT_NEAR(corners[0].x, r.X, 1e-3f);
+        EXPECT_NEAR(corners[1].y, r.Y + r.Height, 1e-3f);
+        EXPECT_NEAR(corners[2].x, r.X + r.Width, 1e-3f);
+        EXPECT_NEAR(corners[3].y, r.Y, 1e-3f);
+        rt.GetGameObject().SetActive(false);
+    }
+}
+
+TEST_F(CanvasLayout, NestedElementsLayOutAgainstTheirParentAndFollowItsChanges) {
+    RectTransform& panel = Child(*root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -100});
+    RectTransform& bar = Child(panel.GetGameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 20});
+    canvas->Layout({400, 300});
+    ExpectRect(bar.WorldBounds(), 100, 230, 200, 20);
+    panel.SetSizeDelta({-100, -100});
+    canvas->Layout({400, 300});
+    ExpectRect(bar.WorldBounds(), 50, 230, 300, 20);
+
+    bar.SetSizeWithCurrentAnchors(Axis::Horizontal, 120);  // stretched: sizeDelta absorbs it
+    EXPECT_NEAR(bar.SizeDelta().x, -180, 1e-3f);
+    EXPECT_NEAR(bar.GetRect().Width, 120, 1e-3f);
+}
+
+struct ScaleCase {
+    const char* name;
+    ScaleMode mode;
+    Vector2 screen;
+    float match;
+    float expected;
+};
+
+TEST_F(CanvasLayout, TheScalerBlendsWidthAndHeightRatiosInLogSpace) {
+    const ScaleCase cases[] = {
+        {"reference phone", ScaleMode::ScaleWithScreenSize, {1080, 1920}, 0.5f, 1.0f},
+        {"half size", ScaleMode::ScaleWithScreenSize, {540, 960}, 0.5f, 0.5f},
+        {"landscape window, halfway",
+         ScaleMode::ScaleWithScreenSize,
+         {1080, 960},
+         0.5f,
+         std::sqrt(0.5f)},
+        {"landscape window, by width", ScaleMode::ScaleWithScreenSize, {1080, 960}, 0.0f, 1.0f},
+        {"landscape window, by height", ScaleMode::ScaleWithScreenSize, {1080, 960}, 1.0f, 0.5f},
+        {"zero-size window", ScaleMode::ScaleWithScreenSize, {0, 0}, 0.5f, 1.0f},
+        {"constant", ScaleMode::ConstantPixelSize, {540, 960}, 0.5f, 2.0f},
+    };
+    auto& scaler = root->AddComponent<CanvasScaler>();
+    scaler.SetScaleFactor(2.0f);
+    for (const ScaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        scaler.SetUiScaleMode(c.mode);
+        scaler.SetMatchWidthOrHeight(c.match);
+        EXPECT_NEAR(scaler.ComputeScale(c.screen), c.expected, 1e-5f);
+    }
+}
+
+TEST_F(CanvasLayout, AScaledCanvasStillCoversTheScreenAndScalesFixedSizes) {
+    auto& scaler = root->AddComponent<CanvasScaler>();
+    scaler.SetReferenceResolution({1080, 1920});
+    RectTransform& full = Child(*root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    RectTransform& button = Child(*root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 100}, {400, 200});
+    canvas->Layout({540, 960});
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 0.5f);
+    ExpectRect(full.WorldBounds(), 0, 0, 540, 960);
+    ExpectRect(button.WorldBounds(), 170, 50, 200, 100);  // canvas units halved into pixels
+    EXPECT_NEAR(full.GetRect().Width, 1080, 1e-3f);       // while the layout stays in units
+}
+
+TEST_F(CanvasLayout, ARotatedElementIsHitWhereItIsDrawn) {
+    RectTransform& bar = Child(*root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 20});
+    bar.GetTransform().SetLocalRotation(core::Quaternion::Euler(0, 0, 90));
+    canvas->Layout({400, 300});
+    EXPECT_TRUE(bar.ContainsWorldPoint({200, 240}));   // along the turned length
+    EXPECT_FALSE(bar.ContainsWorldPoint({280, 150}));  // where it would be unturned
+    Vector2 local;
+    ASSERT_TRUE(bar.ScreenPointToLocalPoint({200, 240}, local));
+    EXPECT_NEAR(std::abs(local.x), 90, 1e-3f);
+    EXPECT_NEAR(local.y, 0, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::ui::canvas
