@@ -44,6 +44,7 @@ struct World {
     std::unique_ptr<scene::SceneManager> Scenes;
     render::ScenePass Pass;
     render::RenderFrame Frame;
+    scene::Transform* CameraTransform = nullptr;
 
     World() {
         assets::RegisterAssetTypes(Registry);
@@ -57,8 +58,8 @@ struct World {
         Scenes = std::make_unique<scene::SceneManager>(*Database, Registry);
         scene::Scene& s = Scenes->CreateScene("Bench");
         auto& cam = s.CreateGameObject("Camera");
-        cam.GetTransform().SetPosition({-10, 14, -10});
-        cam.GetTransform().SetRotation(Quaternion::Euler(45, 45, 0));
+        CameraTransform = &cam.GetTransform();
+        FrameLevelView();
         cam.AddComponent<render::Camera>();
         s.CreateGameObject("Sun").AddComponent<render::Light>();
         auto& ground = s.CreateGameObject("Ground");
@@ -88,6 +89,17 @@ struct World {
                 r.SetSharedMaterial(Database->Load<assets::Material>(mats[i % 4]));
             }
         }
+    }
+
+    // The level camera's close view: part of the grid is off screen (and culled).
+    void FrameLevelView() {
+        CameraTransform->SetPosition({-10, 14, -10});
+        CameraTransform->SetRotation(Quaternion::Euler(45, 45, 0));
+    }
+    // Pulled back along the same direction until the whole grid is on screen.
+    void FrameWholeGrid() {
+        CameraTransform->SetPosition({-38, 53, -32});
+        CameraTransform->SetRotation(Quaternion::Euler(45, 45, 0));
     }
 
     void Simulate() {
@@ -145,6 +157,10 @@ void RenderedFrame500(benchmark::State& state) {
         }
     }
     World& w = TheWorld();
+    if (state.range(0) == 1)
+        w.FrameWholeGrid();
+    else
+        w.FrameLevelView();
     for (auto _ : state) {
         w.Simulate();
         renderer->Render(w.Frame, SCREEN);
@@ -152,8 +168,12 @@ void RenderedFrame500(benchmark::State& state) {
         window->SwapBuffers();
     }
     state.counters["draws"] = double(renderer->LastStats().DrawCalls);
+    state.counters["culled"] = double(renderer->LastStats().Culled);
 }
 BENCHMARK(RenderedFrame500)
+    ->ArgName("wholeGridInView")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Repetitions(100)
     ->ReportAggregatesOnly(true)

@@ -1,0 +1,185 @@
+// GlRenderer on a real GL 3.3 core context. Without a display the cases are run again by this
+// binary under xvfb-run (Mesa's software renderer), so ctest covers them on a bare machine.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Quaternion.h"
+#include "engine/platform/window/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/RenderFrame.h"
+
+using namespace engine::render;
+using engine::core::Color;
+using engine::core::Quaternion;
+using engine::core::Vector2;
+using engine::core::Vector3;
+
+namespace {
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+// One window and renderer for every case of a run (a shown window: pixels of a hidden one
+// may never be drawn).
+struct Gl {
+    std::unique_ptr<engine::platform::window::Window> Window;
+    std::unique_ptr<GlRenderer> Renderer;
+};
+
+Gl& TheGl() {
+    static Gl gl = [] {
+        Gl g;
+        engine::platform::window::WindowDesc d;
+        d.Width = 200;
+        d.Height = 200;
+        d.VSync = false;
+        g.Window = std::make_unique<engine::platform::window::Window>(d);
+        g.Renderer = std::make_unique<GlRenderer>(BALLAST_SOURCE_DIR "/assets");
+        return g;
+    }();
+    return gl;
+}
+
+const Vector2 SCREEN{200, 200};
+
+std::shared_ptr<const Material> Flat(Color c) {
+    auto m = std::make_shared<Material>();
+    m->Color = c;
+    m->Lit = false;
+    m->CastShadows = false;
+    return m;
+}
+
+MeshDraw Cube(Vector3 at, std::shared_ptr<const Material> m, int layer = 0) {
+    MeshDraw d;
+    d.Mesh = PrimitiveMesh::Cube;
+    d.Model = Matrix4x4::TRS(at, Quaternion::Identity(), {1, 1, 1});
+    d.MaterialRef = std::move(m);
+    d.Layer = layer;
+    return d;
+}
+
+bool Near(Color a, Color b, float tol = 0.03f) {
+    return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
+}
+
+#define NEEDS_DISPLAY() \
+    if (!HaveDisplay()) \
+    GTEST_SKIP() << "needs a display; GlRenderer.CasesPassUnderAVirtualDisplay runs it there"
+
+}  // namespace
+
+TEST(GlRenderer, CasesPassUnderAVirtualDisplay) {
+    if (HaveDisplay())
+        GTEST_SKIP() << "a display is here: the GlRendererOnScreen cases run directly";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string log =
+        testing::TempDir() + "/ballast_gl_renderer_" + std::to_string(::getpid()) + ".log";
+    // The GL driver keeps a few allocations until exit; they are not ours to free.
+    std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 "
+        "640x480x24' " +
+        self + " --gtest_filter='GlRendererOnScreen.*' >" + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << text.str();
+    // The cases really ran there (none skipped for want of a display).
+    EXPECT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
+    std::remove(log.c_str());
+}
+
+// The scene camera clears to its colour and draws layer 0; the camera at depth 10 clears depth
+// only and draws layer 1, so its cube, though farther away, covers the nearer one. A cube far
+// to the side is culled, not drawn.
+TEST(GlRendererOnScreen, DepthOnlyCameraDrawsOverTheSceneAndUnseenMeshesAreCulled) {
+    NEEDS_DISPLAY();
+    GlRenderer& r = *TheGl().Renderer;
+    const Color green{0.1f, 0.6f, 0.2f, 1}, red{0.9f, 0.1f, 0.1f, 1}, blue{0.1f, 0.2f, 0.9f, 1};
+    RenderFrame f;
+    f.Light.Shadows = false;
+    RenderCamera ui;  // added first: the depth, not the order, puts it on top
+    ui.Settings.Orthographic = true;
+    ui.Settings.OrthographicSize = 5;
+    ui.Settings.Clear = ClearFlags::DepthOnly;
+    ui.Settings.Depth = 10;
+    ui.Settings.CullingMask = 1u << 1;
+    f.Cameras.push_back(ui);
+    RenderCamera scene;
+    scene.Settings.Clear = ClearFlags::SolidColor;
+    scene.Settings.Background = green;
+    scene.Settings.CullingMask = 1u << 0;
+    f.Cameras.push_back(scene);
+    f.Meshes.push_back(Cube({0, 0, 5}, Flat(red)));       // ~35 px across for the scene camera
+    f.Meshes.push_back(Cube({50, 0, 5}, Flat(red)));      // far outside either view
+    f.Meshes.push_back(Cube({0, 0, 10}, Flat(blue), 1));  // 20 px across for the UI camera
+    r.Render(f, SCREEN);
+    Image img = r.ReadPixels();
+    ASSERT_EQ(img.Width, 200);
+    ASSERT_EQ(img.Height, 200);
+    EXPECT_TRUE(Near(img.At(100, 100), blue)) << img.At(100, 100);
+    EXPECT_TRUE(Near(img.At(114, 100), red)) << img.At(114, 100);
+    EXPECT_TRUE(Near(img.At(10, 10), green)) << img.At(10, 10);
+    EXPECT_TRUE(Near(img.At(190, 100), green)) << "the culled cube was drawn: " << img.At(190, 100);
+    RenderStats s = r.LastStats();
+    EXPECT_EQ(s.Cameras, 2);
+    EXPECT_EQ(s.Meshes, 2);
+    EXPECT_EQ(s.Culled, 1);
+}
+
+// Screen quads draw their whole texture by default and only the chosen part with a Uv rect,
+// with v counted up from the image's bottom row.
+TEST(GlRendererOnScreen, ScreenQuadsDrawTheChosenPartOfTheirTexture) {
+    NEEDS_DISPLAY();
+    GlRenderer& r = *TheGl().Renderer;
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1}, white{1, 1, 1, 1};
+    auto tex = std::make_shared<Image>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tex->Set(x, y, y < 4 ? (x < 4 ? red : blue) : (x < 4 ? green : white));
+    RenderFrame f;
+    f.Light.Shadows = false;
+    RenderCamera cam;
+    cam.Settings.Clear = ClearFlags::SolidColor;
+    cam.Settings.Background = Color::Black();
+    f.Cameras.push_back(cam);
+    ScreenQuad whole;
+    whole.Pixels = {0, 0, 100, 100};
+    whole.Texture = tex;
+    ScreenQuad corner = whole;
+    corner.Pixels = {100, 100, 100, 100};
+    corner.Uv = {0.5f, 0.5f, 0.5f, 0.5f};  // the top-right quarter: white
+    f.Overlay = {whole, corner};
+    r.Render(f, SCREEN);
+    Image img = r.ReadPixels();
+    struct Probe {
+        int X, Y;
+        Color Want;
+    };
+    const Probe probes[] = {
+        {25, 25, red},
+        {75, 25, blue},
+        {25, 75, green},
+        {75, 75, white},  // whole
+        {125, 125, white},
+        {175, 175, white},          // top-right part
+        {150, 50, Color::Black()},  // no quad here
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(img.At(p.X, p.Y), p.Want))
+            << "at " << p.X << "," << p.Y << " saw " << img.At(p.X, p.Y) << " want " << p.Want;
+}
