@@ -170,6 +170,9 @@ void CustomSlider::SetDirection(DirectionSlider d, bool includeRectLayouts) {
         FlipLayoutAxes(own, true);
     if (reverseValue() != oldReverse)
         FlipLayoutOnAxis(own, axis(), true);
+    // The flips also turned the fill's and handle's anchors, which the new direction had just
+    // placed: draw them again so they show the value along the new axis.
+    UpdateVisuals();
 }
 
 void CustomSlider::setFillRect(RectTransform* rect) {

@@ -52,7 +52,8 @@ public:
     DirectionSlider direction() const { return _direction; }
     void setDirection(DirectionSlider d);
     /// Sets the direction; with `includeRectLayouts` the slider's rectangle (and everything
-    /// under it) is transposed when the axis changes and mirrored when the reversal changes.
+    /// under it) is transposed when the axis changes and mirrored when the reversal changes;
+    /// the fill and handle are then drawn for the new direction.
     void SetDirection(DirectionSlider d, bool includeRectLayouts);
     engine::ui::canvas::RectTransform* fillRect() const { return _fillRect.Get(); }
     void setFillRect(engine::ui::canvas::RectTransform* rect);
