@@ -152,8 +152,29 @@ void Lifecycle::EndLifetimes(const std::vector<GameObject*>& objects) {
     }
 }
 
+namespace {
+// One object of the hierarchy being copied and the index of its parent in the same list
+// (NO_PARENT for the root), in depth-first sibling order.
+constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
+struct SourceNode {
+    const GameObject* Object;
+    std::size_t Parent;
+};
+void CollectSources(const GameObject& object, std::size_t parent, std::vector<SourceNode>& out) {
+    out.push_back({&object, parent});
+    std::size_t self = out.size() - 1;
+    for (const Transform* child : object.GetTransform().Children())
+        CollectSources(child->GetGameObject(), self, out);
+}
+}  // namespace
+
 GameObject& Lifecycle::Clone(const assets::TypeRegistry& registry, const GameObject& original,
                              Transform* parent, Scene& scene) {
+    // The source hierarchy is listed before anything is made: the copy may be placed under the
+    // original or one of its descendants, and must then not copy itself as it grows.
+    std::vector<SourceNode> sources;
+    CollectSources(original, NO_PARENT, sources);
+
     CloneMap map;
     struct Copy {
         const assets::TypeInfo* Type;
@@ -162,44 +183,41 @@ GameObject& Lifecycle::Clone(const assets::TypeRegistry& registry, const GameObj
     };
     std::vector<Copy> copies;
     std::vector<GameObject*> made;
+    made.reserve(sources.size());
 
-    std::function<GameObject&(const GameObject&, Transform*)> build =
-        [&](const GameObject& src, Transform* under) -> GameObject& {
-        GameObject& dst = scene.NewObject(src.Name(), under, true);
-        made.push_back(&dst);
-        dst._tag = src._tag;
-        dst._activeSelf = src._activeSelf;
-        dst._activeInHierarchy =
-            src._activeSelf && (under ? under->GetGameObject()._activeInHierarchy : true);
-        Transform& t = *dst._transform;
-        t._localPosition = src._transform->_localPosition;
-        t._localRotation = src._transform->_localRotation;
-        t._localScale = src._transform->_localScale;
-        map.Objects[&src] = &dst;
-        map.Components[src._transform] = &t;
-        for (std::size_t i = 1; i < src._components.size(); ++i) {
-            const Component& from = *src._components[i];
-            const assets::TypeInfo* type = registry.TypeOf(from);
-            if (!type)
-                throw std::logic_error(std::string("[SceneManager] cannot instantiate \"") +
-                                       original.Name() + "\": a component type on \"" + src.Name() +
-                                       "\" is not registered (" + typeid(from).name() + ")");
-            std::unique_ptr<assets::Serializable> instance = type->Create();
-            auto* to = dynamic_cast<Component*>(instance.get());
-            instance.release();
-            to->_enabled = from._enabled;
-            dst.Attach(std::unique_ptr<Component>(to));
-            map.Components[&from] = to;
-            copies.push_back({type, &from, to});
-        }
-        for (const Transform* child : src._transform->_children)
-            build(child->GetGameObject(), &t);
-        return dst;
-    };
-
-    GameObject* root = nullptr;
     try {
-        root = &build(original, parent);
+        for (const SourceNode& node : sources) {
+            const GameObject& src = *node.Object;
+            Transform* under = node.Parent == NO_PARENT ? parent : made[node.Parent]->_transform;
+            GameObject& dst = scene.NewObject(src.Name(), under, true);
+            made.push_back(&dst);
+            dst._tag = src._tag;
+            dst._activeSelf = src._activeSelf;
+            dst._activeInHierarchy =
+                src._activeSelf && (under ? under->GetGameObject()._activeInHierarchy : true);
+            Transform& t = *dst._transform;
+            t._localPosition = src._transform->_localPosition;
+            t._localRotation = src._transform->_localRotation;
+            t._localScale = src._transform->_localScale;
+            map.Objects[&src] = &dst;
+            map.Components[src._transform] = &t;
+            for (std::size_t i = 1; i < src._components.size(); ++i) {
+                const Component& from = *src._components[i];
+                const assets::TypeInfo* type = registry.TypeOf(from);
+                if (!type)
+                    throw std::logic_error(std::string("[SceneManager] cannot instantiate \"") +
+                                           original.Name() + "\": a component type on \"" +
+                                           src.Name() + "\" is not registered (" +
+                                           typeid(from).name() + ")");
+                std::unique_ptr<assets::Serializable> instance = type->Create();
+                auto* to = dynamic_cast<Component*>(instance.get());
+                instance.release();
+                to->_enabled = from._enabled;
+                dst.Attach(std::unique_ptr<Component>(to));
+                map.Components[&from] = to;
+                copies.push_back({type, &from, to});
+            }
+        }
         for (const Copy& c : copies)
             assets::CopyFields(c.Type->Fields,
                                c.Type->Self(const_cast<assets::Serializable*>(
@@ -210,7 +228,7 @@ GameObject& Lifecycle::Clone(const assets::TypeRegistry& registry, const GameObj
             SceneManager::DestroyDetached(*made.front());
         throw;
     }
-    return *root;
+    return *made.front();
 }
 
 void Lifecycle::FinishBuilding(GameObject& root) {

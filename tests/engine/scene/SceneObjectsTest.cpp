@@ -189,6 +189,28 @@ TEST_F(SceneObjects, TransformPointAndInverseAreInverseThroughAChain) {
     EXPECT_NEAR(e.z, 45.0f, 1e-3f);
 }
 
+TEST_F(SceneObjects, InstantiatingUnderTheOriginalOrItsDescendantCopiesItAsItWas) {
+    // Under the original itself, then (on a fresh original) under its child: each copy is the
+    // two-object hierarchy of before the call, never a copy of the copy being made.
+    for (bool underChild : {false, true}) {
+        GameObject& original = Make("O");
+        GameObject& child = Make("C", &original);
+        child.AddComponent<Recorder>().Target = original.SelfRef();
+        GameObject& under = underChild ? child : original;
+        std::size_t before = scene->ObjectCount();
+
+        GameObject& copy = manager.Instantiate(original, &under.GetTransform());
+        EXPECT_EQ(scene->ObjectCount(), before + 2);
+        EXPECT_EQ(copy.GetTransform().Parent(), &under.GetTransform());
+        ASSERT_EQ(copy.GetTransform().ChildCount(), 1);
+        Transform& copiedChild = copy.GetTransform().GetChild(0);
+        EXPECT_EQ(copiedChild.Name(), "C");
+        EXPECT_EQ(copiedChild.ChildCount(), 0);
+        EXPECT_EQ(copiedChild.GetComponent<Recorder>()->Target.Get(), &copy);
+        EXPECT_EQ(under.GetTransform().ChildCount(), underChild ? 1 : 2);
+    }
+}
+
 TEST_F(SceneObjects, ParentingUnderADescendantIsRefused) {
     GameObject& a = Make("A");
     GameObject& b = Make("B", &a);
