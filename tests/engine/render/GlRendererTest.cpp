@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/platform/window/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -99,7 +100,7 @@ TEST(GlRenderer, CasesPassUnderAVirtualDisplay) {
     text << in.rdbuf();
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << text.str();
     // The cases really ran there (none skipped for want of a display).
-    EXPECT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 3 tests"), std::string::npos) << text.str();
     std::remove(log.c_str());
 }
 
@@ -182,4 +183,73 @@ TEST(GlRendererOnScreen, ScreenQuadsDrawTheChosenPartOfTheirTexture) {
     for (const Probe& p : probes)
         EXPECT_TRUE(Near(img.At(p.X, p.Y), p.Want))
             << "at " << p.X << "," << p.Y << " saw " << img.At(p.X, p.Y) << " want " << p.Want;
+}
+
+// Materials: a texture read from the data folder (left half red, right half blue on screen), a
+// half-transparent quad blended over what is behind it, and a texture that is not there: one
+// error naming it, and the mesh still drawn in its colour.
+TEST(GlRendererOnScreen, MaterialsDrawTheirTextureBlendTheirAlphaAndSurviveAMissingTexture) {
+    NEEDS_DISPLAY();
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(testing::TempDir()) / ("ballast_gl_tex_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "textures");
+    Image png(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            png.Set(x, y, x < 4 ? red : blue);
+    WritePng(png, (dir / "textures" / "halves.png").string());
+    // Its own renderer on the shared window's context: textures are read from the folder it is
+    // given.
+    TheGl();
+    GlRenderer r(dir.string());
+
+    auto textured = std::make_shared<Material>(*Flat(Color::White()));
+    textured->Texture = "textures/halves.png";
+    auto glass = std::make_shared<Material>(*Flat({1, 1, 1, 0.5f}));
+    glass->Transparent = true;
+    auto missing = std::make_shared<Material>(*Flat(green));
+    missing->Texture = "textures/not-here.png";
+
+    RenderFrame f;
+    f.Light.Shadows = false;
+    RenderCamera cam;
+    cam.Settings.Clear = ClearFlags::SolidColor;
+    cam.Settings.Background = Color::Black();
+    f.Cameras.push_back(cam);
+    MeshDraw box = Cube({-1.3f, 0, 5}, textured);
+    box.Model = Matrix4x4::TRS({-1.3f, 0, 5}, Quaternion::Identity(), {2, 2, 2});
+    f.Meshes.push_back(box);
+    f.Meshes.push_back(Cube({1.3f, 0, 6}, Flat(red)));
+    MeshDraw pane = Cube({1.3f, 0, 4.5f}, glass);
+    pane.Mesh = PrimitiveMesh::Quad;  // one face, so it blends once
+    f.Meshes.push_back(pane);
+    f.Meshes.push_back(Cube({0, -2.2f, 5}, missing));
+
+    engine::core::LogCapture log;
+    r.Render(f, SCREEN);
+    r.Render(f, SCREEN);  // the missing texture is reported once, not every frame
+    Image img = r.ReadPixels();
+    CameraProjection proj(cam.Settings, cam.Position, cam.Rotation, SCREEN);
+    struct Probe {
+        const char* What;
+        Vector3 World;
+        Color Want;
+    };
+    const Probe probes[] = {
+        {"texture's left half", {-1.8f, 0, 4}, red},
+        {"texture's right half", {-0.8f, 0, 4}, blue},
+        {"half-transparent white over red", {1.3f, 0, 4.5f}, {1, 0.5f, 0.5f, 1}},
+        {"missing texture: plain colour", {0, -2.2f, 4.5f}, green},
+    };
+    for (const Probe& p : probes) {
+        Vector3 s = proj.WorldToScreenPoint(p.World);
+        Color seen = img.At(int(s.x), int(s.y));
+        EXPECT_TRUE(Near(seen, p.Want)) << p.What << ": saw " << seen << " want " << p.Want;
+    }
+    auto errors = log.Texts(engine::core::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("[GlRenderer] texture textures/not-here.png"), std::string::npos)
+        << errors[0];
+    fs::remove_all(dir);
 }
