@@ -13,4 +13,10 @@ bool CustomGraphicRaycaster::Accepts(int instanceId) const {
            std::find(_filter.begin(), _filter.end(), instanceId) != _filter.end();
 }
 
+void CustomGraphicRaycaster::FilterHits(std::vector<engine::ui::canvas::RaycastResult>& hits) {
+    ApplyFilter(hits, [](const engine::ui::canvas::RaycastResult& hit) {
+        return hit.Object ? hit.Object->InstanceId() : 0;
+    });
+}
+
 }  // namespace ui::selection

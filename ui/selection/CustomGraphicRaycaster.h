@@ -1,18 +1,21 @@
 #pragma once
-// The canvas's graphic ray-caster with the touch filter applied to its hits.
+// CustomGraphicRaycaster: the canvas's graphic ray-caster with a touch filter. Put it on a
+// canvas object in place of the plain GraphicRaycaster; the UI event system runs it for every
+// pointer event.
 //
-// The filter itself is complete: Accepts and ApplyFilter decide which hits survive. What is
-// not here yet is the standard ray-cast it extends; that comes with the UI canvas, which
-// then calls ApplyFilter on its hit list for every pointer event.
+// Its hits are the standard ray-cast's, then: with BlockAll none survive (no UI element
+// receives the touch); otherwise, with an empty filter all survive, and with a filter only
+// the hits whose object's instance id is listed. Ids usually come from IUiElement::Id.
 #include <algorithm>
 #include <span>
 #include <vector>
 
+#include "engine/ui/canvas/GraphicRaycaster.h"
 #include "ui/selection/IUiFilter.h"
 
 namespace ui::selection {
 
-class CustomGraphicRaycaster : public IUiFilter {
+class CustomGraphicRaycaster : public engine::ui::canvas::GraphicRaycaster, public IUiFilter {
 public:
     bool BlockAll() const override { return _blockAll; }
     void SetBlockAll(bool blockAll) override { _blockAll = blockAll; }
@@ -36,6 +39,13 @@ public:
             return;
         std::erase_if(hits, [&](const Hit& hit) { return !Accepts(idOf(hit)); });
     }
+
+    static void Describe(engine::assets::TypeBuilder<CustomGraphicRaycaster>& type) {
+        type.Base<engine::ui::canvas::GraphicRaycaster>();
+    }
+
+protected:
+    void FilterHits(std::vector<engine::ui::canvas::RaycastResult>& hits) override;
 
 private:
     std::vector<int> _filter;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/core/Log.h"
+#include "ui/controls/CustomSelectable.h"
 
 namespace ui::selection {
 
@@ -10,13 +10,11 @@ using framework::SelectableRef;
 
 UiSelectableMapperManager::UiSelectableMapperManager(
     std::shared_ptr<engine::signals::SignalBus> signalBus, engine::di::Container& container,
-    framework::EWindowLayer layer, std::shared_ptr<const framework::IWindowState> windowState,
-    std::shared_ptr<ISelectionChangeSource> selection)
+    framework::EWindowLayer layer, std::shared_ptr<const framework::IWindowState> windowState)
     : _signalBus(std::move(signalBus)),
       _container(container),
       _layer(layer),
-      _windowState(std::move(windowState)),
-      _selection(std::move(selection)) {
+      _windowState(std::move(windowState)) {
     if (!_signalBus || !_windowState)
         throw std::invalid_argument(
             "[UiSelectableMapperManager] A signal bus and a window state are required");
@@ -32,22 +30,15 @@ void UiSelectableMapperManager::Initialize() {
     _signalBus->GetStream<framework::SignalFocusWindow>(_layer)
         .Subscribe([this](const framework::SignalFocusWindow& signal) { OnFocusWindow(signal); })
         .AddTo(_disposables);
-    if (!_selection) {
-        engine::core::Log::Warning(
-            "[UiSelectableMapperManager] No selection-change source is "
-            "bound; selections on layer " +
-            framework::ToString(_layer) + " are not remembered");
-        return;
-    }
-    _listener = _selection->AddChangeSelectListener(
-        [this](const SelectableRef& selected) { OnChangeSelect(selected); });
+    _changeSelect = controls::CustomSelectable::OnChangeSelect().AddListener(
+        [this](controls::CustomSelectable* selected) {
+            if (selected)
+                OnChangeSelect(selected->AsSelectableRef());
+        });
 }
 
 void UiSelectableMapperManager::Dispose() {
-    if (_listener != 0 && _selection) {
-        _selection->RemoveChangeSelectListener(_listener);
-        _listener = 0;
-    }
+    _changeSelect.Dispose();
     _disposables.Clear();
 }
 

@@ -4,11 +4,9 @@
 // window's default control when the remembered one is gone or no longer interactable).
 //
 // Windows register their default control by window name (exact comparison). Every
-// selection anywhere is heard (the notification is class-wide) and recorded under the
-// layer's current window when that window is registered. Selections are heard through the
-// ISelectionChangeSource bound in the container; with none bound the manager still gives
-// each window its default control on focus but remembers nothing (and says so once, at
-// Initialize). The container must outlive the manager. Main thread only.
+// selection anywhere is heard (the game's controls announce each selection class-wide, see
+// controls::CustomSelectable::OnChangeSelect) and recorded under the layer's current window
+// when that window is registered. The container must outlive the manager. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,12 +15,12 @@
 #include "engine/di/Container.h"
 #include "engine/di/Lifecycle.h"
 #include "engine/rx/CompositeDisposable.h"
+#include "engine/rx/Disposable.h"
 #include "engine/signals/SignalBus.h"
 #include "ui/framework/EWindowLayer.h"
 #include "ui/framework/ISelectable.h"
 #include "ui/framework/IWindowState.h"
 #include "ui/framework/Signals.h"
-#include "ui/selection/ISelectionChangeSource.h"
 
 namespace ui::selection {
 
@@ -45,14 +43,12 @@ class UiSelectableMapperManager : public ISelectableMapper,
 public:
     using Inject =
         engine::di::Deps<engine::signals::SignalBus, engine::di::Container,
-                         engine::di::Arg<framework::EWindowLayer>, framework::WindowState,
-                         engine::di::Optional<ISelectionChangeSource>>;
+                         engine::di::Arg<framework::EWindowLayer>, framework::WindowState>;
     using Interfaces = engine::di::Implements<ISelectableMapper>;
 
     UiSelectableMapperManager(std::shared_ptr<engine::signals::SignalBus> signalBus,
                               engine::di::Container& container, framework::EWindowLayer layer,
-                              std::shared_ptr<const framework::IWindowState> windowState,
-                              std::shared_ptr<ISelectionChangeSource> selection);
+                              std::shared_ptr<const framework::IWindowState> windowState);
     ~UiSelectableMapperManager() override;
     UiSelectableMapperManager(const UiSelectableMapperManager&) = delete;
     UiSelectableMapperManager& operator=(const UiSelectableMapperManager&) = delete;
@@ -100,8 +96,7 @@ private:
     engine::di::Container& _container;
     framework::EWindowLayer _layer;
     std::shared_ptr<const framework::IWindowState> _windowState;
-    std::shared_ptr<ISelectionChangeSource> _selection;
-    std::uint64_t _listener = 0;
+    engine::rx::Disposable _changeSelect;
     engine::rx::CompositeDisposable _disposables;
     std::unordered_map<std::string, framework::SelectableRef> _defaultSelectables;
     std::unordered_map<std::string, framework::SelectableRef> _lastSelectables;

@@ -148,21 +148,6 @@ public:
     inline static const std::string NAME = "Pause";
 };
 
-/// The selection notification of the controls, as the project would bind it.
-class SelectionSource : public selection::ISelectionChangeSource {
-public:
-    using Interfaces = engine::di::Implements<selection::ISelectionChangeSource>;
-    std::uint64_t AddChangeSelectListener(Listener listener) override {
-        _listeners.emplace(++_next, std::move(listener));
-        return _next;
-    }
-    void RemoveChangeSelectListener(std::uint64_t handle) override { _listeners.erase(handle); }
-
-private:
-    std::uint64_t _next = 0;
-    std::map<std::uint64_t, Listener> _listeners;
-};
-
 /// Opens the menu when the scene context starts (bound before the framework on purpose:
 /// only the execution orders put the stack first).
 class MenuInitializer : public engine::di::IInitializable {
@@ -201,7 +186,6 @@ protected:
             c.Bind<engine::scene::SceneManager>().FromInstance(scenes);
             c.Bind<Journal>().FromInstance(journal);
             c.Bind<PlayButton>().FromInstance(play);
-            c.BindInterfacesTo<SelectionSource>().AsSingle();
         });
         project.AddInstaller(std::make_shared<PaneloInstaller>(EWindowLayer::Project));
         project.Run();

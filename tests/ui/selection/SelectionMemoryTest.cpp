@@ -1,11 +1,10 @@
-// The selection memory over a real window stack: which control gets the selection when a
-// window regains focus.
+// The selection memory over a real window stack and the game's real controls: which control
+// gets the selection when a window regains focus.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "engine/core/Log.h"
-#include "tests/ui/selection/SelectionFakes.h"
+#include "tests/ui/selection/SelectionScene.h"
 #include "ui/framework/SignalExtensions.h"
 #include "ui/framework/WindowBase.h"
 #include "ui/framework/WindowsController.h"
@@ -15,6 +14,7 @@ namespace ui::selection::testing {
 namespace {
 
 using framework::EWindowLayer;
+using framework::SelectableRef;
 using framework::SignalOpenWindow;
 
 class NamedWindow : public framework::WindowBase {
@@ -32,22 +32,22 @@ public:
     using NamedWindow::NamedWindow;
 };
 
-struct Scene {
+SelectableRef RefOf(controls::CustomButton& b) {
+    return b.AsSelectableRef();
+}
+
+struct Menu : SelectionScene {
     std::shared_ptr<engine::signals::SignalBus> sharedBus =
         std::make_shared<engine::signals::SignalBus>();
     engine::signals::SignalBus& bus = *sharedBus;
     engine::di::Container container;
     std::vector<engine::rx::Disposable> declared =
         framework::SignalExtensions::DeclareWindowSignals(bus, EWindowLayer::Local);
-    FakeEventSystem events;
-    std::shared_ptr<FakeSelectionSource> sharedSource = std::make_shared<FakeSelectionSource>();
-    FakeSelectionSource& source = *sharedSource;
-    FakeSelectable play{"Play", events, source};
-    FakeSelectable options{"Options", events, source};
-    FakeSelectable yes{"Yes", events, source};
+    controls::CustomButton& play = Button("Play", 0, 0);
+    controls::CustomButton& options = Button("Options", 0, -100);
+    controls::CustomButton& yes = Button("Yes", 300, 0);
     std::shared_ptr<framework::WindowState> state = std::make_shared<framework::WindowState>();
-    UiSelectableMapperManager mapper{sharedBus, container, EWindowLayer::Local, state,
-                                     sharedSource};
+    UiSelectableMapperManager mapper{sharedBus, container, EWindowLayer::Local, state};
     framework::WindowsController stack{
         container,
         sharedBus,
@@ -56,32 +56,42 @@ struct Scene {
         state,
         EWindowLayer::Local};
 
-    Scene() {
+    Menu() {
         // The selection memory first, as its earlier initialisation order makes it.
         mapper.Initialize();
         stack.Initialize();
-        mapper.Register("MainMenu", play.Ref());
+        mapper.Register("MainMenu", RefOf(play));
     }
     void Open(const std::string& name) { framework::SignalExtensions::OpenWindow(bus, name); }
     void Back() { framework::SignalExtensions::BackWindow(bus); }
+    /// A key press moving the selection down, through the event system.
+    void MoveDown() {
+        events.Process(std::vector<engine::ui::canvas::GraphicRaycaster*>{}, {},
+                       {{engine::input::NavigationKind::Move, {0, -1}}});
+    }
 };
 
 TEST(SelectionMemory, ThePlayersLastControlIsSelectedAgainAfterAPopUpCloses) {
-    Scene s;
+    Menu s;
     s.Open("MainMenu");
-    EXPECT_EQ(s.events.Selected, "Play");  // the default on first focus
+    EXPECT_EQ(s.Selected(), "Play");  // the default on first focus
+    EXPECT_EQ(s.Log.front(), "select Play");
 
-    s.options.PlayerSelects();
+    s.MoveDown();  // the player moves to Options with a key
+    EXPECT_EQ(s.Selected(), "Options");
     EXPECT_EQ(s.mapper.Get("MainMenu").Get(), &s.options);
 
     s.Open("Consent");
-    s.yes.PlayerSelects();  // made while an unregistered window is current: not recorded
-    EXPECT_EQ(s.events.Selected, "Yes");
+    s.yes.Select();  // made while an unregistered window is current: not recorded
+    EXPECT_EQ(s.Selected(), "Yes");
+    EXPECT_EQ(s.mapper.Get("MainMenu").Get(), &s.options);
 
-    s.events.Log.clear();
+    s.Log.clear();
     s.Back();
-    EXPECT_EQ(s.events.Selected, "Options");
-    EXPECT_EQ(s.events.Log, (std::vector<std::string>{"select Options", "onSelect Options"}));
+    EXPECT_EQ(s.Selected(), "Options");
+    // The event system's selection runs the handler; the memory then calls it once more.
+    EXPECT_EQ(s.Log, (std::vector<std::string>{"select Options", "changed Options",
+                                               "select Options", "changed Options"}));
     EXPECT_EQ(s.mapper.Get("MainMenu").Get(), &s.options);
 }
 
@@ -92,92 +102,71 @@ TEST(SelectionMemory, FallsBackToTheDefaultWhenTheRememberedControlIsUnusable) {
     };
     for (const Case& c : {Case{"non-interactable", false}, Case{"destroyed", true}}) {
         SCOPED_TRACE(c.Name);
-        Scene s;
+        Menu s;
         s.Open("MainMenu");
-        s.options.PlayerSelects();
+        s.options.Select();
         s.Open("Consent");
         if (c.Destroy)
-            s.options.Destroy();
+            s.Destroy(s.options);
         else
-            s.options.Interactable = false;
+            s.options.SetInteractable(false);
 
         s.Back();
-        EXPECT_EQ(s.events.Selected, "Play");
+        EXPECT_EQ(s.Selected(), "Play");
         // The default is remembered from then on, even once the other control works again.
-        s.options.Interactable = true;
+        if (!c.Destroy)
+            s.options.SetInteractable(true);
         EXPECT_EQ(s.mapper.Get("MainMenu").Get(), &s.play);
     }
 }
 
 TEST(SelectionMemory, AWindowThatWasNeverRegisteredGetsNoSelection) {
-    Scene s;
+    Menu s;
     s.Open("MainMenu");
-    s.events.Log.clear();
+    s.Log.clear();
     s.Open("Unregistered");
-    EXPECT_TRUE(s.events.Log.empty());
-    EXPECT_EQ(s.events.Selected, "Play");
+    EXPECT_TRUE(s.Log.empty());
+    EXPECT_EQ(s.Selected(), "Play");
     EXPECT_FALSE(s.mapper.Get("Unregistered"));
 }
 
-TEST(SelectionMemory, ANonInteractableDefaultIsSelectedButRaisesNothing) {
-    Scene s;
-    s.play.Interactable = false;
+TEST(SelectionMemory, ANonInteractableDefaultIsNotSelectedAndRaisesNothing) {
+    Menu s;
+    s.play.SetInteractable(false);
     s.Open("MainMenu");
-    // The event system is asked, the control's own handler ignores it: no notification.
-    EXPECT_EQ(s.events.Log, (std::vector<std::string>{"select Play", "onSelect Play"}));
+    // The event system takes the object, but the control's own handler ignores it.
+    EXPECT_TRUE(s.Log.empty());
+    EXPECT_FALSE(s.play.HasSelection());
     EXPECT_EQ(s.mapper.Get("MainMenu").Get(), &s.play);
 }
 
 TEST(SelectionMemory, RegistrationRulesAndTheirErrors) {
-    FakeEventSystem events;
-    auto source = std::make_shared<FakeSelectionSource>();
-    FakeSelectable play{"Play", events, *source};
+    SelectionScene scene;
+    auto& play = scene.Button("Play");
     auto state = std::make_shared<framework::WindowState>();
     auto bus = std::make_shared<engine::signals::SignalBus>();
     engine::di::Container container;
-    UiSelectableMapperManager mapper(bus, container, EWindowLayer::Local, state, source);
+    UiSelectableMapperManager mapper(bus, container, EWindowLayer::Local, state);
 
     try {
-        mapper.ChangeCurrent("MainMenu", play.Ref());
+        mapper.ChangeCurrent("MainMenu", RefOf(play));
         FAIL() << "an unregistered window must be rejected";
     } catch (const std::invalid_argument& e) {
         EXPECT_EQ(std::string(e.what()), "The Window(MainMenu) must be registered first");
     }
-    mapper.Register("MainMenu", play.Ref());
-    EXPECT_THROW(mapper.Register("MainMenu", play.Ref()), std::invalid_argument);
+    mapper.Register("MainMenu", RefOf(play));
+    EXPECT_THROW(mapper.Register("MainMenu", RefOf(play)), std::invalid_argument);
     EXPECT_FALSE(mapper.Get("mainmenu"));  // names compare exactly
     mapper.Unregister("MainMenu");
     mapper.Unregister("MainMenu");  // a missing name is ignored
     EXPECT_FALSE(mapper.Get("MainMenu"));
-    EXPECT_THROW(mapper.ChangeCurrent("MainMenu", play.Ref()), std::invalid_argument);
-}
-
-TEST(SelectionMemory, WithoutASelectionSourceDefaultsAreGivenButNothingIsRemembered) {
-    FakeEventSystem events;
-    FakeSelectionSource unbound;
-    FakeSelectable play{"Play", events, unbound};
-    auto bus = std::make_shared<engine::signals::SignalBus>();
-    auto signals = framework::SignalExtensions::DeclareWindowSignals(*bus, EWindowLayer::Local);
-    engine::di::Container container;
-    auto state = std::make_shared<framework::WindowState>();
-    UiSelectableMapperManager mapper(bus, container, EWindowLayer::Local, state, nullptr);
-    engine::core::LogCapture log;
-    mapper.Initialize();
-    EXPECT_EQ(log.Texts(engine::core::LogLevel::Warning),
-              (std::vector<std::string>{"[UiSelectableMapperManager] No selection-change source "
-                                        "is bound; selections on layer Local are not "
-                                        "remembered"}));
-    mapper.Register("MainMenu", play.Ref());
-    auto window = std::make_shared<NamedWindow>("MainMenu");
-    bus->Fire(framework::SignalFocusWindow{window}, EWindowLayer::Local);
-    EXPECT_EQ(events.Selected, "Play");
+    EXPECT_THROW(mapper.ChangeCurrent("MainMenu", RefOf(play)), std::invalid_argument);
 }
 
 TEST(SelectionMemory, EveryLayerRecordsUnderItsOwnCurrentWindowAndDisposeStopsListening) {
-    FakeEventSystem events;
-    auto sharedSource = std::make_shared<FakeSelectionSource>();
-    FakeSelectionSource& source = *sharedSource;
-    FakeSelectable play{"Play", events, source}, skip{"Skip", events, source};
+    SelectionScene scene;
+    auto& play = scene.Button("Play");
+    auto& skip = scene.Button("Skip");
     auto localState = std::make_shared<framework::WindowState>();
     auto projectState = std::make_shared<framework::WindowState>();
     auto bus = std::make_shared<engine::signals::SignalBus>();
@@ -186,25 +175,29 @@ TEST(SelectionMemory, EveryLayerRecordsUnderItsOwnCurrentWindowAndDisposeStopsLi
     auto projectSignals =
         framework::SignalExtensions::DeclareWindowSignals(*bus, EWindowLayer::Project);
     engine::di::Container container;
-    UiSelectableMapperManager local(bus, container, EWindowLayer::Local, localState, sharedSource);
-    UiSelectableMapperManager project(bus, container, EWindowLayer::Project, projectState,
-                                      sharedSource);
+    UiSelectableMapperManager local(bus, container, EWindowLayer::Local, localState);
+    UiSelectableMapperManager project(bus, container, EWindowLayer::Project, projectState);
     local.Initialize();
     project.Initialize();
-    local.Register("MainMenu", play.Ref());
-    project.Register("BlackScreen", play.Ref());
+    local.Register("MainMenu", RefOf(play));
+    project.Register("BlackScreen", RefOf(play));
     localState->SetCurrentWindowName("MainMenu");
     projectState->SetCurrentWindowName("BlackScreen");
 
-    skip.PlayerSelects();
+    skip.Select();
     EXPECT_EQ(local.Get("MainMenu").Get(), &skip);
     EXPECT_EQ(project.Get("BlackScreen").Get(), &skip);
 
     project.Dispose();
-    EXPECT_EQ(source.ListenerCount(), 1u);
-    play.PlayerSelects();
+    play.Select();
     EXPECT_EQ(local.Get("MainMenu").Get(), &play);
     EXPECT_EQ(project.Get("BlackScreen").Get(), &skip);
+
+    // A focus signal on the disposed layer selects nothing any more.
+    skip.Select();
+    bus->Fire(framework::SignalFocusWindow{std::make_shared<NamedWindow>("BlackScreen")},
+              EWindowLayer::Project);
+    EXPECT_EQ(scene.Selected(), "Skip");
 }
 
 }  // namespace
