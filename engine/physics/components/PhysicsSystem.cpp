@@ -1,5 +1,6 @@
 #include "engine/physics/components/PhysicsSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <unordered_map>
@@ -435,18 +436,34 @@ struct PhysicsSystem::Impl {
         }
     }
 
+    // Parents are written before their children: a body on an object under another body's
+    // object moves on its own, and writing the parent afterwards would carry the child along
+    // (and the next step would take that for a move by code).
     void WriteBack() {
+        std::vector<std::pair<int, BodyBinding*>> order;
         for (auto& [key, b] : Bodies) {
             if (b.Type != Kind::Rigidbody)
                 continue;
             Rigidbody* rb = b.Body.Get();
             if (!rb || rb->_isKinematic)
                 continue;
-            scene::Transform& t = rb->GetTransform();
-            t.SetPositionAndRotation(World.GetPosition(b.Handle), World.GetRotation(b.Handle));
-            // Remember what the transform reads back, so only a move by code differs next step.
-            b.WrittenPosition = t.Position();
-            b.WrittenRotation = t.Rotation();
+            int depth = 0;
+            for (const scene::Transform* t = rb->GetTransform().Parent(); t; t = t->Parent())
+                ++depth;
+            order.emplace_back(depth, &b);
+        }
+        std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
+            return x.first < y.first ||
+                   (x.first == y.first && x.second->Handle.Index < y.second->Handle.Index);
+        });
+        for (auto& [depth, b] : order)
+            b->Body.Get()->GetTransform().SetPositionAndRotation(World.GetPosition(b->Handle),
+                                                                 World.GetRotation(b->Handle));
+        // Remember what the transforms read back, so only a move by code differs next step.
+        for (auto& [depth, b] : order) {
+            const scene::Transform& t = b->Body.Get()->GetTransform();
+            b->WrittenPosition = t.Position();
+            b->WrittenRotation = t.Rotation();
         }
     }
 

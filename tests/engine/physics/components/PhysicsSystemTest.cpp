@@ -264,6 +264,35 @@ TEST_F(PhysicsSystemTest, TransformsMovedByCodeMoveTheirBodies) {
     EXPECT_GT(crate.GetTransform().Position().x, 1.9f);
 }
 
+// Rope joints kept under the ball's object are bodies of their own: the ball's motion must
+// not carry them along, while moving the whole group by code still moves them all.
+TEST_F(PhysicsSystemTest, BodiesUnderAnotherBodysObjectMoveOnTheirOwn) {
+    GameObject& ball = Ball({0, 0, 0}, 0.3f, 5.0f);
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    std::vector<GameObject*> joints;
+    for (int i = 0; i < 6; ++i) {
+        GameObject& joint = Make("RopeJoint", {0, 1.0f + float(i), 0}, &ball);
+        joint.AddComponent<SphereCollider>().SetRadius(0.1f);
+        joint.AddComponent<Rigidbody>().SetUseGravity(false);
+        joints.push_back(&joint);
+    }
+    rb->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+    for (int i = 0; i < 50; ++i)
+        physics.FixedStep();
+    EXPECT_NEAR(ball.GetTransform().Position().x, 1.0f, 1e-3f);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(joints[std::size_t(i)]->GetTransform().Position().x, 0.0f, 1e-4f);
+        EXPECT_NEAR(joints[std::size_t(i)]->GetTransform().Position().y, 1.0f + float(i), 1e-4f);
+    }
+    rb->SetVelocity(Vector3::Zero());
+    ball.GetTransform().SetPosition({1, 0, 10});  // a move by code takes the children along
+    physics.FixedStep();
+    EXPECT_NEAR(joints[0]->GetTransform().Position().z, 10.0f, 1e-3f);
+    EXPECT_NEAR(joints[0]->GetTransform().Position().x, 0.0f, 1e-3f);
+}
+
 TEST_F(PhysicsSystemTest, KinematicSwitchesAndDisablingTakeEffectAtRunTime) {
     GameObject& floor = Floor();
     GameObject& ball = Ball({0, 3, 0});
@@ -352,6 +381,97 @@ TEST_F(PhysicsSystemTest, RopeLinksMeasuredAtCreationHoldTheirLength) {
     }
     EXPECT_LT(worst, 0.3f * 1.1f);
     EXPECT_LT(ball.GetTransform().Position().y, 5.0f - 1.0f);  // it did fall and hang
+}
+
+// The arrangement a level builds: a walking character whose heavy ball follows on a spring
+// joint, with a rope of light linked bodies from the ball to the character's shackle (its last
+// joint held by a second spring). The character walks, turns, leaps to the ball and launches
+// it, all at the fixed 50 Hz step; the rope must neither explode nor visibly stretch.
+TEST_F(PhysicsSystemTest, BallOnARopeBehindAWalkingCharacterStaysStable) {
+    Floor();
+    GameObject& player = Make("Player", {0, 1, 0});
+    auto& capsule = player.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(2.0f);
+    auto& body = player.AddComponent<Rigidbody>();
+    body.SetMass(2);
+    body.SetDrag(6);
+    body.SetConstraints(FreezeRotation);
+    const Vector3 shackle = {0, 0, -0.5f};  // behind the character, in its local space
+    Make("Shackle", {0, 1, -0.5f}, &player);
+
+    GameObject& ball = Ball({0, 0.5f, -3.0f}, 0.5f, 10.0f);
+    auto* ballBody = ball.GetComponent<Rigidbody>();
+    ballBody->SetDrag(1);
+    auto& leash = ball.AddComponent<SpringJoint>();
+    leash.SetConnectedBody(&body);
+    leash.SetSpring(400);
+    leash.SetDamper(20);
+    leash.SetMaxDistance(3.0f);
+
+    // The rope runs straight from the ball's centre to the shackle.
+    const int LINKS = 8;
+    const Vector3 from = {0, 0.5f, -3.0f}, to = {0, 1, -0.5f};
+    const float SEGMENT = Vector3::Distance(from, to) / float(LINKS + 1);
+    std::vector<GameObject*> rope{&ball};
+    for (int i = 1; i <= LINKS; ++i) {
+        GameObject& joint = Make("RopeJoint", from + (to - from) * (float(i) / float(LINKS + 1)));
+        joint.AddComponent<SphereCollider>().SetRadius(0.05f);
+        auto& link = joint.AddComponent<Rigidbody>();
+        link.SetMass(0.1f);
+        link.SetDrag(0.5f);
+        auto& segment = joint.AddComponent<RopeLink>();
+        segment.SetConnectedBody(rope.back()->GetComponent<Rigidbody>());
+        segment.SetLength(SEGMENT);
+        rope.push_back(&joint);
+    }
+    auto& ropeEnd = rope.back()->AddComponent<SpringJoint>();
+    ropeEnd.SetConnectedBody(&body);
+    ropeEnd.SetConnectedAnchor(shackle);
+    ropeEnd.SetSpring(200);
+    ropeEnd.SetDamper(2);
+
+    float worstStretch = 0, worstSpeed = 0, highestPlayer = 0, worstLeash = 0;
+    auto leashLength = [&] {
+        return Vector3::Distance(ball.GetTransform().Position(), player.GetTransform().Position());
+    };
+    auto frame = [&](Vector3 walk) {
+        if (!(walk == Vector3::Zero()))
+            body.AddForce(walk, ForceMode::VelocityChange);
+        physics.Step(FRAME);
+        for (std::size_t n = 1; n < rope.size(); ++n)
+            worstStretch =
+                std::max(worstStretch, Vector3::Distance(rope[n - 1]->GetTransform().Position(),
+                                                         rope[n]->GetTransform().Position()));
+        for (GameObject* o : rope)
+            worstSpeed = std::max(worstSpeed, o->GetComponent<Rigidbody>()->Velocity().Magnitude());
+        highestPlayer = std::max(highestPlayer, player.GetTransform().Position().y);
+        worstLeash = std::max(worstLeash, leashLength());
+    };
+    for (int i = 0; i < 120; ++i)  // two seconds forward at about 4 m/s
+        frame({0, 0, 0.4f});
+    for (int i = 0; i < 60; ++i)  // a sharp turn to the right
+        frame({0.4f, 0, 0});
+    // The leap toward the ball and the launch away from the character along the same line.
+    Vector3 toBall = ball.GetTransform().Position() - player.GetTransform().Position();
+    toBall.y = 0;
+    body.AddForce(toBall * 3.0f, ForceMode::VelocityChange);
+    for (int i = 0; i < 10; ++i)
+        frame(Vector3::Zero());
+    ballBody->AddForce(toBall.Normalized() * 15.0f, ForceMode::VelocityChange);
+    for (int i = 0; i < 180; ++i)
+        frame(Vector3::Zero());
+
+    for (GameObject* o : rope) {
+        Vector3 p = o->GetTransform().Position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    EXPECT_LT(worstStretch, SEGMENT * 1.1f);  // no segment visibly longer than its length
+    EXPECT_LT(worstSpeed, 40.0f);             // a launch at 15 m/s, not an explosion
+    EXPECT_LT(highestPlayer, 1.5f);           // the rope never flings the character up
+    EXPECT_LT(worstLeash, 3.0f + 0.5f);       // the launch stretches the springs for a moment
+    EXPECT_LT(leashLength(), 3.0f + 0.05f);   // and after the launch it is caught again
+    EXPECT_LT(ballBody->Velocity().Magnitude(), 1.0f);
 }
 
 TEST_F(PhysicsSystemTest, BadSettingsAreLoggedWithTheObjectAndLeaveTheRestRunning) {
