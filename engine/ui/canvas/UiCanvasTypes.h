@@ -8,6 +8,7 @@
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/canvas/Text.h"
+#include "engine/ui/canvas/UiSettings.h"
 
 namespace engine::ui::canvas {
 
@@ -19,6 +20,7 @@ inline void RegisterUiCanvasTypes(assets::TypeRegistry& registry) {
     registry.Register<Image>("Image");
     registry.Register<Text>("Text");
     registry.Register<GraphicRaycaster>("GraphicRaycaster");
+    registry.Register<UiSettings>("UiSettings");
 }
 
 }  // namespace engine::ui::canvas
