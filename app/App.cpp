@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -85,6 +86,35 @@ int RunValidate(const std::vector<std::string>& files, const std::string& assets
 }
 
 namespace {
+
+// A stop asked of a headless run by SIGINT or SIGTERM (a window run hears them as SDL's quit
+// event). A signal handler can only set a flag, so this one is process-wide.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int) {
+    g_stopSignal = 1;
+}
+
+// Routes SIGINT and SIGTERM to the flag while it lives, then puts the previous handlers back.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        _int = std::signal(SIGINT, OnStopSignal);
+        _term = std::signal(SIGTERM, OnStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, _int);
+        std::signal(SIGTERM, _term);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    bool Raised() const { return g_stopSignal != 0; }
+
+private:
+    void (*_int)(int) = SIG_DFL;
+    void (*_term)(int) = SIG_DFL;
+};
 
 // Shuts the started modules down, last started first, whatever happens to the others.
 class StartedModules {
@@ -281,6 +311,9 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         window->SwapBuffers();
     });
 
+    std::optional<StopSignals> stopSignals;
+    if (!window)
+        stopSignals.emplace();
     for (; frames < 0 || current < frames; ++current) {
         const engine::time::FrameTime& t = clock->Advance();
         loop.RunFrame(t);
@@ -292,7 +325,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
                 trace.reset();  // one message, not one per frame
             }
         }
-        if (quit) {
+        if (quit || (stopSignals && stopSignals->Raised())) {
             ++current;
             break;
         }

@@ -190,29 +190,44 @@ TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
         std::remove(p.c_str());
 }
 
-// Closing the window (SDL turns the TERM signal into the same quit event as the close button)
-// ends the run cleanly: exit code 0, every frame's trace line written whole, no error.
-TEST(BallastSmoke, ClosingTheWindowShutsDownCleanly) {
-    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
-    std::string trace = Tmp("close.jsonl"), log = Tmp("close.log");
-    // No --frames: only the close ends this run.
-    std::string inner = "ASAN_OPTIONS=detect_leaks=0 " + Exe() + " --size 270x480 --trace " +
-                        trace + " & pid=$!; sleep 4; kill -TERM $pid; wait $pid";
-    std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh -c '" + inner +
-                      "' >" + log + " 2>&1";
-    ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
-    std::string text = Slurp(log);
-    EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
-    auto at = text.find("closed after ");
-    ASSERT_NE(at, std::string::npos) << text;
-    long frames = std::stol(text.substr(at + 13));
-    EXPECT_GT(frames, 0);
-    auto lines = ReadTrace(trace);  // throws on a torn last line
-    ASSERT_EQ(long(lines.size()), frames);
-    EXPECT_EQ(lines.back()["frame"], frames - 1);
-    for (const auto& p : {trace, log})
-        std::remove(p.c_str());
+// A stop from outside ends the run cleanly after the current frame: exit code 0, every frame's
+// trace line written whole, no error. In a window SDL turns TERM into the same quit event as the
+// close button; headless, the run hears TERM itself.
+TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
+    const bool haveXvfb = Shell("command -v xvfb-run >/dev/null 2>&1") == 0;
+    struct Case {
+        const char* What;
+        const char* Args;  // with no frame limit (or an unreachable one): only the stop ends it
+        const char* Done;  // the closing log line, before its frame count
+        bool Window;
+    };
+    const Case cases[] = {
+        {"headless", " --headless --frames 100000000", "ran ", false},
+        {"window", " --size 270x480", "closed after ", true},  // last: it may be skipped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Window && !haveXvfb)
+            GTEST_SKIP() << "xvfb-run is not installed: the window case did not run";
+        std::string trace = Tmp("stop.jsonl"), log = Tmp("stop.log");
+        std::string inner = "ASAN_OPTIONS=detect_leaks=0 " + Exe() + c.Args + " --trace " + trace +
+                            " & pid=$!; sleep 3; kill -TERM $pid; wait $pid";
+        std::string cmd = std::string("timeout 120 ") +
+                          (c.Window ? "xvfb-run -a -s '-screen 0 1280x1024x24' " : "") + "sh -c '" +
+                          inner + "' >" + log + " 2>&1";
+        ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
+        std::string text = Slurp(log);
+        EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
+        auto at = text.find(c.Done);
+        ASSERT_NE(at, std::string::npos) << text;
+        long frames = std::stol(text.substr(at + std::string(c.Done).size()));
+        EXPECT_GT(frames, 0);
+        auto lines = ReadTrace(trace);  // throws on a torn last line
+        ASSERT_EQ(long(lines.size()), frames);
+        EXPECT_EQ(lines.back()["frame"], frames - 1);
+        for (const auto& p : {trace, log})
+            std::remove(p.c_str());
+    }
 }
 
 namespace {
