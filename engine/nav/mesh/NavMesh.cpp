@@ -56,12 +56,17 @@ void Validate(const NavGeometry& g) {
     for (std::size_t i = 0; i < g.Vertices.size(); ++i)
         if (!Finite(g.Vertices[i]))
             Invalid("Vertices[" + std::to_string(i) + "] is not finite");
-    for (std::size_t i = 0; i < g.Obstacles.size(); ++i) {
-        const auto& o = g.Obstacles[i];
-        if (!Finite(o.Center) || !Finite(o.HalfExtents) || o.HalfExtents.x < 0 ||
-            o.HalfExtents.y < 0 || o.HalfExtents.z < 0)
-            Invalid("Obstacles[" + std::to_string(i) + "] needs a finite, non-negative size");
-    }
+    auto boxes = [](const std::vector<NavObstacle>& list, const char* name) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto& o = list[i];
+            if (!Finite(o.Center) || !Finite(o.HalfExtents) || o.HalfExtents.x < 0 ||
+                o.HalfExtents.y < 0 || o.HalfExtents.z < 0)
+                Invalid(std::string(name) + "[" + std::to_string(i) +
+                        "] needs a finite, non-negative size");
+        }
+    };
+    boxes(g.Obstacles, "Obstacles");
+    boxes(g.SolidBoxes, "SolidBoxes");
 }
 
 // Routes the build's messages to the report and the engine log.
@@ -127,6 +132,72 @@ std::vector<Vector3> FootprintHull(std::vector<Vector3> p) {
     return hull;
 }
 
+// Where a vertical line at (x, z) runs inside a turned box: false when it misses it.
+bool VerticalRunInside(const NavObstacle& box, float x, float z, float* bottom, float* top) {
+    Quaternion inverse = Quaternion::Inverse(box.Rotation);
+    Vector3 origin = inverse * (Vector3{x, box.Center.y, z} - box.Center);
+    Vector3 up = inverse * Vector3{0, 1, 0};
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float d[3] = {up.x, up.y, up.z};
+    const float h[3] = {box.HalfExtents.x, box.HalfExtents.y, box.HalfExtents.z};
+    float enter = -1e30f, leave = 1e30f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-6f) {
+            if (std::fabs(o[axis]) > h[axis])
+                return false;
+            continue;
+        }
+        float a = (-h[axis] - o[axis]) / d[axis];
+        float b = (h[axis] - o[axis]) / d[axis];
+        enter = std::max(enter, std::min(a, b));
+        leave = std::min(leave, std::max(a, b));
+    }
+    if (enter >= leave)
+        return false;
+    *bottom = box.Center.y + enter;
+    *top = box.Center.y + leave;
+    return true;
+}
+
+// Surfaces alone leave a closed box hollow: the floor under a block and the underside of a
+// thick slab would read as open ground. Each column whose centre lies inside a solid box gets
+// one unwalkable span through it; the top face's own span, merged with it, keeps the top
+// walkable.
+void FillSolidBoxes(rcContext& ctx, const std::vector<NavObstacle>& boxes, rcHeightfield& hf,
+                    int flagMergeThreshold) {
+    for (const auto& box : boxes) {
+        auto corners = BoxCorners(box.Center, box.HalfExtents, box.Rotation);
+        float minX = corners[0].x, maxX = minX, minZ = corners[0].z, maxZ = minZ;
+        for (Vector3 c : corners) {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minZ = std::min(minZ, c.z);
+            maxZ = std::max(maxZ, c.z);
+        }
+        int x0 = std::max(0, int(std::floor((minX - hf.bmin[0]) / hf.cs)));
+        int x1 = std::min(hf.width - 1, int(std::floor((maxX - hf.bmin[0]) / hf.cs)));
+        int z0 = std::max(0, int(std::floor((minZ - hf.bmin[2]) / hf.cs)));
+        int z1 = std::min(hf.height - 1, int(std::floor((maxZ - hf.bmin[2]) / hf.cs)));
+        for (int iz = z0; iz <= z1; ++iz) {
+            for (int ix = x0; ix <= x1; ++ix) {
+                float x = hf.bmin[0] + (float(ix) + 0.5f) * hf.cs;
+                float z = hf.bmin[2] + (float(iz) + 0.5f) * hf.cs;
+                float bottom, top;
+                if (!VerticalRunInside(box, x, z, &bottom, &top))
+                    continue;
+                // Rounded inward at the top so the span never rises above the top face's.
+                int lo = std::clamp(int(std::floor((bottom - hf.bmin[1]) / hf.ch)), 0,
+                                    RC_SPAN_MAX_HEIGHT - 1);
+                int hi = std::clamp(int(std::floor((top - hf.bmin[1]) / hf.ch)), lo + 1,
+                                    RC_SPAN_MAX_HEIGHT);
+                if (!rcAddSpan(&ctx, hf, ix, iz, static_cast<unsigned short>(lo),
+                               static_cast<unsigned short>(hi), RC_NULL_AREA, flagMergeThreshold))
+                    Failed("solid boxes");
+            }
+        }
+    }
+}
+
 void InitEmpty(NavMesh::Impl& impl) {
     dtNavMeshParams params{};
     params.tileWidth = 1;
@@ -160,6 +231,7 @@ void NavGeometry::AddBox(Vector3 center, Vector3 halfExtents, Quaternion rotatio
         Indices.insert(Indices.end(), {base + f[0], base + f[1], base + f[2]});
         Indices.insert(Indices.end(), {base + f[0], base + f[2], base + f[3]});
     }
+    SolidBoxes.push_back({center, halfExtents, rotation});
 }
 
 NavMesh::NavMesh() : _impl(std::make_unique<Impl>()) {}
@@ -234,6 +306,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMes
         if (!rcRasterizeTriangles(&ctx, verts.data(), nverts, tris.data(), areas.data(), triangles,
                                   *solid, cfg.walkableClimb))
             Failed("rasterise");
+        FillSolidBoxes(ctx, geometry.SolidBoxes, *solid, cfg.walkableClimb);
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);

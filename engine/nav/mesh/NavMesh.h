@@ -49,12 +49,17 @@ struct NavObstacle {
 
 struct NavGeometry {
     std::vector<Vector3> Vertices;
-    /// Three indices into Vertices per triangle, either winding.
+    /// Three indices into Vertices per triangle, either winding. Triangles are surfaces only:
+    /// a closed shell of them is hollow to the bake.
     std::vector<std::uint32_t> Indices;
     std::vector<NavObstacle> Obstacles;
+    /// Boxes whose inside is solid: nothing within or under them (down to their bottom face)
+    /// is walkable, only their tops. AddBox fills this; the triangles give the surfaces.
+    std::vector<NavObstacle> SolidBoxes;
 
     void AddTriangle(Vector3 a, Vector3 b, Vector3 c);
-    /// The twelve triangles of a turned box (its top face is what agents walk on).
+    /// A solid turned box: its twelve triangles plus its entry in SolidBoxes (its top face is
+    /// what agents walk on).
     void AddBox(Vector3 center, Vector3 halfExtents, Quaternion rotation = Quaternion::Identity());
 };
 

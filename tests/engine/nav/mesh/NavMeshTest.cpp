@@ -86,6 +86,41 @@ TEST(NavMeshTest, ObstaclesAreCarvedWithTheAgentRadiusAround) {
     EXPECT_GT(PathLength(path), 8.0f + 1.0f);
 }
 
+// Boxes are solid: the ground a block stands on and the underside of a thick slab are not
+// walkable, however much headroom the hollow shell of faces would leave there.
+TEST(NavMeshTest, NothingInsideOrUnderASolidBoxIsWalkable) {
+    NavGeometry g;
+    g.AddBox({0, -2.5f, 0}, {12, 2.5f, 12});  // a 5 m thick slab, top at y = 0
+    g.AddBox({-4, 1.5f, 0}, {2, 1.5f, 2});    // a 4 x 3 x 4 block standing on it
+    // A ramp block turned 15 degrees about X, resting on the slab.
+    g.AddBox({5, 0.5f, 0}, {1.5f, 1.0f, 3}, Quaternion::Euler(15, 0, 0));
+    auto mesh = NavMesh::Bake(g, {});
+    struct Case {
+        const char* name;
+        Vector3 point;
+        bool walkable;
+    };
+    const Case cases[] = {
+        {"inside the block, on the slab", {-4, 0, 0}, false},
+        {"halfway up inside the block", {-4, 1.5f, 0}, false},
+        {"under the slab", {6, -5, 6}, false},
+        {"inside the ramp block", {5, 0.3f, 0}, false},
+        {"on top of the block", {-4, 3, 0}, true},
+        {"open ground", {0, 0, 7}, true},
+    };
+    const Vector3 tiny{0.1f, 0.4f, 0.1f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vector3 on;
+        EXPECT_EQ(mesh->SamplePosition(c.point, tiny, &on), c.walkable) << on.y;
+    }
+    // The turned block's top is still a slope an agent walks on.
+    Vector3 top = Vector3{5, 0.5f, 0} + Quaternion::Euler(15, 0, 0) * Vector3{0, 1.0f, 0};
+    Vector3 on;
+    ASSERT_TRUE(mesh->SamplePosition(top, tiny, &on));
+    EXPECT_NEAR(on.y, top.y, 0.2f);
+}
+
 TEST(NavMeshTest, SlopesAndStepsFollowTheAgentSettings) {
     // Two ramps from the floor up to a platform 1.5 m high: one at 20 degrees, one at 60.
     NavGeometry g = Floor(20);
@@ -145,6 +180,10 @@ TEST(NavMeshTest, BadInputIsRefusedWithWhatIsWrong) {
         {"Obstacles[0]",
          [](NavGeometry& g, NavMeshSettings&) {
              g.Obstacles.push_back({{}, {-1, 1, 1}, {}});
+         }},
+        {"SolidBoxes[0]",
+         [](NavGeometry& g, NavMeshSettings&) {
+             g.SolidBoxes.push_back({{0, NAN, 0}, {1, 1, 1}, {}});
          }},
     };
     for (const auto& c : cases) {
