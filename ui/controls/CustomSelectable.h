@@ -85,8 +85,8 @@ public:
 
     static void Describe(engine::assets::TypeBuilder<CustomSelectable>& type) {
         type.Base<Selectable>()
-            .Field("pointerEnterSelecting", &CustomSelectable::_pointerEnterSelecting)
-            .Field("automaticNavigationDirection",
+            .Field("_pointerEnterSelecting", &CustomSelectable::_pointerEnterSelecting)
+            .Field("_automaticNavigationDirection",
                    &CustomSelectable::_automaticNavigationDirection);
     }
 

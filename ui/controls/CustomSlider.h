@@ -25,12 +25,31 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
+#include "engine/ui/canvas/UiEnums.h"
 #include "engine/ui/events/EventHandlers.h"
 #include "ui/controls/CustomSelectable.h"
 
 namespace ui::controls {
 
 enum class DirectionSlider { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
+
+}  // namespace ui::controls
+
+// Files name the direction ("BottomToTop"), as they name the canvas's own enums.
+template <>
+struct engine::ui::canvas::NamedUiEnum<::ui::controls::DirectionSlider> {
+    using D = ::ui::controls::DirectionSlider;
+    static constexpr std::array<std::pair<D, std::string_view>, 4> Names{
+        {{D::LeftToRight, "LeftToRight"},
+         {D::RightToLeft, "RightToLeft"},
+         {D::BottomToTop, "BottomToTop"},
+         {D::TopToBottom, "TopToBottom"}}};
+};
+template <>
+struct engine::assets::FieldCodec<::ui::controls::DirectionSlider>
+    : engine::assets::NamedUiEnumCodec<::ui::controls::DirectionSlider> {};
+
+namespace ui::controls {
 
 class CustomSlider : public CustomSelectable,
                      public engine::ui::events::IDragHandler,
@@ -82,13 +101,13 @@ public:
 
     static void Describe(engine::assets::TypeBuilder<CustomSlider>& type) {
         type.Base<CustomSelectable>()
-            .Field("m_FillRect", &CustomSlider::_fillRect)
-            .Field("m_HandleRect", &CustomSlider::_handleRect)
-            .Field("m_Direction", &CustomSlider::_direction)
-            .Field("m_MinValue", &CustomSlider::_minValue)
-            .Field("m_MaxValue", &CustomSlider::_maxValue)
-            .Field("m_WholeNumbers", &CustomSlider::_wholeNumbers)
-            .Field("m_Value", &CustomSlider::_value);
+            .Field("_fillRect", &CustomSlider::_fillRect)
+            .Field("_handleRect", &CustomSlider::_handleRect)
+            .Field("_direction", &CustomSlider::_direction)
+            .Field("_minValue", &CustomSlider::_minValue)
+            .Field("_maxValue", &CustomSlider::_maxValue)
+            .Field("_wholeNumbers", &CustomSlider::_wholeNumbers)
+            .Field("_value", &CustomSlider::_value);
     }
 
 protected:

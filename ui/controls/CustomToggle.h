@@ -38,8 +38,8 @@ public:
 
     static void Describe(engine::assets::TypeBuilder<CustomToggle>& type) {
         type.Base<CustomSelectable>()
-            .Field("m_Group", &CustomToggle::_group)
-            .Field("m_IsOn", &CustomToggle::_isOn);
+            .Field("_group", &CustomToggle::_group)
+            .Field("_isOn", &CustomToggle::_isOn);
     }
 
 protected:

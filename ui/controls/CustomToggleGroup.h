@@ -37,7 +37,7 @@ public:
     void UnregisterToggle(CustomToggle& toggle);
 
     static void Describe(engine::assets::TypeBuilder<CustomToggleGroup>& type) {
-        type.Field("m_AllowSwitchOff", &CustomToggleGroup::_allowSwitchOff);
+        type.Field("_allowSwitchOff", &CustomToggleGroup::_allowSwitchOff);
     }
 
 protected:
