@@ -289,5 +289,18 @@ TEST_F(Sliders, AfterAnAnimationWroteTheFillTheValueIsReportedWhenItDiffers) {
     EXPECT_EQ(reported.size(), 1u);
 }
 
+TEST_F(Sliders, AResizedSliderDrawsItsValueAgainOnItsNextUpdate) {
+    slider.setValue(0.5f);
+    manager.Update(0.02f);         // the slider notes the size the fixture gave it
+    fill.SetAnchorMax({0.9f, 1});  // drawn wrong behind the slider's back
+    manager.Update(0.02f);
+    EXPECT_EQ(fill.AnchorMax(), Vector2(0.9f, 1));  // same size: left alone
+
+    sliderRect.SetSizeDelta({300, 20});
+    manager.Update(0.02f);
+    EXPECT_EQ(fill.AnchorMax(), Vector2(0.5f, 1));
+    EXPECT_EQ(reported, std::vector<float>{0.5f});  // re-drawing reports nothing
+}
+
 }  // namespace
 }  // namespace ui::controls::testing
