@@ -144,4 +144,20 @@ void SortForDrawing(std::vector<GraphicEntry>& entries) {
                      });
 }
 
+void DrawOrder::Build(const std::vector<Canvas*>& roots) {
+    _entries.clear();
+    _index.clear();
+    int depth = 0;
+    for (Canvas* c : roots)
+        c->CollectGraphics(_entries, depth);
+    SortForDrawing(_entries);
+    for (std::size_t i = 0; i < _entries.size(); ++i)
+        _index[_entries[i].Target] = int(i);
+}
+
+int DrawOrder::IndexOf(const Graphic* graphic) const {
+    auto it = _index.find(graphic);
+    return it == _index.end() ? -1 : it->second;
+}
+
 }  // namespace engine::ui::canvas

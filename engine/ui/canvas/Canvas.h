@@ -9,6 +9,7 @@
 // OverrideSorting draws with its own SortingOrder, and canvases of lower order draw first
 // (equal orders keep hierarchy and scene order). Raycasts rank hits the opposite way: the
 // one drawn last is hit first.
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Vector2.h"
@@ -77,5 +78,19 @@ private:
 
 /// Sorts entries into drawing order: by sorting order, then depth (stable).
 void SortForDrawing(std::vector<GraphicEntry>& entries);
+
+/// Where each graphic of some root canvases falls in the drawing order (larger draws later),
+/// across canvases: hits are ranked by it, so what is drawn on top is what a touch reaches.
+class DrawOrder {
+public:
+    /// `roots` in scene order, as Canvas::RootCanvases gives them.
+    void Build(const std::vector<Canvas*>& roots);
+    /// The graphic's place, or -1 when these canvases do not draw it.
+    int IndexOf(const Graphic* graphic) const;
+
+private:
+    std::vector<GraphicEntry> _entries;
+    std::unordered_map<const Graphic*, int> _index;
+};
 
 }  // namespace engine::ui::canvas

@@ -9,22 +9,32 @@ using core::Vector2;
 using core::Vector3;
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    if (_anchorMin == v)
+        return;
     _anchorMin = v;
     ++_version;
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
+    if (_anchorMax == v)
+        return;
     _anchorMax = v;
     ++_version;
 }
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    if (_anchoredPosition == v)
+        return;
     _anchoredPosition = v;
     ++_version;
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
+    if (_sizeDelta == v)
+        return;
     _sizeDelta = v;
     ++_version;
 }
 void RectTransform::SetPivot(Vector2 v) {
+    if (_pivot == v)
+        return;
     _pivot = v;
     ++_version;
 }

@@ -59,7 +59,8 @@ public:
     /// Lays out this element and every descendant with a RectTransform.
     void LayoutHierarchy();
 
-    /// Bumped on every change of a layout value (lets watchers, e.g. a slider, see resizes).
+    /// Bumped on every change of a layout value, not on writes of the same value, so a canvas
+    /// laid out every frame leaves it alone (lets watchers, e.g. a slider, see resizes).
     int Version() const { return _version; }
 
     static void Describe(assets::TypeBuilder<RectTransform>& type) {

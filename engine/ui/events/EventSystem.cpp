@@ -104,13 +104,36 @@ const PointerEventData* EventSystem::GetPointer(int id) const {
     return it == _pointers.end() || !it->second.Down ? nullptr : it->second.Data.get();
 }
 
+std::vector<canvas::Canvas*> EventSystem::RootsOf(
+    const std::vector<canvas::GraphicRaycaster*>& raycasters) {
+    std::vector<canvas::Canvas*> roots;
+    for (canvas::GraphicRaycaster* r : raycasters)
+        if (canvas::Canvas* c = r ? r->GetCanvas() : nullptr)
+            if (canvas::Canvas* root = c->RootCanvas();
+                std::find(roots.begin(), roots.end(), root) == roots.end())
+                roots.push_back(root);
+    return roots;
+}
+
 void EventSystem::RaycastAll(const std::vector<canvas::GraphicRaycaster*>& raycasters,
                              core::Vector2 point, std::vector<canvas::RaycastResult>& out) {
+    canvas::DrawOrder order;
+    order.Build(RootsOf(raycasters));
+    RaycastAll(raycasters, point, order, out);
+}
+
+void EventSystem::RaycastAll(const std::vector<canvas::GraphicRaycaster*>& raycasters,
+                             core::Vector2 point, const canvas::DrawOrder& order,
+                             std::vector<canvas::RaycastResult>& out) {
     out.clear();
     for (canvas::GraphicRaycaster* r : raycasters)
         if (r && r->IsActiveAndEnabled())
             r->Raycast(point, out);
-    canvas::SortHits(out);
+    // Each raycaster numbers its own graphics; the drawing order ranks them all together.
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const canvas::RaycastResult& a, const canvas::RaycastResult& b) {
+                         return order.IndexOf(a.Target) > order.IndexOf(b.Target);
+                     });
 }
 
 void EventSystem::Process(const scene::SceneManager& scenes, core::Vector2 screenSize,
@@ -128,6 +151,8 @@ void EventSystem::Process(const std::vector<canvas::GraphicRaycaster*>& raycaste
                           const std::vector<input::PointerEvent>& pointers,
                           const std::vector<input::NavigationEvent>& navigation, float time) {
     _time = time;
+    if (!pointers.empty())
+        _drawOrder.Build(RootsOf(raycasters));
     for (const input::PointerEvent& e : pointers)
         HandlePointer(raycasters, e, time);
     for (const input::NavigationEvent& e : navigation)
@@ -175,7 +200,7 @@ void EventSystem::HandlePointer(const std::vector<canvas::GraphicRaycaster*>& ra
     d.Position = e.Position;
     d.Delta = e.Delta;
     d.Button = InputButton::Left;
-    RaycastAll(raycasters, e.Position, _hits);
+    RaycastAll(raycasters, e.Position, _drawOrder, _hits);
     d.PointerCurrentRaycast = _hits.empty() ? canvas::RaycastResult{} : _hits.front();
     d.PointerCurrentRaycast.ScreenPosition = e.Position;
     GameObject* over = d.PointerCurrentRaycast.Object;

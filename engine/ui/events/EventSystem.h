@@ -2,8 +2,8 @@
 // EventSystem: turns one frame's pointer and navigation events into UI events.
 //
 // Per pointer event (in order): raycast every enabled GraphicRaycaster (root and nested
-// canvases that carry one), rank the hits (higher sorting order, then drawn later, first) and
-// take the first as the pointer's current hit; then
+// canvases that carry one), rank the hits as the canvases draw them (the one drawn last, on
+// top, first) and take the first as the pointer's current hit; then
 //   Down: exit/enter hover, deselect when the press lands outside the selected object's
 //         hierarchy, pointer-down to the nearest handler up the hierarchy (its object becomes
 //         the press; a click handler counts when there is no down handler), the potential-drag
@@ -28,6 +28,7 @@
 #include "engine/input/NavigationEvent.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/GraphicRaycaster.h"
 #include "engine/ui/events/EventData.h"
 
@@ -66,9 +67,17 @@ public:
                  const std::vector<input::PointerEvent>& pointers,
                  const std::vector<input::NavigationEvent>& navigation, float time = 0.0f);
 
-    /// All hits under a screen point, ranked, from these raycasters.
+    /// All hits under a screen point from these raycasters, ranked as the canvases draw: the
+    /// graphic drawn last (on top) first, across canvases.
     static void RaycastAll(const std::vector<canvas::GraphicRaycaster*>& raycasters,
                            core::Vector2 screenPoint, std::vector<canvas::RaycastResult>& out);
+    /// The same with the drawing order already built for the raycasters' canvases.
+    static void RaycastAll(const std::vector<canvas::GraphicRaycaster*>& raycasters,
+                           core::Vector2 screenPoint, const canvas::DrawOrder& order,
+                           std::vector<canvas::RaycastResult>& out);
+    /// The root canvases of these raycasters, in the order they first appear.
+    static std::vector<canvas::Canvas*> RootsOf(
+        const std::vector<canvas::GraphicRaycaster*>& raycasters);
 
     /// The state of a pointer that is down (nullptr when it is not).
     const PointerEventData* GetPointer(int pointerId) const;
@@ -104,6 +113,7 @@ private:
     bool _selecting = false;
     std::map<int, PointerState> _pointers;
     std::vector<canvas::RaycastResult> _hits;
+    canvas::DrawOrder _drawOrder;
     float _time = 0.0f;
 };
 

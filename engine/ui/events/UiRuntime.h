@@ -26,7 +26,7 @@ namespace engine::ui::events {
 class UiRuntime {
 public:
     /// `assetsRoot`: where sprite paths are looked up; `fontPath`: the default font file.
-    UiRuntime(std::string assetsRoot, std::string fontPath);
+    explicit UiRuntime(std::string assetsRoot, std::string fontPath = canvas::DEFAULT_FONT_PATH);
 
     /// `deltaTime` and `unscaledDeltaTime` in seconds; `unscaledTime` is real seconds since the
     /// start (click counting).

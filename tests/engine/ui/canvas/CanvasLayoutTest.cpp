@@ -114,6 +114,16 @@ TEST_F(CanvasLayout, NestedElementsLayOutAgainstTheirParentAndFollowItsChanges) 
     canvas->Layout({400, 300});
     ExpectRect(bar.WorldBounds(), 50, 230, 300, 20);
 
+    // Laying out again with nothing changed is no change a watcher would see.
+    int canvasVersion = root->GetComponent<RectTransform>()->Version();
+    int barVersion = bar.Version();
+    canvas->Layout({400, 300});
+    EXPECT_EQ(root->GetComponent<RectTransform>()->Version(), canvasVersion);
+    EXPECT_EQ(bar.Version(), barVersion);
+    canvas->Layout({500, 300});
+    EXPECT_GT(root->GetComponent<RectTransform>()->Version(), canvasVersion);
+    canvas->Layout({400, 300});
+
     bar.SetSizeWithCurrentAnchors(Axis::Horizontal, 120);  // stretched: sizeDelta absorbs it
     EXPECT_NEAR(bar.SizeDelta().x, -180, 1e-3f);
     EXPECT_NEAR(bar.GetRect().Width, 120, 1e-3f);

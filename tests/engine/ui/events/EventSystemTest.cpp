@@ -120,6 +120,22 @@ TEST_F(EventSystemTest, AnOverrideSortingCanvasIsHitBeforeLaterSiblingsOfLowerOr
     EXPECT_EQ(Take(), (Log{"enter B", "down B", "up B", "click B", "exit B"}));
 }
 
+TEST_F(EventSystemTest, OfTwoRootCanvasesOfEqualOrderTheLaterOneIsOnTopHoweverManyElementsEachHas) {
+    // A second root canvas, later in the scene, with one element over A and B.
+    auto& hud = scene.CreateGameObject("Hud");
+    hud.AddComponent<canvas::Canvas>();
+    hud.AddComponent<canvas::GraphicRaycaster>();
+    Element("Extra1", {150, 100}, {10, 10});  // more elements on the first canvas
+    Element("Extra2", {150, 100}, {10, 10});
+    Element("Top", {0, 0}, {40, 40}, &hud).AddComponent<Recorder>(&log);
+    Tap(At(0, 0));
+    EXPECT_EQ(Take(), (Log{"enter Top", "down Top", "up Top", "click Top", "exit Top"}));
+
+    hud.GetComponent<canvas::Canvas>()->SetSortingOrder(-1);  // now drawn under the first
+    Tap(At(0, 0));
+    EXPECT_EQ(Take(), (Log{"enter B", "down B", "up B", "click B", "exit B"}));
+}
+
 TEST_F(EventSystemTest, ACanvasGroupThatDoesNotBlockRaycastsLetsTouchesThroughToWhatIsBehind) {
     auto& group = b->AddComponent<canvas::CanvasGroup>();
     group.SetBlocksRaycasts(false);
