@@ -289,6 +289,22 @@ TEST_F(Sliders, AfterAnAnimationWroteTheFillTheValueIsReportedWhenItDiffers) {
     EXPECT_EQ(reported.size(), 1u);
 }
 
+TEST_F(Sliders, ThroughTheEventSystemASmallDragMovesTheValueAtOnce) {
+    using engine::input::PointerEvent;
+    using engine::input::PointerPhase;
+    sliderRect.GetGameObject().AddComponent<Image>();  // the background takes the touches
+    std::vector<engine::ui::canvas::GraphicRaycaster*> casters = {
+        canvasObject.GetComponent<engine::ui::canvas::GraphicRaycaster>()};
+    ASSERT_GT(events.PixelDragThreshold(), 2);
+
+    events.Process(casters, {PointerEvent{0, PointerPhase::Down, {150, 110}, {}}}, {});
+    EXPECT_FLOAT_EQ(slider.value(), 0.25f);
+    events.Process(casters, {PointerEvent{0, PointerPhase::Drag, {152, 110}, {2, 0}}}, {});
+    EXPECT_FLOAT_EQ(slider.value(), 0.26f);  // 2 pixels, below the usual drag threshold
+    events.Process(casters, {PointerEvent{0, PointerPhase::Up, {152, 110}, {}}}, {});
+    EXPECT_EQ(reported, (std::vector<float>{0.25f, 0.26f}));
+}
+
 TEST_F(Sliders, AResizedSliderDrawsItsValueAgainOnItsNextUpdate) {
     slider.setValue(0.5f);
     manager.Update(0.02f);         // the slider notes the size the fixture gave it
