@@ -21,7 +21,7 @@ std::shared_ptr<const JsonSerializerSettings> MakeStorageJsonSettings(const Numb
 }
 
 std::shared_ptr<const JsonSerializerSettings> StorageJsonSettings() {
-    static const auto settings = MakeStorageJsonSettings(NumberFormat::FromProcessLocale());
+    static const auto settings = MakeStorageJsonSettings(NumberFormat::FromUserLocale());
     return settings;
 }
 

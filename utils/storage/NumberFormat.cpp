@@ -1,5 +1,7 @@
 #include "utils/storage/NumberFormat.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -11,11 +13,17 @@
 
 namespace utils::storage {
 
-NumberFormat NumberFormat::FromProcessLocale() {
+NumberFormat NumberFormat::FromUserLocale() {
     NumberFormat format;
-    const std::lconv* conv = std::localeconv();
-    if (conv && conv->decimal_point && *conv->decimal_point)
-        format.DecimalSeparator = conv->decimal_point;
+    // A locale object of its own: setlocale() would change number formatting for the whole
+    // process (and every thread) behind the back of code that expects the C locale.
+    locale_t user = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr))
+        return format;
+    const char* radix = ::nl_langinfo_l(RADIXCHAR, user);
+    if (radix && *radix)
+        format.DecimalSeparator = radix;
+    ::freelocale(user);
     return format;
 }
 
@@ -101,6 +109,9 @@ float NumberFormat::ParseFloat(std::string_view text) const {
             text.substr(i, DecimalSeparator.size()) == DecimalSeparator) {
             normal += '.';
             i += DecimalSeparator.size();
+        } else if (text[i] == ',') {
+            normal += '.';
+            ++i;
         } else if (!NegativeSign.empty() && NegativeSign != "-" &&
                    text.substr(i, NegativeSign.size()) == NegativeSign) {
             normal += '-';  // the exponent's sign

@@ -7,10 +7,12 @@
 // zeros are dropped; negative zero is written as 0; NaN and the infinities as "NaN",
 // "Infinity" and "-Infinity".
 //
-// The decimal separator and the negative sign are the locale's. The program's locale is
-// its C LC_NUMERIC category (FromProcessLocale); tests and tools pass a format explicitly.
-// Reading accepts the locale's separator and also '.', since this format has no digit
-// grouping and a file written under another locale should still load.
+// The decimal separator and the negative sign are the locale's. The storages use the user's
+// locale as the environment names it (LC_ALL, LC_NUMERIC, LANG; FromUserLocale), read without
+// changing the process's own C locale, which other libraries rely on. Tests and tools pass a
+// format explicitly. Reading accepts the format's separator and also '.' and ',': the texts
+// have no digit grouping, so either can only be a decimal separator, and a save written
+// before the player changed the device's language must still load.
 #include <string>
 #include <string_view>
 
@@ -22,8 +24,9 @@ struct NumberFormat {
 
     /// Point and hyphen-minus, whatever the locale.
     static NumberFormat Invariant() { return {}; }
-    /// The decimal separator of the process's current LC_NUMERIC locale.
-    static NumberFormat FromProcessLocale();
+    /// The decimal separator of the user's LC_NUMERIC locale from the environment; the
+    /// invariant format when that locale is not installed or names no separator.
+    static NumberFormat FromUserLocale();
 
     std::string FormatGeneral7(float value) const;
     /// Parses one number; throws std::invalid_argument naming the text when it is not one.

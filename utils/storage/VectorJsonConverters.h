@@ -29,7 +29,7 @@ public:
 #define BALLAST_VECTOR_CONVERTER(NAME, TYPE)                                   \
     class NAME : public JsonConverter<TYPE> {                                  \
     public:                                                                    \
-        explicit NAME(NumberFormat format = NumberFormat::FromProcessLocale()) \
+        explicit NAME(NumberFormat format = NumberFormat::FromUserLocale()) \
             : _format(std::move(format)) {}                                    \
                                                                                \
     protected:                                                                 \

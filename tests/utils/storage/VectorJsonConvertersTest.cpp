@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "utils/storage/JsonSerializer.h"
 #include "utils/storage/VectorJsonConverters.h"
@@ -10,6 +16,14 @@ using engine::core::Vector2;
 using engine::core::Vector3;
 using json = utils::storage::Json;
 using namespace utils::storage;
+
+#if defined(__SANITIZE_ADDRESS__)
+// glibc's newlocale() keeps the copy of LOCPATH it splits into a search path (only when
+// LOCPATH is set, which just the user-locale test below does).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
+#endif
 
 namespace {
 NumberFormat Comma() {
@@ -56,8 +70,55 @@ TEST(NumberFormat, ParsesWhatItWritesAndRejectsNonNumbers) {
     EXPECT_EQ(f.ParseFloat("+4"), 4.0f);
     EXPECT_EQ(f.ParseFloat(" 2 "), 2.0f);
     EXPECT_EQ(f.ParseFloat("1e50"), INFINITY);
-    for (const char* bad : {"", "abc", "1.2.3", "1,5", "--1", "1 2", "0x10"})
+    for (const char* bad : {"", "abc", "1.2.3", "1,2,3", "1,2.3", "--1", "1 2", "0x10"})
         EXPECT_THROW(f.ParseFloat(bad), std::invalid_argument) << bad;
+}
+
+TEST(NumberFormat, PointFormatReadsACommaWrittenUnderAnotherLocale) {
+    NumberFormat f = NumberFormat::Invariant();
+    EXPECT_EQ(f.ParseFloat("1,5"), 1.5f);
+    EXPECT_EQ(f.ParseFloat("-2,25E-05"), -2.25e-5f);
+}
+
+// The user's locale comes from the environment. No comma locale ships with a bare system, so
+// one is compiled into a private directory (glibc looks there through LOCPATH).
+TEST(NumberFormat, UserLocaleSeparatorComesFromTheEnvironment) {
+    char pattern[] = "/tmp/ballast-locale-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string build = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(build.c_str()) != 0) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "localedef could not build de_DE.UTF-8 here";
+    }
+    struct SavedVariable {
+        std::string Name;
+        std::optional<std::string> Value;
+        ~SavedVariable() {
+            if (Value)
+                setenv(Name.c_str(), Value->c_str(), 1);
+            else
+                unsetenv(Name.c_str());
+        }
+    };
+    auto save = [](const char* name) {
+        const char* v = std::getenv(name);
+        return SavedVariable{name, v ? std::optional<std::string>(v) : std::nullopt};
+    };
+    SavedVariable locPath = save("LOCPATH"), all = save("LC_ALL");
+    setenv("LOCPATH", dir.c_str(), 1);
+
+    struct Case {
+        const char* Locale;
+        const char* Separator;
+    } cases[] = {{"de_DE.UTF-8", ","}, {"C", "."}, {"xx_NOWHERE.UTF-8", "."}};
+    for (const auto& c : cases) {
+        setenv("LC_ALL", c.Locale, 1);
+        NumberFormat f = NumberFormat::FromUserLocale();
+        EXPECT_EQ(f.DecimalSeparator, c.Separator) << c.Locale;
+        EXPECT_EQ(f.FormatGeneral7(-1.5f), std::string("-1") + c.Separator + "5") << c.Locale;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(NumberFormat, CommaLocaleWritesCommaAndReadsBothSeparators) {
