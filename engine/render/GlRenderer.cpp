@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -28,8 +29,8 @@ const char* LIT_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 3) in mat4 aModel;         // per instance (locations 3..6)
+layout(location = 7) in mat3 aNormalMatrix;  // per instance (locations 7..9)
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -37,9 +38,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = aNormalMatrix * aNormal;
     vUv = aUv;
     vLight = uLightViewProj * w;
     gl_Position = uViewProj * w;
@@ -95,9 +96,9 @@ void main() {
 
 const char* SHADOW_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;  // per instance
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
 )";
 
 const char* SHADOW_FS = R"(#version 330 core
@@ -186,10 +187,18 @@ std::pair<Vector3, float> Bounds(const MeshDraw& d) {
     return {d.Model.MultiplyPoint3x4(centre), r * std::max({sx, sy, sz})};
 }
 
-std::array<float, 9> NormalMatrix(const Matrix4x4& model) {
+// One mesh instance as the vertex shaders read it: the model matrix and the normal matrix,
+// both column-major.
+struct Instance {
+    std::array<float, 16> Model;
+    std::array<float, 9> Normal;
+};
+
+Instance MakeInstance(const Matrix4x4& model) {
     Matrix4x4 n = model.Inverse().Transposed();
-    return {n.At(0, 0), n.At(1, 0), n.At(2, 0), n.At(0, 1), n.At(1, 1),
-            n.At(2, 1), n.At(0, 2), n.At(1, 2), n.At(2, 2)};
+    return {model.m,
+            {n.At(0, 0), n.At(1, 0), n.At(2, 0), n.At(0, 1), n.At(1, 1), n.At(2, 1), n.At(0, 2),
+             n.At(1, 2), n.At(2, 2)}};
 }
 
 }  // namespace
@@ -202,6 +211,7 @@ struct GlRenderer::Gl {
     std::array<MeshBuffers, PRIMITIVE_MESH_COUNT> Meshes{};
     GLuint Lit = 0, Shadow = 0, Sprite = 0;
     GLuint SpriteVao = 0, SpriteVbo = 0;
+    GLuint InstanceVbo = 0;  // the instances of the current pass, refilled per pass
     GLuint ShadowFbo = 0, ShadowTex = 0;
     GLuint WhiteTex = 0;
     std::map<std::string, GLuint> Textures;  // material texture path -> texture (0 = failed)
@@ -212,9 +222,9 @@ struct GlRenderer::Gl {
     std::map<const Image*, Uploaded> ImageTextures;
 
     // Uniform locations of the lit program.
-    GLint uModel, uNormalMatrix, uViewProj, uLightViewProj, uColor, uEmission, uRim, uLit, uUseTex,
-        uTex, uShadowMap, uShadows, uShadowTexel, uLightDir, uLightColor, uSky, uGround, uEye;
-    GLint sModel, sLightViewProj;
+    GLint uViewProj, uLightViewProj, uColor, uEmission, uRim, uLit, uUseTex, uTex, uShadowMap,
+        uShadows, uShadowTexel, uLightDir, uLightColor, uSky, uGround, uEye;
+    GLint sLightViewProj;
     GLint pViewProj, pMode, pTex;
 
     ~Gl() {
@@ -225,6 +235,7 @@ struct GlRenderer::Gl {
         }
         glDeleteVertexArrays(1, &SpriteVao);
         glDeleteBuffers(1, &SpriteVbo);
+        glDeleteBuffers(1, &InstanceVbo);
         glDeleteFramebuffers(1, &ShadowFbo);
         glDeleteTextures(1, &ShadowTex);
         glDeleteTextures(1, &WhiteTex);
@@ -289,6 +300,29 @@ struct GlRenderer::Gl {
         return t;
     }
 
+    void UploadInstances(const std::vector<Instance>& instances) {
+        glBindBuffer(GL_ARRAY_BUFFER, InstanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Instance)),
+                     instances.data(), GL_STREAM_DRAW);
+    }
+
+    // Draws `count` instances of `mesh` starting at instance `first` of the uploaded ones.
+    void DrawInstances(PrimitiveMesh mesh, std::size_t first, std::size_t count) {
+        const MeshBuffers& b = Meshes[std::size_t(mesh)];
+        glBindVertexArray(b.Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, InstanceVbo);
+        const std::size_t base = first * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(
+                3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<void*>(base + offsetof(Instance, Model) + c * 4 * sizeof(float)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(
+                7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<void*>(base + offsetof(Instance, Normal) + c * 3 * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, b.Count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+    }
+
     void DrawSprites(const std::vector<SpriteVertex>& verts, GLenum mode) {
         if (verts.empty())
             return;
@@ -318,8 +352,6 @@ GlRenderer::GlRenderer(std::string dataDir)
     g.Shadow = Link(SHADOW_VS, SHADOW_FS);
     g.Sprite = Link(SPRITE_VS, SPRITE_FS);
     auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    g.uModel = U(g.Lit, "uModel");
-    g.uNormalMatrix = U(g.Lit, "uNormalMatrix");
     g.uViewProj = U(g.Lit, "uViewProj");
     g.uLightViewProj = U(g.Lit, "uLightViewProj");
     g.uColor = U(g.Lit, "uColor");
@@ -336,7 +368,6 @@ GlRenderer::GlRenderer(std::string dataDir)
     g.uSky = U(g.Lit, "uSky");
     g.uGround = U(g.Lit, "uGround");
     g.uEye = U(g.Lit, "uEye");
-    g.sModel = U(g.Shadow, "uModel");
     g.sLightViewProj = U(g.Shadow, "uLightViewProj");
     g.pViewProj = U(g.Sprite, "uViewProj");
     g.pMode = U(g.Sprite, "uMode");
@@ -365,7 +396,13 @@ GlRenderer::GlRenderer(std::string dataDir)
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<void*>(offsetof(Vertex, Uv)));
         b.Count = GLsizei(m.Indices.size());
+        // The instance attributes: their buffer and offset are set per draw.
+        for (GLuint a = 3; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
     }
+    glGenBuffers(1, &g.InstanceVbo);
 
     glGenVertexArrays(1, &g.SpriteVao);
     glBindVertexArray(g.SpriteVao);
@@ -471,20 +508,32 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
         glUseProgram(g.Shadow);
         glUniformMatrix4fv(g.sLightViewProj, 1, GL_FALSE, lightViewProj.m.data());
         Frustum lightBox(lightViewProj);
+        std::vector<const MeshDraw*> casters;
         for (const MeshDraw& d : frame.Meshes) {
             const Material& m = d.MaterialRef ? *d.MaterialRef : missing;
             if (!m.CastShadows || m.Transparent)
                 continue;
             auto [centre, radius] = Bounds(d);
-            if (!lightBox.SphereVisible(centre, radius))
-                continue;
-            glUniformMatrix4fv(g.sModel, 1, GL_FALSE, d.Model.m.data());
-            const auto& b = g.Meshes[std::size_t(d.Mesh)];
-            glBindVertexArray(b.Vao);
-            glDrawElements(GL_TRIANGLES, b.Count, GL_UNSIGNED_INT, nullptr);
-            ++_stats.DrawCalls;
-            ++_stats.ShadowCasters;
+            if (lightBox.SphereVisible(centre, radius))
+                casters.push_back(&d);
         }
+        // One instanced draw per mesh kind.
+        std::stable_sort(casters.begin(), casters.end(),
+                         [](const MeshDraw* a, const MeshDraw* b) { return a->Mesh < b->Mesh; });
+        std::vector<Instance> instances;
+        instances.reserve(casters.size());
+        for (const MeshDraw* d : casters)
+            instances.push_back(MakeInstance(d->Model));
+        g.UploadInstances(instances);
+        for (std::size_t i = 0; i < casters.size();) {
+            std::size_t j = i;
+            while (j < casters.size() && casters[j]->Mesh == casters[i]->Mesh)
+                ++j;
+            g.DrawInstances(casters[i]->Mesh, i, j - i);
+            ++_stats.DrawCalls;
+            i = j;
+        }
+        _stats.ShadowCasters = int(casters.size());
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -559,11 +608,7 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
         glBindTexture(GL_TEXTURE_2D, g.ShadowTex);
         glActiveTexture(GL_TEXTURE0);
 
-        auto drawMesh = [&](const MeshDraw& d) {
-            const Material& m = d.MaterialRef ? *d.MaterialRef : missing;
-            glUniformMatrix4fv(g.uModel, 1, GL_FALSE, d.Model.m.data());
-            auto nm = NormalMatrix(d.Model);
-            glUniformMatrix3fv(g.uNormalMatrix, 1, GL_FALSE, nm.data());
+        auto setMaterial = [&](const Material& m) {
             glUniform4f(g.uColor, m.Color.r, m.Color.g, m.Color.b, m.Color.a);
             glUniform3f(g.uEmission, m.Emission.r, m.Emission.g, m.Emission.b);
             glUniform1f(g.uRim, m.Rim);
@@ -571,14 +616,10 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
             GLuint tex = m.Texture.empty() ? 0 : g.MaterialTexture(_dataDir, m.Texture);
             glUniform1i(g.uUseTex, tex ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, tex ? tex : g.WhiteTex);
-            const auto& b = g.Meshes[std::size_t(d.Mesh)];
-            glBindVertexArray(b.Vao);
-            glDrawElements(GL_TRIANGLES, b.Count, GL_UNSIGNED_INT, nullptr);
-            ++_stats.DrawCalls;
-            ++_stats.Meshes;
         };
 
         glDisable(GL_BLEND);
+        std::vector<const MeshDraw*> opaque;
         std::vector<std::pair<float, const MeshDraw*>> transparent;
         Frustum view(proj.ViewProjection());
         for (const MeshDraw& d : frame.Meshes) {
@@ -594,7 +635,40 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
                 transparent.emplace_back((c - cam.Position).SqrMagnitude(), &d);
                 continue;
             }
-            drawMesh(d);
+            opaque.push_back(&d);
+        }
+        std::stable_sort(transparent.begin(), transparent.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        // Opaque meshes of one material and one mesh kind go in one instanced draw; the
+        // transparent ones follow one by one, farthest first.
+        auto materialOf = [&](const MeshDraw* d) -> const Material* {
+            return d->MaterialRef ? d->MaterialRef.get() : &missing;
+        };
+        std::stable_sort(opaque.begin(), opaque.end(), [&](const MeshDraw* a, const MeshDraw* b) {
+            const Material *ma = materialOf(a), *mb = materialOf(b);
+            return ma != mb ? std::less<const Material*>()(ma, mb) : a->Mesh < b->Mesh;
+        });
+        std::vector<Instance> instances;
+        instances.reserve(opaque.size() + transparent.size());
+        for (const MeshDraw* d : opaque)
+            instances.push_back(MakeInstance(d->Model));
+        for (const auto& t : transparent)
+            instances.push_back(MakeInstance(t.second->Model));
+        g.UploadInstances(instances);
+        const Material* current = nullptr;
+        for (std::size_t i = 0; i < opaque.size();) {
+            const Material* m = materialOf(opaque[i]);
+            std::size_t j = i;
+            while (j < opaque.size() && materialOf(opaque[j]) == m &&
+                   opaque[j]->Mesh == opaque[i]->Mesh)
+                ++j;
+            if (m != current)
+                setMaterial(*m);
+            current = m;
+            g.DrawInstances(opaque[i]->Mesh, i, j - i);
+            ++_stats.DrawCalls;
+            _stats.Meshes += int(j - i);
+            i = j;
         }
 
         // Lines: flat ribbons facing the camera, unlit.
@@ -621,12 +695,14 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         if (!transparent.empty()) {
-            std::stable_sort(transparent.begin(), transparent.end(),
-                             [](const auto& a, const auto& b) { return a.first > b.first; });
             glUseProgram(g.Lit);
             glDepthMask(GL_FALSE);
-            for (const auto& [dist, d] : transparent)
-                drawMesh(*d);
+            for (std::size_t i = 0; i < transparent.size(); ++i) {
+                setMaterial(*materialOf(transparent[i].second));
+                g.DrawInstances(transparent[i].second->Mesh, opaque.size() + i, 1);
+                ++_stats.DrawCalls;
+                ++_stats.Meshes;
+            }
             glDepthMask(GL_TRUE);
         }
 
