@@ -3,8 +3,9 @@
 //
 // A primary-button click presses it (other mouse buttons are ignored); submit (key or pad)
 // presses it and then shows the pressed state for the colour fade duration before returning
-// to the state it is in by then (counted over the frames the scene delivers, at once with a
-// zero duration). Pressing does nothing while it is not active or not interactable.
+// to the state it is in by then (at once with a zero duration). The wait is counted on the
+// scene's update delta, which equals real time because the game never scales time; switching
+// the button off drops it. Pressing does nothing while it is not active or not interactable.
 #include "engine/ui/events/EventHandlers.h"
 #include "ui/controls/CustomSelectable.h"
 
