@@ -383,43 +383,48 @@ TEST_F(PhysicsSystemTest, RopeLinksMeasuredAtCreationHoldTheirLength) {
     EXPECT_LT(ball.GetTransform().Position().y, 5.0f - 1.0f);  // it did fall and hang
 }
 
-// The arrangement a level builds: a walking character whose heavy ball follows on a spring
-// joint, with a rope of light linked bodies from the ball to the character's shackle (its last
-// joint held by a second spring). The character walks, turns, leaps to the ball and launches
-// it, all at the fixed 50 Hz step; the rope must neither explode nor visibly stretch.
+// The arrangement a level builds: a walking character whose ball follows on a spring joint,
+// with a rope of light, weightless linked bodies kept under the ball's object, its last joint
+// held at the character's shackle by a second, stiff spring. The character walks, turns,
+// leaps toward the ball and launches it, all at the fixed 50 Hz step; the rope must neither
+// explode nor visibly stretch.
 TEST_F(PhysicsSystemTest, BallOnARopeBehindAWalkingCharacterStaysStable) {
     Floor();
-    GameObject& player = Make("Player", {0, 1, 0});
+    GameObject& player = Make("Player", {0, 0, 0});
     auto& capsule = player.AddComponent<CapsuleCollider>();
-    capsule.SetRadius(0.4f);
-    capsule.SetHeight(2.0f);
+    capsule.SetRadius(0.35f);
+    capsule.SetHeight(1.8f);
+    capsule.SetCenter({0, 0.9f, 0});
     auto& body = player.AddComponent<Rigidbody>();
-    body.SetMass(2);
-    body.SetDrag(6);
+    body.SetMass(3);
+    body.SetDrag(7);
     body.SetConstraints(FreezeRotation);
-    const Vector3 shackle = {0, 0, -0.5f};  // behind the character, in its local space
-    Make("Shackle", {0, 1, -0.5f}, &player);
+    const Vector3 shackle = {0, 0.85f, 0};  // in the character's local space
 
-    GameObject& ball = Ball({0, 0.5f, -3.0f}, 0.5f, 10.0f);
+    GameObject& ball = Ball({0, 0.6f, -2.5f}, 0.6f, 3.0f);
     auto* ballBody = ball.GetComponent<Rigidbody>();
-    ballBody->SetDrag(1);
+    ballBody->SetDrag(0.5f);
+    ballBody->SetAngularDrag(0.5f);
+    ballBody->SetConstraints(FreezeRotation);
     auto& leash = ball.AddComponent<SpringJoint>();
     leash.SetConnectedBody(&body);
-    leash.SetSpring(400);
-    leash.SetDamper(20);
-    leash.SetMaxDistance(3.0f);
+    leash.SetSpring(90);
+    leash.SetDamper(2);
+    const float MAX_DISTANCE = 2.6f;
+    leash.SetMaxDistance(MAX_DISTANCE);
 
-    // The rope runs straight from the ball's centre to the shackle.
-    const int LINKS = 8;
-    const Vector3 from = {0, 0.5f, -3.0f}, to = {0, 1, -0.5f};
-    const float SEGMENT = Vector3::Distance(from, to) / float(LINKS + 1);
+    const int LINKS = 7;
+    const float SEGMENT = 0.42f;
+    const Vector3 from = ball.GetTransform().Position(), to = shackle;
     std::vector<GameObject*> rope{&ball};
     for (int i = 1; i <= LINKS; ++i) {
-        GameObject& joint = Make("RopeJoint", from + (to - from) * (float(i) / float(LINKS + 1)));
-        joint.AddComponent<SphereCollider>().SetRadius(0.05f);
+        GameObject& joint = Make("RopeLink", from + (to - from) * (float(i) / float(LINKS)), &ball);
         auto& link = joint.AddComponent<Rigidbody>();
-        link.SetMass(0.1f);
-        link.SetDrag(0.5f);
+        link.SetMass(0.05f);
+        link.SetDrag(3);
+        link.SetAngularDrag(1);
+        link.SetUseGravity(false);
+        link.SetConstraints(FreezeRotation);
         auto& segment = joint.AddComponent<RopeLink>();
         segment.SetConnectedBody(rope.back()->GetComponent<Rigidbody>());
         segment.SetLength(SEGMENT);
@@ -428,13 +433,11 @@ TEST_F(PhysicsSystemTest, BallOnARopeBehindAWalkingCharacterStaysStable) {
     auto& ropeEnd = rope.back()->AddComponent<SpringJoint>();
     ropeEnd.SetConnectedBody(&body);
     ropeEnd.SetConnectedAnchor(shackle);
-    ropeEnd.SetSpring(200);
-    ropeEnd.SetDamper(2);
+    ropeEnd.SetSpring(400);
+    ropeEnd.SetDamper(4);
+    ropeEnd.SetMaxDistance(0.02f);
 
-    float worstStretch = 0, worstSpeed = 0, highestPlayer = 0, worstLeash = 0;
-    auto leashLength = [&] {
-        return Vector3::Distance(ball.GetTransform().Position(), player.GetTransform().Position());
-    };
+    float worstStretch = 0, worstSpeed = 0, highestPlayer = 0, worstEnd = 0;
     auto frame = [&](Vector3 walk) {
         if (!(walk == Vector3::Zero()))
             body.AddForce(walk, ForceMode::VelocityChange);
@@ -446,20 +449,31 @@ TEST_F(PhysicsSystemTest, BallOnARopeBehindAWalkingCharacterStaysStable) {
         for (GameObject* o : rope)
             worstSpeed = std::max(worstSpeed, o->GetComponent<Rigidbody>()->Velocity().Magnitude());
         highestPlayer = std::max(highestPlayer, player.GetTransform().Position().y);
-        worstLeash = std::max(worstLeash, leashLength());
+        worstEnd =
+            std::max(worstEnd, Vector3::Distance(rope.back()->GetTransform().Position(),
+                                                 player.GetTransform().TransformPoint(shackle)));
+    };
+    auto leashLength = [&] {
+        return Vector3::Distance(ball.GetTransform().Position(), player.GetTransform().Position());
     };
     for (int i = 0; i < 120; ++i)  // two seconds forward at about 4 m/s
-        frame({0, 0, 0.4f});
+        frame({0, 0, 0.45f});
+    EXPECT_LT(leashLength(), MAX_DISTANCE + 0.5f);  // the ball is dragged along behind
+    EXPECT_GT(ball.GetTransform().Position().z, 0.5f);
     for (int i = 0; i < 60; ++i)  // a sharp turn to the right
-        frame({0.4f, 0, 0});
-    // The leap toward the ball and the launch away from the character along the same line.
+        frame({0.45f, 0, 0});
+    EXPECT_LT(worstEnd, 0.3f);  // walking keeps the rope on the shackle
+    // The leap toward the ball (stronger the farther it is) and, a moment later, the launch
+    // away from the character along the line recorded when the finger was lifted.
     Vector3 toBall = ball.GetTransform().Position() - player.GetTransform().Position();
     toBall.y = 0;
-    body.AddForce(toBall * 3.0f, ForceMode::VelocityChange);
-    for (int i = 0; i < 10; ++i)
+    body.AddForce(toBall * 6.0f, ForceMode::VelocityChange);
+    for (int i = 0; i < 9; ++i)
         frame(Vector3::Zero());
-    ballBody->AddForce(toBall.Normalized() * 15.0f, ForceMode::VelocityChange);
-    for (int i = 0; i < 180; ++i)
+    ballBody->AddForce(toBall * 6.5f, ForceMode::VelocityChange);
+    float launched = ballBody->Velocity().Magnitude();
+    EXPECT_GT(launched, 10.0f);
+    for (int i = 0; i < 240; ++i)
         frame(Vector3::Zero());
 
     for (GameObject* o : rope) {
@@ -467,10 +481,14 @@ TEST_F(PhysicsSystemTest, BallOnARopeBehindAWalkingCharacterStaysStable) {
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
     }
     EXPECT_LT(worstStretch, SEGMENT * 1.1f);  // no segment visibly longer than its length
-    EXPECT_LT(worstSpeed, 40.0f);             // a launch at 15 m/s, not an explosion
-    EXPECT_LT(highestPlayer, 1.5f);           // the rope never flings the character up
-    EXPECT_LT(worstLeash, 3.0f + 0.5f);       // the launch stretches the springs for a moment
-    EXPECT_LT(leashLength(), 3.0f + 0.05f);   // and after the launch it is caught again
+    EXPECT_LT(worstSpeed, 2.0f * launched);   // the rope whips, but pumps in no energy
+    // The launch stretches the rope end's spring for a moment, and it pulls back.
+    EXPECT_LT(worstEnd, 1.5f);
+    EXPECT_LT(Vector3::Distance(rope.back()->GetTransform().Position(),
+                                player.GetTransform().TransformPoint(shackle)),
+              0.1f);
+    EXPECT_LT(highestPlayer, 0.3f);                  // and never flings the character up
+    EXPECT_LT(leashLength(), MAX_DISTANCE + 0.05f);  // after the launch the ball is caught
     EXPECT_LT(ballBody->Velocity().Magnitude(), 1.0f);
 }
 
