@@ -27,6 +27,9 @@ GameObject& Scene::NewObject(std::string name, Transform* parent, bool building)
     if (parent && &parent->GetGameObject().GetScene() != this)
         throw std::logic_error("[Scene] the parent of a new object must belong to scene \"" +
                                _name + "\"");
+    if (parent && parent->GetGameObject()._destroyed)
+        throw std::logic_error("[Scene] \"" + parent->Name() +
+                               "\" is being destroyed and cannot take a new child");
     std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
     GameObject& object = *owned;
     object._building = building;

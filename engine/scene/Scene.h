@@ -31,8 +31,8 @@ public:
     SceneManager* Manager() const { return _manager; }
 
     /// A new active object at the origin, the last root (or last child of `parent`, which
-    /// must belong to this scene). In a loaded scene its components get Awake/OnEnable as
-    /// they are added.
+    /// must belong to this scene and not be under destruction: std::logic_error). In a loaded
+    /// scene its components get Awake/OnEnable as they are added.
     GameObject& CreateGameObject(std::string name, Transform* parent = nullptr);
 
     /// Root objects in order.

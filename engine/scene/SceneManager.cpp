@@ -317,8 +317,18 @@ Scene& SceneManager::CreateScene(const std::string& name) {
 }
 
 void SceneManager::UnloadNow(Scene& scene) {
-    for (Transform* root : std::vector<Transform*>(scene._roots))
-        DestroyNow(root->GetGameObject());
+    // Callbacks of the objects going away may move other roots elsewhere or make new ones in
+    // this scene: every pass re-reads the roots, and destroys only what is still here.
+    for (int pass = 0; pass < UNLOAD_PASSES && !scene._roots.empty(); ++pass) {
+        std::vector<core::Ref<GameObject>> roots;
+        roots.reserve(scene._roots.size());
+        for (Transform* root : scene._roots)
+            roots.push_back(root->GetGameObject().SelfRef());
+        for (auto& ref : roots)
+            if (GameObject* o = ref.Get(); o && &o->GetScene() == &scene && !o->_destroyed)
+                DestroyNow(*o);
+    }
+    // What callbacks still create after that is freed with the scene, without callbacks.
     scene._loaded = false;
     if (_persistent == &scene)
         _persistent = nullptr;
@@ -368,6 +378,9 @@ void SceneManager::DontDestroyOnLoad(GameObject& object) {
     Scene& from = root.GetGameObject().GetScene();
     if (&from == _persistent)
         return;
+    if (root.GetGameObject()._destroyed)
+        throw std::logic_error("[SceneManager] \"" + root.Name() +
+                               "\" is being destroyed and cannot move to the persistent scene");
     std::vector<GameObject*> subtree;
     Lifecycle::CollectSubtree(root.GetGameObject(), subtree);
     root.Detach();

@@ -66,6 +66,9 @@ public:
     static constexpr const char* PERSISTENT_SCENE = "DontDestroyOnLoad";
     /// Objects built per frame while a scene loads.
     static constexpr int OBJECTS_PER_FRAME = 2000;
+    /// Unloading a scene destroys its roots, then again those its objects' callbacks made
+    /// meanwhile, at most this many times.
+    static constexpr int UNLOAD_PASSES = 8;
 
     SceneManager(assets::AssetDatabase& assets, const assets::TypeRegistry& registry);
     /// Unloads every scene (components get OnDisable / OnDestroy).
@@ -93,7 +96,8 @@ public:
     /// Loaded scenes in load order, the persistent scene first.
     std::vector<Scene*> LoadedScenes() const;
     Scene& PersistentScene() const { return *_persistent; }
-    /// Moves a root object (with its children) to the persistent scene.
+    /// Moves the object's root (with its children) to the persistent scene; a logic_error for
+    /// an object whose destruction is under way.
     void DontDestroyOnLoad(GameObject& object);
 
     // ---- objects ----

@@ -152,6 +152,12 @@ void Transform::AttachTo(Transform* parent) {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent)
         return;
+    // While an object is torn down its callbacks run over a fixed list of its subtree: moving
+    // anything into or out of that subtree then would leave a parent or child freed under it.
+    if (_gameObject->_destroyed || (parent && parent->_gameObject->_destroyed))
+        throw std::logic_error("[Transform] cannot parent \"" + Name() + "\"" +
+                               (parent ? " under \"" + parent->Name() + "\"" : std::string()) +
+                               ": an object being destroyed cannot change its hierarchy");
     if (parent && parent->IsChildOf(*this))
         throw std::logic_error("[Transform] cannot parent \"" + Name() + "\" under \"" +
                                parent->Name() + "\", which is itself or one of its children");

@@ -67,7 +67,9 @@ public:
     /// Re-parents (nullptr makes it a root of its current scene, or of the parent's scene).
     /// With `worldPositionStays` the world position, rotation and scale are kept and the
     /// local values recomputed; without it the local values are kept. The object becomes the
-    /// last child. Parenting to itself or to a descendant throws std::logic_error.
+    /// last child. Parenting to itself or to a descendant throws std::logic_error, and so does
+    /// re-parenting an object, or parenting under one, whose destruction is under way (from
+    /// the OnDisable / OnDestroy of the objects being destroyed).
     /// Activation follows the new parent (components are told).
     void SetParent(Transform* parent, bool worldPositionStays = true);
 

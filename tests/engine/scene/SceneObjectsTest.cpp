@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -147,6 +149,76 @@ TEST_F(SceneObjects, DestroyingASiblingDuringTheUpdateWalkIsDeferred) {
     EXPECT_FALSE(victimRef);
     ASSERT_EQ(root.GetTransform().ChildCount(), 2);
     EXPECT_EQ(root.GetTransform().GetChild(1).Name(), "S2");
+}
+
+// Runs `Try` from its OnDestroy and keeps what it refused.
+class DestroyTimeAttempt : public Component {
+public:
+    std::function<void(GameObject& self)> Try;
+    std::vector<std::string>* Refused = nullptr;
+    static void Describe(assets::TypeBuilder<DestroyTimeAttempt>&) {}
+
+protected:
+    void OnDestroy() override {
+        try {
+            Try(GetGameObject());
+        } catch (const std::logic_error& e) {
+            Refused->push_back(e.what());
+        }
+    }
+};
+
+TEST_F(SceneObjects, AnObjectBeingDestroyedCannotChangeItsHierarchy) {
+    // Each attempt, made while the object and its child are being torn down, would leave a
+    // freed parent or child behind if it went through.
+    using Attempt = std::function<void(GameObject & self, GameObject & outsider)>;
+    const std::vector<std::pair<const char*, Attempt>> attempts = {
+        {"pull a live object in",
+         [](GameObject& self, GameObject& outsider) {
+             outsider.GetTransform().SetParent(&self.GetTransform());
+         }},
+        {"let a dying child out",
+         [](GameObject& self, GameObject& outsider) {
+             self.GetTransform().GetChild(0).SetParent(&outsider.GetTransform());
+         }},
+        {"make itself a root",
+         [](GameObject& self, GameObject&) { self.GetTransform().GetChild(0).SetParent(nullptr); }},
+        {"add a new child",
+         [](GameObject& self, GameObject&) {
+             self.GetScene().CreateGameObject("Late", &self.GetTransform());
+         }},
+        {"instantiate under itself",
+         [this](GameObject& self, GameObject& outsider) {
+             manager.Instantiate(outsider, &self.GetTransform());
+         }},
+        {"move to the persistent scene",
+         [this](GameObject& self, GameObject&) { manager.DontDestroyOnLoad(self); }},
+    };
+    for (const auto& [what, attempt] : attempts) {
+        GameObject& doomed = Make("Doomed");
+        GameObject& child = Make("Child", &doomed);
+        GameObject& outsider = Make("Outsider");
+        std::vector<std::string> refused;
+        auto& probe = doomed.AddComponent<DestroyTimeAttempt>();
+        probe.Refused = &refused;
+        probe.Try = [&, attempt = attempt](GameObject& self) { attempt(self, outsider); };
+        core::Ref<GameObject> childRef = child.SelfRef();
+        std::size_t persistentBefore = manager.PersistentScene().ObjectCount();
+
+        Destroy(doomed);
+        manager.EndOfFrame();
+
+        ASSERT_EQ(refused.size(), 1u) << what;
+        EXPECT_NE(refused[0].find("destroy"), std::string::npos) << what << ": " << refused[0];
+        EXPECT_FALSE(childRef) << what;
+        EXPECT_EQ(outsider.GetTransform().Parent(), nullptr) << what;
+        EXPECT_EQ(outsider.GetTransform().ChildCount(), 0) << what;
+        EXPECT_EQ(scene->RootObjects(), (std::vector<GameObject*>{&outsider})) << what;
+        EXPECT_EQ(scene->ObjectCount(), 1u) << what;
+        EXPECT_EQ(manager.PersistentScene().ObjectCount(), persistentBefore) << what;
+        Destroy(outsider);
+        manager.EndOfFrame();
+    }
 }
 
 TEST_F(SceneObjects, ParentingKeepsWorldPlacementOnlyWhenAsked) {

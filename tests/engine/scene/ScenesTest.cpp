@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
@@ -259,6 +260,41 @@ TEST_F(Scenes, DestroyInsideOnDestroyIsHandledInTheSameFrame) {
     Destroy(a);
     manager.EndOfFrame();
     EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(Scenes, AnUnloadSparesRootsMovedAwayMeanwhileAndDestroysObjectsMadeMeanwhile) {
+    class Rescuer : public Component {
+    public:
+        std::function<void()> Act;
+
+    protected:
+        void OnDestroy() override { Act(); }
+    };
+    GameObject& source = manager.PersistentScene().CreateGameObject("Late");
+    source.SetActive(false);
+    source.AddComponent<Recorder>();
+    Scene& doomed = manager.CreateScene("Doomed");
+    GameObject& first = doomed.CreateGameObject("First");
+    GameObject& kept = doomed.CreateGameObject("Kept");
+    kept.AddComponent<Recorder>();
+    // While the first root goes, the second is moved to the persistent scene and a new object
+    // is made in the scene being unloaded (still the active one).
+    first.AddComponent<Rescuer>().Act = [&] {
+        manager.DontDestroyOnLoad(kept);
+        manager.Instantiate(source).SetActive(true);
+    };
+    Journal().clear();
+
+    auto op = manager.UnloadSceneAsync("Doomed");
+    RunUntilDone(*op);
+    ASSERT_FALSE(op->Failed()) << op->Error();
+
+    EXPECT_EQ(&kept.GetScene(), &manager.PersistentScene());
+    EXPECT_EQ(manager.GetSceneByName("Doomed"), nullptr);
+    // Kept starts in the frame's update, is never torn down; the late copy is, in full.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Kept.Start", "Late.Awake", "Late.OnEnable",
+                                                   "Late.OnDisable", "Late.OnDestroy"}));
+    EXPECT_EQ(RecorderNames(true), (std::vector<std::string>{"Late", "Kept"}));
 }
 
 TEST_F(Scenes, TemplateInstancesInASceneFileAreCopiesWithTheirOverrides) {
