@@ -4,6 +4,7 @@
 #include "game/ecs/core/EcsMainBootstrap.h"
 #include "game/ecs/save/SaveGameSystem.h"
 #include "game/ecs/systems/GameInitializeSystem.h"
+#include "game/ecs/systems/GameStageSystem.h"
 #include "game/ecs/systems/InstantiateSystem.h"
 #include "game/ecs/systems/IsAvailableSetViewSystem.h"
 #include "game/ecs/systems/LevelStartSystem.h"
@@ -35,7 +36,7 @@ void EcsInstaller::BindSystems(Container& container) {
     // InstantiateSystem, ElapsedTimeSystem, EnemyTargetSystem, PlayerPickUpSystem,
     // PlayerTakeHitSystem and TriggersDistanceSystem after PlayerMovementSystem,
     // DelayCleanUpSystem, LevelEndSystem and GamePauseSystem after RopeViewSystem,
-    // GameStageSystem and CleanUpSystem after SaveGameSystem.
+    // CleanUpSystem after GameStageSystem.
     container.BindInterfacesAndSelfTo<IsAvailableSetViewSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<GameInitializeSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<InstantiateSystem>().AsSingle();
@@ -54,6 +55,7 @@ void EcsInstaller::BindSystems(Container& container) {
                 system, [world, state](ecs::save::SaveGameSystem* s) { delete s; });
         })
         .AsSingle();
+    container.BindInterfacesAndSelfTo<GameStageSystem>().AsSingle();
 }
 
 }  // namespace game::composition

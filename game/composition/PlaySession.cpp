@@ -127,14 +127,20 @@ void PlaySession::Start(const std::string& sceneName) {
     _world = _game->GetContainer().Resolve<engine::ecs::World>();
 }
 
-void PlaySession::ProcessPointerEvents(
-    engine::core::Vector2 screen, const std::vector<engine::input::PointerEvent>& pointers,
-    const std::vector<engine::input::NavigationEvent>& navigation, float unscaledTime) {
+void PlaySession::DispatchUiEvents(engine::core::Vector2 screen,
+                                   const std::vector<engine::input::PointerEvent>& pointers,
+                                   const std::vector<engine::input::NavigationEvent>& navigation,
+                                   float unscaledTime) {
     if (!_game)
         return;
     auto events = _game->GetContainer().Resolve<engine::ui::events::EventSystem>();
     events->Process(*_desc.Scenes, screen, pointers, navigation, unscaledTime);
-    // Swipe detectors placed in the level listen to the same pointers.
+    ObservePointers(pointers);
+}
+
+void PlaySession::ObservePointers(const std::vector<engine::input::PointerEvent>& pointers) {
+    if (!_game)
+        return;
     for (auto* swipes : _desc.Scenes->FindObjectsOfType<input::SwipeManager>())
         swipes->Process(pointers);
 }

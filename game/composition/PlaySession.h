@@ -8,8 +8,9 @@
 // on the Local layer. Starting builds the level's entities and puts the level start on the
 // player; the first Tick() spawns the player and the ball and starts the level.
 //
-// Frame use (main thread): ProcessPointerEvents() in the UI-event stage (the scene's event
-// system hands them to the touch pad), Tick() in the update stage (one pipeline pass).
+// Frame use (main thread): the UI-event stage hands the pointer events to the touch pad
+// (the scene's event system, see DispatchUiEvents), Tick() in the update stage runs one
+// pipeline pass.
 // Destroying the session disposes the game context (pipeline, world) before the services.
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -68,12 +69,17 @@ public:
     void Start(const std::string& sceneName);
     bool IsStarted() const { return _game != nullptr; }
 
-    /// The frame's pointer and navigation events, through the scene's event system, at
-    /// `screen` pixels. `unscaledTime` in seconds. Nothing before Start().
-    void ProcessPointerEvents(engine::core::Vector2 screen,
-                              const std::vector<engine::input::PointerEvent>& pointers,
-                              const std::vector<engine::input::NavigationEvent>& navigation,
-                              float unscaledTime);
+    /// The frame's pointer and navigation events through the touch pad's event system, at
+    /// `screen` pixels (`unscaledTime` in seconds), then to the swipe detectors. For hosts that
+    /// do not run the UI event system themselves (tests, tools); the executable's UI stage
+    /// hands the events to the current event system, the pad's, and calls ObservePointers.
+    /// Nothing before Start().
+    void DispatchUiEvents(engine::core::Vector2 screen,
+                          const std::vector<engine::input::PointerEvent>& pointers,
+                          const std::vector<engine::input::NavigationEvent>& navigation,
+                          float unscaledTime);
+    /// The frame's pointer events for the swipe detectors placed in the level.
+    void ObservePointers(const std::vector<engine::input::PointerEvent>& pointers);
     /// One pipeline pass (errors are logged by the context and the next frame runs again).
     void Tick();
 
