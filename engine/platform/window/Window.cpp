@@ -220,6 +220,18 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
                 if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which))
                     _sdl->Pads.push_back(p);
                 continue;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                // Here `which` is the instance id; every handle we hold on the pad is let go.
+                for (auto it = _sdl->Pads.begin(); it != _sdl->Pads.end();) {
+                    SDL_Joystick* j = SDL_GameControllerGetJoystick(*it);
+                    if (j && SDL_JoystickInstanceID(j) == e.cdevice.which) {
+                        SDL_GameControllerClose(*it);
+                        it = _sdl->Pads.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                continue;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 pe.Kind = e.type == SDL_CONTROLLERBUTTONDOWN ? PlatformEventKind::PadButtonDown
