@@ -1,0 +1,248 @@
+// Headless frame time of Level_1: the executable's own run (app::RunApp with its modules and
+// frame loop) for 3,000 frames while a scripted finger walks the player in circles, lets go
+// every 150 frames (leap, launch, swing) and touches down again. Each frame is timed from the
+// start of one frame to the start of the next, so the figures cover every stage of the loop.
+// The second case adds 200 enemies to the level before its composition starts, so they are
+// linked, simulated and animated like the placed ones.
+//   build/playassets-release/bench/game/bench_game
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/AppModule.h"
+#include "app/AppOptions.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/input/Input.h"
+#include "engine/scene/SceneContextObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/time/FrameClock.h"
+#include "game/composition/GameTypes.h"
+#include "game/composition/PlaySession.h"
+#include "utils/services/IAnalyticsService.h"
+
+namespace {
+
+using engine::core::Vector2;
+using engine::core::Vector3;
+using Clock = std::chrono::steady_clock;
+
+constexpr int FRAMES = 3000;
+constexpr int EXTRA_ENEMIES = 200;
+constexpr const char* LEVEL = "Level_1";
+
+std::string SourceDir() {
+    const char* dir = std::getenv("BALLAST_SOURCE_DIR");
+    return dir ? dir : BALLAST_SOURCE_DIR;
+}
+
+// Places `count` enemies on a staggered grid over the level's open ground (its local frame:
+// x across, z along the screen), keeping clear of the placed enemies, the blocks and the
+// start points, before the level's entities are built.
+class CrowdModule final : public app::AppModule {
+public:
+    explicit CrowdModule(int count) : _count(count) {}
+    std::string Name() const override { return "bench crowd"; }
+    void Start(app::AppRuntime& rt) override {
+        if (_count == 0)
+            return;
+        engine::scene::Scene* scene = rt.Scenes.GetSceneByName(LEVEL);
+        engine::scene::GameObject* level = scene ? scene->Find("Level") : nullptr;
+        if (!level)
+            throw std::runtime_error("bench: Level_1 has no Level object");
+        auto enemy = rt.Assets.Load<engine::scene::Template>("templates/Enemy.json");
+        // Clearance from a placed enemy (two capsule radii and a little) or block (half its
+        // diagonal and a capsule radius).
+        struct Taken {
+            Vector3 At;
+            float Clearance;
+        };
+        std::vector<Taken> taken;
+        engine::scene::Transform& frame = level->GetTransform();
+        for (auto* t : rt.Scenes.FindObjectsOfType<engine::scene::Transform>()) {
+            const engine::scene::GameObject& o = t->GetGameObject();
+            if (o.CompareTag("Enemy"))
+                taken.push_back({frame.InverseTransformPoint(t->Position()), 0.85f});
+            else if (o.CompareTag("DestrictableObstacle"))
+                taken.push_back({frame.InverseTransformPoint(t->Position()), 1.25f});
+        }
+        // Staggered rows 0.7 apart, 0.82 between neighbours: capsules of 0.4 never overlap.
+        int placed = 0;
+        for (int row = 0; row < 40 && placed < _count; ++row) {
+            const float z = -5.2f + 0.7f * float(row);
+            if (z > 9.4f)
+                break;
+            const float shift = row % 2 ? 0.41f : 0.0f;
+            for (int col = 0; col < 13 && placed < _count; ++col) {
+                const Vector3 local{-4.51f + 0.82f * float(col) + shift, 0, z};
+                if (local.x > 4.55f)
+                    continue;
+                bool clear = true;
+                for (const Taken& t : taken)
+                    clear =
+                        clear && Vector3::Distance(Vector3(t.At.x, 0, t.At.z), local) > t.Clearance;
+                if (!clear)
+                    continue;
+                rt.Scenes.Instantiate(enemy->Root(), frame.TransformPoint(local),
+                                      frame.Rotation() * engine::core::Quaternion::Euler(0, 180, 0),
+                                      &frame);
+                ++placed;
+            }
+        }
+        if (placed < _count)
+            throw std::runtime_error("bench: room for only " + std::to_string(placed) + " enemies");
+    }
+
+private:
+    int _count;
+};
+
+class NoAnalytics final : public utils::services::IAnalyticsService {
+public:
+    void SendRequest(const std::string&) override {}
+};
+
+// Composes the level when no module of the build did (its "[GAME CONTEXT]" has not run; the
+// game's types are registered the same way, only when the build lacks them), the way the
+// executable's game module does: the touch pad's events in the UI stage, one pipeline
+// pass in the update stage.
+class SessionModule final : public app::AppModule {
+public:
+    std::string Name() const override { return "bench session"; }
+    void RegisterTypes(engine::assets::TypeRegistry& registry) override {
+        if (!registry.Find("PlayerView"))
+            game::composition::RegisterGameTypes(registry);
+    }
+    void Start(app::AppRuntime& rt) override {
+        auto* marker = rt.Scenes.FindContext(game::composition::PlaySession::GAME_CONTEXT);
+        if (marker && marker->HasRun())
+            return;
+        game::composition::PlaySessionDesc d;
+        d.Scenes = &rt.Scenes;
+        d.Assets = &rt.Assets;
+        d.Tweens = &rt.Tweens;
+        d.Clock = &_clock;
+        d.Analytics = std::make_shared<NoAnalytics>();
+        _session = std::make_unique<game::composition::PlaySession>(d);
+        _session->Start(LEVEL);
+        rt.Loop.AddPass(app::FrameStage::UiEvents, "bench touch pad",
+                        [this, &rt](const engine::time::FrameTime& t) {
+                            _session->DispatchUiEvents(rt.ScreenSize(), rt.Input.PointerEvents(),
+                                                       rt.Input.NavigationEvents(),
+                                                       float(t.UnscaledTime));
+                        });
+        rt.Loop.AddPass(app::FrameStage::Update, "bench pipeline",
+                        [this](const engine::time::FrameTime&) {
+                            _clock.Advance();
+                            _session->Tick();
+                        });
+    }
+    void Shutdown() override { _session.reset(); }
+
+private:
+    engine::time::FixedStepClock _clock{1.0f / 60.0f};
+    std::unique_ptr<game::composition::PlaySession> _session;
+};
+
+// The finger: 110 frames of dragging round a circle, then 40 frames lifted.
+class FingerAndStopwatchModule final : public app::AppModule {
+public:
+    explicit FingerAndStopwatchModule(std::vector<double>& frameMs) : _frameMs(frameMs) {}
+    std::string Name() const override { return "bench finger"; }
+    void Start(app::AppRuntime& rt) override {
+        rt.Loop.AddPass(app::FrameStage::PlatformEvents, "bench finger",
+                        [this, &rt](const engine::time::FrameTime&) {
+                            const Clock::time_point now = Clock::now();
+                            if (_started)
+                                _frameMs.push_back(
+                                    std::chrono::duration<double, std::milli>(now - _last).count());
+                            _started = true;
+                            _last = now;
+                            Touch(rt);
+                        });
+    }
+
+private:
+    void Touch(app::AppRuntime& rt) {
+        const long frame = rt.FrameNumber();
+        const long phase = frame % 150;
+        const Vector2 screen = rt.ScreenSize();
+        const Vector2 origin{screen.x * 0.5f, screen.y * 0.4f};
+        const float angle = float(frame) * 0.05f;
+        const Vector2 finger =
+            origin + Vector2{std::cos(angle), std::sin(angle)} * (screen.x * 0.1f);
+        engine::input::PointerEvent e;
+        e.PointerId = 0;
+        if (phase == 0) {
+            e.Phase = engine::input::PointerPhase::Down;
+            e.Position = origin;
+        } else if (phase < 110) {
+            e.Phase = engine::input::PointerPhase::Drag;
+            e.Position = finger;
+            e.Delta = finger - _previous;
+        } else if (phase == 110) {
+            e.Phase = engine::input::PointerPhase::Up;
+            e.Position = _previous;
+        } else {
+            return;
+        }
+        _previous = e.Position;
+        rt.Input.Inject(e);
+    }
+
+    std::vector<double>& _frameMs;
+    Clock::time_point _last;
+    bool _started = false;
+    Vector2 _previous;
+};
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
+}
+
+void LevelFrames(benchmark::State& state) {
+    const int extra = int(state.range(0));
+    const std::string source = SourceDir();
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("ballast-bench-game-" + std::to_string(extra));
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        frameMs.clear();
+        app::AppOptions options =
+            app::ParseOptions({"--headless", "--scene", LEVEL, "--frames",
+                               std::to_string(FRAMES + 1), "--data-dir", data.string()});
+        app::AppModules modules = app::MakeAppModules();
+        modules.insert(modules.begin(), std::make_unique<CrowdModule>(extra));
+        modules.push_back(std::make_unique<SessionModule>());
+        modules.push_back(std::make_unique<FingerAndStopwatchModule>(frameMs));
+        if (app::RunApp(options, source, std::move(modules)) != 0) {
+            state.SkipWithError("the level did not run (see the log)");
+            break;
+        }
+    }
+    std::filesystem::remove_all(data);
+    if (frameMs.empty())
+        return;
+    state.counters["frames"] = double(frameMs.size());
+    state.counters["median_ms"] = Percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = Percentile(frameMs, 0.99);
+    state.counters["max_ms"] = Percentile(frameMs, 1.0);
+}
+BENCHMARK(LevelFrames)
+    ->ArgName("extraEnemies")
+    ->Arg(0)
+    ->Arg(EXTRA_ENEMIES)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
