@@ -1,6 +1,7 @@
 #include "app/AppModules.h"
 
 #include "app/DemoModule.h"
+#include "app/GameModule.h"
 #include "app/UiModule.h"
 
 namespace app {
@@ -13,6 +14,8 @@ AppModules MakeAppModules() {
     modules.push_back(std::make_unique<UiModule>());
     // Game modules (the project composition, scene initialisers, trace members) are added
     // here, after the demo, in the order they must start.
+    // The playable core: composes a game scene given by --scene.
+    modules.push_back(std::make_unique<GameModule>());
     return modules;
 }
 
