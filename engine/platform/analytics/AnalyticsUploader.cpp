@@ -18,6 +18,29 @@ namespace {
 bool IsRecord(const nlohmann::json& j) {
     return j.is_object() && j.contains("id") && j["id"].is_string();
 }
+// The host of an http(s) address: after the scheme and any user part, up to the port or path.
+std::string HostOf(const std::string& address) {
+    std::size_t start = address.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    std::size_t end = address.find_first_of("/?#", start);
+    std::string authority =
+        address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (auto at = authority.rfind('@'); at != std::string::npos)
+        authority.erase(0, at + 1);
+    if (!authority.empty() && authority.front() == '[')
+        return authority.substr(0, authority.find(']') + 1);
+    return authority.substr(0, authority.find(':'));
+}
+// Plain http stays on this machine, so the key in the request never crosses a network.
+bool IsLoopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "[::1]")
+        return true;
+    // 127.0.0.0/8 as a dotted quad; "127.0.0.1.example" is a name, not that address.
+    if (host.rfind("127.", 0) != 0 || host.find_first_not_of("0123456789.") != std::string::npos)
+        return false;
+    return std::count(host.begin(), host.end(), '.') == 3 && host.find("..") == std::string::npos &&
+           host.back() != '.';
+}
 void AppendLine(const std::string& path, const std::string& line) {
     const std::string dir = Files::DirectoryOf(path);
     if (!dir.empty())
@@ -79,6 +102,11 @@ AnalyticsUploader::AnalyticsUploader(engine::platform::http::HttpClient& client,
     if (endpoint.rfind("http://", 0) != 0 && endpoint.rfind("https://", 0) != 0)
         throw std::invalid_argument(
             "[AnalyticsUploader] setting Endpoint must be an http:// or https:// address");
+    // Every batch carries the API key; over plain http it would cross the network readable.
+    if (endpoint.rfind("http://", 0) == 0 && !IsLoopbackHost(HostOf(endpoint)))
+        throw std::invalid_argument(
+            "[AnalyticsUploader] setting Endpoint must be https:// (plain http:// only to this "
+            "machine)");
     if (_settings.QueueFile.empty())
         throw std::invalid_argument("[AnalyticsUploader] setting QueueFile is empty");
     if (_settings.BatchSize < 1 || _settings.BatchSize > 10000)

@@ -34,7 +34,7 @@ struct AnalyticsUploaderSettings {
     /// The queue file's usual name inside the data directory.
     static constexpr const char* DEFAULT_QUEUE_FILE = "analytics-queue.jsonl";
 
-    std::string Endpoint;   // http:// or https:// address, required
+    std::string Endpoint;   // https:// address (http:// only to a loopback host), required
     std::string QueueFile;  // path in the data directory, required
     int BatchSize = 50;     // 1..10000
     double RetrySeconds = 30.0;

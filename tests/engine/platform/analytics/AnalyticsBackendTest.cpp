@@ -380,6 +380,9 @@ TEST_F(UploaderTest, InvalidSettingsAreRefusedByName) {
     };
     const Case cases[] = {
         {[](auto& s) { s.Endpoint = "ftp://x"; }, "Endpoint"},
+        {[](auto& s) { s.Endpoint = "http://collector.example/batch"; }, "Endpoint"},
+        {[](auto& s) { s.Endpoint = "http://127.0.0.1@collector.example/batch"; }, "Endpoint"},
+        {[](auto& s) { s.Endpoint = "http://127.0.0.1.example:80/batch"; }, "Endpoint"},
         {[](auto& s) { s.QueueFile.clear(); }, "QueueFile"},
         {[](auto& s) { s.BatchSize = 0; }, "BatchSize"},
         {[](auto& s) { s.RetrySeconds = 0; }, "RetrySeconds"},
@@ -393,6 +396,15 @@ TEST_F(UploaderTest, InvalidSettingsAreRefusedByName) {
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST_F(UploaderTest, PlainHttpIsAcceptedOnlyForThisMachine) {
+    for (const char* endpoint : {"https://collector.example/batch", "http://localhost:8080/batch",
+                                 "http://127.0.0.1/batch", "http://[::1]:9/batch"}) {
+        auto s = Settings();
+        s.Endpoint = endpoint;
+        EXPECT_NO_THROW(AnalyticsUploader(client, s, ApiKey("k"))) << endpoint;
     }
 }
 
