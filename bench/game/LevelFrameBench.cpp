@@ -1,9 +1,9 @@
-// Headless frame time of Level_1: the executable's own run (app::RunApp with its modules and
-// frame loop) for 3,000 frames while a scripted finger walks the player in circles, lets go
-// every 150 frames (leap, launch, swing) and touches down again. Each frame is timed from the
-// start of one frame to the start of the next, so the figures cover every stage of the loop.
-// The second case adds 200 enemies to the level before its composition starts, so they are
-// linked, simulated and animated like the placed ones.
+// Headless frame time of Level_1: the executable's own run (app::RunApp with its modules, the
+// game module composing the level, and its frame loop) for 3,000 frames while a scripted finger
+// walks the player in circles, lets go every 150 frames (leap, launch, swing) and touches down
+// again. Each frame is timed from the start of one frame to the start of the next, so the figures
+// cover every stage of the loop. The second case adds 200 enemies to the level before its
+// composition starts, so they are linked, simulated and animated like the placed ones.
 //   build/playassets-release/bench/game/bench_game
 #include <benchmark/benchmark.h>
 
@@ -21,13 +21,9 @@
 #include "app/AppOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/input/Input.h"
-#include "engine/scene/SceneContextObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "engine/time/FrameClock.h"
-#include "game/composition/GameTypes.h"
-#include "game/composition/PlaySession.h"
-#include "utils/services/IAnalyticsService.h"
+#include "game/ecs/views/PlayerView.h"
 
 namespace {
 
@@ -105,57 +101,11 @@ private:
     int _count;
 };
 
-class NoAnalytics final : public utils::services::IAnalyticsService {
-public:
-    void SendRequest(const std::string&) override {}
-};
-
-// Composes the level when no module of the build did (its "[GAME CONTEXT]" has not run; the
-// game's types are registered the same way, only when the build lacks them), the way the
-// executable's game module does: the touch pad's events in the UI stage, one pipeline
-// pass in the update stage.
-class SessionModule final : public app::AppModule {
-public:
-    std::string Name() const override { return "bench session"; }
-    void RegisterTypes(engine::assets::TypeRegistry& registry) override {
-        if (!registry.Find("PlayerView"))
-            game::composition::RegisterGameTypes(registry);
-    }
-    void Start(app::AppRuntime& rt) override {
-        auto* marker = rt.Scenes.FindContext(game::composition::PlaySession::GAME_CONTEXT);
-        if (marker && marker->HasRun())
-            return;
-        game::composition::PlaySessionDesc d;
-        d.Scenes = &rt.Scenes;
-        d.Assets = &rt.Assets;
-        d.Tweens = &rt.Tweens;
-        d.Clock = &_clock;
-        d.Analytics = std::make_shared<NoAnalytics>();
-        _session = std::make_unique<game::composition::PlaySession>(d);
-        _session->Start(LEVEL);
-        rt.Loop.AddPass(app::FrameStage::UiEvents, "bench touch pad",
-                        [this, &rt](const engine::time::FrameTime& t) {
-                            _session->DispatchUiEvents(rt.ScreenSize(), rt.Input.PointerEvents(),
-                                                       rt.Input.NavigationEvents(),
-                                                       float(t.UnscaledTime));
-                        });
-        rt.Loop.AddPass(app::FrameStage::Update, "bench pipeline",
-                        [this](const engine::time::FrameTime&) {
-                            _clock.Advance();
-                            _session->Tick();
-                        });
-    }
-    void Shutdown() override { _session.reset(); }
-
-private:
-    engine::time::FixedStepClock _clock{1.0f / 60.0f};
-    std::unique_ptr<game::composition::PlaySession> _session;
-};
-
 // The finger: 110 frames of dragging round a circle, then 40 frames lifted.
 class FingerAndStopwatchModule final : public app::AppModule {
 public:
-    explicit FingerAndStopwatchModule(std::vector<double>& frameMs) : _frameMs(frameMs) {}
+    FingerAndStopwatchModule(std::vector<double>& frameMs, double& walkedMetres)
+        : _frameMs(frameMs), _walked(walkedMetres) {}
     std::string Name() const override { return "bench finger"; }
     void Start(app::AppRuntime& rt) override {
         rt.Loop.AddPass(app::FrameStage::PlatformEvents, "bench finger",
@@ -167,6 +117,7 @@ public:
                             _started = true;
                             _last = now;
                             Touch(rt);
+                            Measure(rt);
                         });
     }
 
@@ -198,7 +149,22 @@ private:
         rt.Input.Inject(e);
     }
 
+    // How far the player went, so a run in which the level did not play shows.
+    void Measure(app::AppRuntime& rt) {
+        auto* player = rt.Scenes.FindObjectOfType<game::ecs::views::PlayerView>();
+        if (!player)
+            return;
+        const Vector3 at = player->GetTransform().Position();
+        if (_seenPlayer)
+            _walked += Vector3::Distance(at, _lastPlayer);
+        _seenPlayer = true;
+        _lastPlayer = at;
+    }
+
     std::vector<double>& _frameMs;
+    double& _walked;
+    bool _seenPlayer = false;
+    Vector3 _lastPlayer;
     Clock::time_point _last;
     bool _started = false;
     Vector2 _previous;
@@ -215,15 +181,16 @@ void LevelFrames(benchmark::State& state) {
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("ballast-bench-game-" + std::to_string(extra));
     std::vector<double> frameMs;
+    double walked = 0;
     for (auto _ : state) {
         frameMs.clear();
+        walked = 0;
         app::AppOptions options =
             app::ParseOptions({"--headless", "--scene", LEVEL, "--frames",
                                std::to_string(FRAMES + 1), "--data-dir", data.string()});
         app::AppModules modules = app::MakeAppModules();
         modules.insert(modules.begin(), std::make_unique<CrowdModule>(extra));
-        modules.push_back(std::make_unique<SessionModule>());
-        modules.push_back(std::make_unique<FingerAndStopwatchModule>(frameMs));
+        modules.push_back(std::make_unique<FingerAndStopwatchModule>(frameMs, walked));
         if (app::RunApp(options, source, std::move(modules)) != 0) {
             state.SkipWithError("the level did not run (see the log)");
             break;
@@ -236,6 +203,7 @@ void LevelFrames(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(frameMs, 0.5);
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
     state.counters["max_ms"] = Percentile(frameMs, 1.0);
+    state.counters["player_walked_m"] = walked;
 }
 BENCHMARK(LevelFrames)
     ->ArgName("extraEnemies")
