@@ -211,7 +211,9 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
     long current = 0;
     bool quit = false;
     bool screenshotFailed = false;
+    bool screenshotWritten = false;
     const long frames = o.Frames > 0 ? o.Frames : (o.Headless ? 60 : -1);
+    // -1: a run without an end takes the frame on which it is closed.
     const long shotFrame = o.ScreenshotFrame >= 0 ? o.ScreenshotFrame : frames - 1;
     auto screen = [&]() -> Vector2 {
         if (window)
@@ -300,9 +302,11 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         if (!renderer)
             return;
         renderer->Render(frame, screen());
-        if (!o.Screenshot.empty() && current == shotFrame) {
+        if (!o.Screenshot.empty() && !screenshotWritten &&
+            (current == shotFrame || (shotFrame < 0 && quit))) {
             try {
                 engine::render::WritePng(renderer->ReadPixels(), o.Screenshot);
+                screenshotWritten = true;
             } catch (const std::exception&) {
                 screenshotFailed = true;
                 throw;
@@ -345,6 +349,13 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         Log::Info("ballast: closed after " + std::to_string(current) + " frames");
     else
         Log::Info("ballast: ran " + std::to_string(current) + " headless frames");
+    if (!o.Screenshot.empty() && !screenshotWritten && !screenshotFailed) {
+        // Closed before the asked frame: saying nothing would pass for a written picture.
+        Log::Error("[ballast] no screenshot written to " + o.Screenshot + ": the run ended after " +
+                   std::to_string(current) + " frames" +
+                   (shotFrame >= 0 ? ", before frame " + std::to_string(shotFrame) : ""));
+        return 1;
+    }
     return screenshotFailed ? 1 : 0;
 }
 

@@ -191,8 +191,9 @@ TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
 }
 
 // A stop from outside ends the run cleanly after the current frame: exit code 0, every frame's
-// trace line written whole, no error. In a window SDL turns TERM into the same quit event as the
-// close button; headless, the run hears TERM itself.
+// trace line written whole, no error, and a screenshot without a frame number taken on the last
+// frame. In a window SDL turns TERM into the same quit event as the close button; headless, the
+// run hears TERM itself. A screenshot whose frame never came is an error, not a silent success.
 TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
     const bool haveXvfb = Shell("command -v xvfb-run >/dev/null 2>&1") == 0;
     struct Case {
@@ -200,24 +201,33 @@ TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
         const char* Args;  // with no frame limit (or an unreachable one): only the stop ends it
         const char* Done;  // the closing log line, before its frame count
         bool Window;
+        const char* Screenshot;  // "" for none, else the flag's value after the file
+        int Code;
     };
     const Case cases[] = {
-        {"headless", " --headless --frames 100000000", "ran ", false},
-        {"window", " --size 270x480", "closed after ", true},  // last: it may be skipped
+        {"headless", " --headless --frames 100000000", "ran ", false, "", 0},
+        // Last: without xvfb-run they are skipped.
+        {"window, shot at the close", " --size 270x480", "closed after ", true, "@", 0},
+        {"window, shot frame never reached", " --size 270x480", "closed after ", true, "@100000000",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         if (c.Window && !haveXvfb)
-            GTEST_SKIP() << "xvfb-run is not installed: the window case did not run";
-        std::string trace = Tmp("stop.jsonl"), log = Tmp("stop.log");
-        std::string inner = "ASAN_OPTIONS=detect_leaks=0 " + Exe() + c.Args + " --trace " + trace +
-                            " & pid=$!; sleep 3; kill -TERM $pid; wait $pid";
+            GTEST_SKIP() << "xvfb-run is not installed: the window cases did not run";
+        std::string trace = Tmp("stop.jsonl"), log = Tmp("stop.log"), shot = Tmp("stop.png");
+        std::remove(shot.c_str());
+        std::string shotArg;
+        if (*c.Screenshot)
+            shotArg =
+                " --screenshot " + shot + (std::string(c.Screenshot) == "@" ? "" : c.Screenshot);
+        std::string inner = "ASAN_OPTIONS=detect_leaks=0 " + Exe() + c.Args + shotArg +
+                            " --trace " + trace + " & pid=$!; sleep 3; kill -TERM $pid; wait $pid";
         std::string cmd = std::string("timeout 120 ") +
                           (c.Window ? "xvfb-run -a -s '-screen 0 1280x1024x24' " : "") + "sh -c '" +
                           inner + "' >" + log + " 2>&1";
-        ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
+        ASSERT_EQ(Shell(cmd), c.Code) << Slurp(log);
         std::string text = Slurp(log);
-        EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
         auto at = text.find(c.Done);
         ASSERT_NE(at, std::string::npos) << text;
         long frames = std::stol(text.substr(at + std::string(c.Done).size()));
@@ -225,7 +235,22 @@ TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
         auto lines = ReadTrace(trace);  // throws on a torn last line
         ASSERT_EQ(long(lines.size()), frames);
         EXPECT_EQ(lines.back()["frame"], frames - 1);
-        for (const auto& p : {trace, log})
+        if (c.Code == 0) {
+            EXPECT_EQ(text.find("[error]"), std::string::npos) << text;
+            if (*c.Screenshot) {
+                auto img = engine::render::ReadPng(shot);
+                EXPECT_EQ(img.Width, 270);
+                EXPECT_EQ(img.Height, 480);
+            }
+        } else {
+            EXPECT_NE(text.find("[error] [ballast] no screenshot written to " + shot +
+                                ": the run ended after " + std::to_string(frames) +
+                                " frames, before frame 100000000"),
+                      std::string::npos)
+                << text;
+            EXPECT_FALSE(std::ifstream(shot).good());
+        }
+        for (const auto& p : {trace, log, shot})
             std::remove(p.c_str());
     }
 }
