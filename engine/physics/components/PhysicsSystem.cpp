@@ -151,6 +151,12 @@ struct PhysicsSystem::Impl {
         return s;
     }
 
+    // A joint anchor given in an object's local space, in its body's frame (which has the
+    // object's position and rotation but no scale).
+    static Vector3 InBodyFrame(const scene::Transform& t, Vector3 local) {
+        return Vector3::Scale(t.LossyScale(), local);
+    }
+
     void Teleport(BodyBinding& b, const scene::Transform& t) {
         Vector3 p = t.Position();
         Quaternion q = t.Rotation();
@@ -317,8 +323,9 @@ struct PhysicsSystem::Impl {
         d.Connected = HandleOfBody(other);
         if (d.Body.IsNull() || (other && d.Connected.IsNull()))
             return;  // a body is not simulated (yet): no joint this step
-        d.Anchor = j.Anchor();
-        d.ConnectedAnchor = j.ConnectedAnchor();
+        d.Anchor = InBodyFrame(j.GetTransform(), j.Anchor());
+        d.ConnectedAnchor =
+            other ? InBodyFrame(other->GetTransform(), j.ConnectedAnchor()) : j.ConnectedAnchor();
         d.Spring = j.Spring();
         d.Damper = j.Damper();
         d.MinDistance = j.MinDistance();
@@ -350,8 +357,8 @@ struct PhysicsSystem::Impl {
         d.BodyB = HandleOfBody(j.ConnectedBody());
         if (d.BodyA.IsNull() || d.BodyB.IsNull())
             return;
-        d.AnchorA = j.Anchor();
-        d.AnchorB = j.ConnectedAnchor();
+        d.AnchorA = InBodyFrame(j.GetTransform(), j.Anchor());
+        d.AnchorB = InBodyFrame(j.ConnectedBody()->GetTransform(), j.ConnectedAnchor());
         auto& binding = Joints[j.InstanceId()];
         binding.Seen = true;
         bool same = World.IsValid(binding.Handle) && binding.Link.BodyA == d.BodyA &&
@@ -366,8 +373,8 @@ struct PhysicsSystem::Impl {
         } else {
             const scene::Transform& a = j.GetTransform();
             const scene::Transform& b = j.ConnectedBody()->GetTransform();
-            d.MaxDistance =
-                Vector3::Distance(a.TransformPoint(d.AnchorA), b.TransformPoint(d.AnchorB));
+            d.MaxDistance = Vector3::Distance(a.Position() + a.Rotation() * d.AnchorA,
+                                              b.Position() + b.Rotation() * d.AnchorB);
         }
         try {
             binding.Owner = j.SelfRef<scene::Component>();

@@ -13,6 +13,7 @@ public:
     void SetConnectedBody(Rigidbody* body) {
         _connectedBody = body ? body->SelfRef<Rigidbody>() : core::Ref<Rigidbody>();
     }
+    /// In this object's local space and the connected body's, scaled with them.
     core::Vector3 Anchor() const { return _anchor; }
     void SetAnchor(core::Vector3 anchor) { _anchor = anchor; }
     core::Vector3 ConnectedAnchor() const { return _connectedAnchor; }

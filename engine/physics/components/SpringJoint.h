@@ -14,10 +14,11 @@ public:
     void SetConnectedBody(Rigidbody* body) {
         _connectedBody = body ? body->SelfRef<Rigidbody>() : core::Ref<Rigidbody>();
     }
-    /// In this object's local space.
+    /// In this object's local space (scaled with it).
     core::Vector3 Anchor() const { return _anchor; }
     void SetAnchor(core::Vector3 anchor) { _anchor = anchor; }
-    /// In the connected body's local space (world space without a connected body).
+    /// In the connected body's local space, scaled with it (world space without a connected
+    /// body).
     core::Vector3 ConnectedAnchor() const { return _connectedAnchor; }
     void SetConnectedAnchor(core::Vector3 anchor) { _connectedAnchor = anchor; }
     /// N/m and N*s/m, >= 0.

@@ -334,6 +334,7 @@ TEST_F(PhysicsSystemTest, SpringJointHoldsTheBallAndCanBeReconnected) {
     player.AddComponent<SphereCollider>().SetRadius(0.3f);
     player.AddComponent<Rigidbody>().SetIsKinematic(true);
     GameObject& other = Make("Other", {0, 0, 20});
+    other.GetTransform().SetLocalScale({1, 6, 1});  // anchors are local, so they scale too
     other.AddComponent<Rigidbody>().SetIsKinematic(true);
     GameObject& ball = Ball({1.5f, 0, 0}, 0.4f, 8.0f);
     auto* rb = ball.GetComponent<Rigidbody>();
@@ -353,7 +354,13 @@ TEST_F(PhysicsSystemTest, SpringJointHoldsTheBallAndCanBeReconnected) {
     joint.SetConnectedBody(other.GetComponent<Rigidbody>());
     joint.SetConnectedAnchor({0, 1, 0});
     Frames(8.0f);
-    EXPECT_LT(Vector3::Distance(ball.GetTransform().Position(), {0, 1, 20}), 2.0f + 0.05f);
+    float farthest = 0;  // over a further second, as the ball may still swing round
+    for (int i = 0; i < 60; ++i) {
+        physics.Step(FRAME);
+        farthest =
+            std::max(farthest, Vector3::Distance(ball.GetTransform().Position(), {0, 6, 20}));
+    }
+    EXPECT_LT(farthest, 2.0f + 0.05f);
 }
 
 TEST_F(PhysicsSystemTest, RopeLinksMeasuredAtCreationHoldTheirLength) {
