@@ -163,38 +163,14 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
             script = engine::input::ScriptedInput::Load(o.InputFile);
         if (!o.TraceFile.empty())
             trace = std::make_unique<TraceWriter>(o.TraceFile);
-        if (!o.Scene.empty() && o.Scene != "Demo") {
-            // Loading runs over frames; step it to the end here so frame 0 shows the scene.
-            auto op = scenes.LoadSceneAsync(o.Scene);
-            for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
-                scenes.EndOfFrame();
-            if (!op->IsDone() || op->Failed())
-                throw std::runtime_error(
-                    "[ballast] scene '" + o.Scene + "' failed to load: " +
-                    (op->IsDone() ? op->Error() : std::string("it never finished")));
-        }
     } catch (const std::exception& e) {
         Log::Error(e.what());
         return 1;
     }
 
+    // Opened after the modules have started and the start scene has loaded.
     std::unique_ptr<engine::platform::window::Window> window;
     std::unique_ptr<engine::render::GlRenderer> renderer;
-    if (!o.Headless) {
-        try {
-            engine::platform::window::WindowDesc desc;
-            desc.Width = o.Width;
-            desc.Height = o.Height;
-            window = std::make_unique<engine::platform::window::Window>(desc);
-            renderer = std::make_unique<engine::render::GlRenderer>(assetsDir + "/assets");
-            Log::Info("ballast: OpenGL " + renderer->Version() + " on " + renderer->RendererName());
-        } catch (const std::exception& e) {
-            renderer.reset();
-            window.reset();
-            Log::Error(e.what());
-            return 1;
-        }
-    }
 
     // Headless runs, and window runs given an explicit --fixed-dt, step a fixed clock so a
     // script and a screenshot frame always meet the same state.
@@ -293,6 +269,36 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         } catch (const std::exception& e) {
             Log::Error("[ballast] module '" + m->Name() + "' failed to start: " + e.what());
             started.Add(*m);  // it may have started things before it threw
+            return 1;
+        }
+    }
+
+    // The start scene loads after the modules have started, so the hooks they set on the scene
+    // manager (injection, scene contexts) see its objects.
+    if (!o.Scene.empty() && o.Scene != "Demo") {
+        // Loading runs over frames; step it to the end here so frame 0 shows the scene.
+        auto op = scenes.LoadSceneAsync(o.Scene);
+        for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
+            scenes.EndOfFrame();
+        if (!op->IsDone() || op->Failed()) {
+            Log::Error("[ballast] scene '" + o.Scene + "' failed to load: " +
+                       (op->IsDone() ? op->Error() : std::string("it never finished")));
+            return 1;
+        }
+    }
+
+    if (!o.Headless) {
+        try {
+            engine::platform::window::WindowDesc desc;
+            desc.Width = o.Width;
+            desc.Height = o.Height;
+            window = std::make_unique<engine::platform::window::Window>(desc);
+            renderer = std::make_unique<engine::render::GlRenderer>(assetsDir + "/assets");
+            Log::Info("ballast: OpenGL " + renderer->Version() + " on " + renderer->RendererName());
+        } catch (const std::exception& e) {
+            renderer.reset();
+            window.reset();
+            Log::Error(e.what());
             return 1;
         }
     }

@@ -18,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/prefs/PrefsStore.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 using namespace app;
 using engine::core::LogCapture;
@@ -37,8 +39,10 @@ public:
         : _name(std::move(name)), _journal(journal), _throwOnStart(throwOnStart) {}
     std::string Name() const override { return _name; }
     void Start(AppRuntime& rt) override {
+        // The start scene loads after the modules start, so their scene hooks meet its objects.
         _journal.Events.push_back(_name + " start, scene " +
-                                  (rt.Options.Scene.empty() ? "-" : rt.Options.Scene));
+                                  (rt.Options.Scene.empty() ? "-" : rt.Options.Scene) +
+                                  (rt.Scenes.GetActiveScene() ? ", already loaded" : ""));
         if (_throwOnStart)
             throw std::runtime_error("no level data");
         rt.Loop.AddPass(FrameStage::Update, _name, [this, &rt](const auto&) {
