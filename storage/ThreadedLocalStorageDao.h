@@ -12,7 +12,9 @@
 //
 // Load() runs on the calling thread: the main file if it exists, else the backup; the
 // temporary file is never read. A main file that cannot be parsed is logged at error level
-// and the backup's record is returned when the backup parses (nothing otherwise). An error
+// and the backup's record is returned when the backup parses (nothing otherwise). A file that
+// cannot be parsed stays as it is, and a copy is kept as "<file>.damaged": the next saves
+// rotate it out. An error
 // while reading an existing file reaches the caller as a FileError.
 //
 // Remove() deletes the main and backup files (not the temporary one) and does not stop a save
@@ -242,8 +244,10 @@ private:
             return std::make_shared<T>(
                 utils::storage::JsonSerializer::Deserialize<T>(text, *_state->Settings));
         } catch (const std::exception& e) {
+            const std::string copy = utils::storage::FileHandling::KeepDamagedCopy(path, text);
             engine::core::Log::Error("[ThreadedLocalStorageDao] Could not read '" + path +
-                                     "': " + e.what());
+                                     "': " + e.what() +
+                                     (copy.empty() ? "" : "; a copy is kept as '" + copy + "'"));
             return nullptr;
         }
     }

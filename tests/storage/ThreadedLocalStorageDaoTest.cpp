@@ -290,6 +290,10 @@ TEST(ThreadedLocalStorageDao, LoadFallsBackToTheBackup) {
         if (c.Main) {
             EXPECT_EQ(Read(p.Main), *c.Main) << c.Name << ": the damaged file is left as it is";
         }
+        if (c.Logged) {
+            EXPECT_EQ(Read(p.Main + ".damaged"), *c.Main) << c.Name << ": and a copy kept aside";
+            Files::Delete(p.Main + ".damaged");
+        }
     }
     // Neither file readable: nothing, and the error is logged.
     Files::WriteAtomic(p.Main, "garbage");
@@ -297,6 +301,8 @@ TEST(ThreadedLocalStorageDao, LoadFallsBackToTheBackup) {
     LogCapture log;
     EXPECT_EQ(s.Dao.Load(), nullptr);
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
+    EXPECT_EQ(Read(p.Main + ".damaged"), "garbage");
+    EXPECT_EQ(Read(p.Old + ".damaged"), "garbage");
 }
 
 // What an interrupted file task leaves behind, and what Load() makes of it.

@@ -61,4 +61,15 @@ void FileHandling::SyncDirectoryOf(const std::string& filePath) {
     }
 }
 
+std::string FileHandling::KeepDamagedCopy(const std::string& path, const std::string& contents) {
+    const std::string copy = path + DAMAGED_SUFFIX;
+    try {
+        Files::WriteAtomic(copy, contents);
+        return copy;
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+        return "";
+    }
+}
+
 }  // namespace utils::storage

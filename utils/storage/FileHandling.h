@@ -28,6 +28,13 @@ public:
     static void DeleteIfExists(const std::string& path);
     /// Flushes the entries of the directory holding `filePath` (after renames). Logs.
     static void SyncDirectoryOf(const std::string& filePath);
+
+    static constexpr const char* DAMAGED_SUFFIX = ".damaged";
+    /// Keeps `contents`, the bytes read from a file that is not a valid record, as
+    /// `path` + ".damaged" (replacing an older copy), so the next save, which replaces the
+    /// file, does not destroy what may still be recovered by hand. The file itself is left
+    /// alone. Returns the copy's path, or "" when it could not be written (logged).
+    static std::string KeepDamagedCopy(const std::string& path, const std::string& contents);
 };
 
 }  // namespace utils::storage

@@ -12,7 +12,8 @@
 // Save() never throws: failures go to the error log, and since the file is replaced through a
 // temporary file and a rename, a failed or interrupted save leaves the previous record whole.
 // Load() returns nullptr for a missing file, and for a file that is not a valid record (also
-// logged at error level, naming the file and the fault; the file is left as it is). An error
+// logged at error level, naming the file and the fault; the file is left as it is and a copy
+// is kept as "<file>.damaged", since the caller's next save replaces it). An error
 // while reading an existing file reaches the caller as a FileError.
 #include <memory>
 #include <string>
@@ -66,8 +67,10 @@ public:
             return std::make_shared<T>(
                 JsonSerializer::Deserialize<T>(text, FieldSerializerSettings()));
         } catch (const std::exception& e) {
+            const std::string copy = FileHandling::KeepDamagedCopy(_filePath, text);
             engine::core::Log::Error("[LocalStorageDao] Could not read '" + _filePath +
-                                     "': " + e.what());
+                                     "': " + e.what() +
+                                     (copy.empty() ? "" : "; a copy is kept as '" + copy + "'"));
             return nullptr;
         }
     }

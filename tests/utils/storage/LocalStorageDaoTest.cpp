@@ -90,8 +90,15 @@ TEST(LocalStorageDao, InvalidContentLoadsNothingLogsTheFileAndKeepsIt) {
         EXPECT_EQ(dao.Load(), nullptr) << text;
         ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u) << text;
         EXPECT_NE(log.Texts(LogLevel::Error)[0].find(dao.GetPath()), std::string::npos);
+        EXPECT_NE(log.Texts(LogLevel::Error)[0].find(dao.GetPath() + ".damaged"),
+                  std::string::npos);
         EXPECT_EQ(Files::ReadAll(dao.GetPath()), text);
+        EXPECT_EQ(Files::ReadAll(dao.GetPath() + ".damaged"), text);
     }
+    // The service then saves a new record over the damaged file; the copy survives that.
+    dao.Save(Settings{});
+    EXPECT_NE(dao.Load(), nullptr);
+    EXPECT_EQ(Files::ReadAll(dao.GetPath() + ".damaged"), R"({"Index":"x"})");
 }
 
 TEST(LocalStorageDao, FailedSaveIsLoggedNotThrownAndKeepsThePreviousRecord) {
