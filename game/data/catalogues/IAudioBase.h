@@ -10,7 +10,8 @@ namespace game::data::catalogues {
 class IAudioBase {
 public:
     virtual ~IAudioBase() = default;
-    /// The sound of the first entry named exactly `key`; throws std::runtime_error
+    /// The sound of the first entry named exactly `key` (null when that entry names no asset);
+    /// throws std::runtime_error
     /// "[AudioBase] Can't find AudioClip with name: <key>" when none is.
     virtual std::shared_ptr<engine::audio::AudioClip> Get(const std::string& key) const = 0;
 };

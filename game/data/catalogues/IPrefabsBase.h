@@ -10,7 +10,8 @@ namespace game::data::catalogues {
 class IPrefabsBase {
 public:
     virtual ~IPrefabsBase() = default;
-    /// The template of the first entry named exactly `prefabName`; throws std::runtime_error
+    /// The template of the first entry named exactly `prefabName` (null when that entry names no
+    /// asset); throws std::runtime_error
     /// "[PrefabsBase] Can't find prefab with name: <name>" when none is.
     virtual std::shared_ptr<engine::scene::Template> Get(const std::string& prefabName) const = 0;
 };
