@@ -60,6 +60,7 @@ TEST(ThreadedStorageCrashLoop, EveryKillLeavesAWholeRecentSnapshot) {
     int everDurable = 0;
     int fromBackup = 0;
     int partialTemporaries = 0;
+    int newestIssued = 0;  // kills after which the snapshot issued last was the one loaded
     int previous = 0;
     for (int k = 0; k < kills; ++k) {
         int pipeFds[2];
@@ -121,12 +122,15 @@ TEST(ThreadedStorageCrashLoop, EveryKillLeavesAWholeRecentSnapshot) {
         EXPECT_EQ(loaded->Count, crashtest::ITEMS) << "kill " << k;
         // Nothing newer than what this child announced (or what was there before it) can exist.
         EXPECT_LE(loaded->Generation, std::max(report.LastIssued, previous)) << "kill " << k;
+        if (loaded->Generation == report.LastIssued)
+            ++newestIssued;
         previous = loaded->Generation;
         everDurable = std::max(everDurable, loaded->Generation);
     }
     EXPECT_GT(everDurable, 0) << "the writer never completed a save";
     std::printf(
-        "crash loop: %d kills, newest generation %d, %d times the main file was missing, "
-        "%d times a temporary file was left\n",
-        kills, everDurable, fromBackup, partialTemporaries);
+        "crash loop: %d kills, newest generation %d, %d loads gave the snapshot issued last "
+        "(the others an earlier whole one), %d times the main file was missing, %d times a "
+        "temporary file was left\n",
+        kills, everDurable, newestIssued, fromBackup, partialTemporaries);
 }
