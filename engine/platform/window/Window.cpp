@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine::platform::window {
@@ -249,7 +250,8 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
                 } else {
                     continue;
                 }
-                pe.AxisValue = pe.AxisValue < -1.0f ? -1.0f : pe.AxisValue;
+                // SDL's axis runs -32768..32767, so one end overshoots by a hair.
+                pe.AxisValue = std::clamp(pe.AxisValue, -1.0f, 1.0f);
                 break;
             default:
                 continue;

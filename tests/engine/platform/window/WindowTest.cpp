@@ -1,0 +1,220 @@
+// SDL's events as the window hands them on: bottom-left pixels, touch-made mouse events dropped,
+// keys and pad input mapped. Needs a display; without one the cases are run again by this binary
+// under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/platform/window/Window.h"
+
+using namespace engine::platform::window;
+
+namespace {
+
+bool HaveDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+SDL_Event Mouse(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = which;
+    return e;
+}
+
+SDL_Event Motion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+SDL_Event PadButtonEvent(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+}
+
+SDL_Event Axis(Uint8 axis, Sint16 value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    return e;
+}
+
+SDL_Event OfType(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+#define NEEDS_DISPLAY() \
+    if (!HaveDisplay()) \
+    GTEST_SKIP() << "needs a display; Window.CasesPassUnderAVirtualDisplay runs it there"
+
+}  // namespace
+
+TEST(Window, CasesPassUnderAVirtualDisplay) {
+    if (HaveDisplay())
+        GTEST_SKIP() << "a display is here: the WindowOnScreen cases run directly";
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string log = testing::TempDir() + "/ballast_window_" + std::to_string(::getpid()) + ".log";
+    // The GL driver and D-Bus keep a few allocations until exit; they are not ours to free.
+    std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " + self +
+        " --gtest_filter='WindowOnScreen.*' >" + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
+    std::remove(log.c_str());
+}
+
+TEST(WindowOnScreen, SdlEventsBecomePlatformEventsWithBottomLeftPixels) {
+    NEEDS_DISPLAY();
+    WindowDesc desc;
+    desc.Width = 540;
+    desc.Height = 960;
+    desc.VSync = false;
+    Window window(desc);
+    ASSERT_EQ(window.PixelWidth(), 540);  // no display scaling under a plain X server
+    ASSERT_EQ(window.PixelHeight(), 960);
+    std::vector<PlatformEvent> drained;
+    window.PollEvents(drained);  // whatever the window system said on opening
+
+    struct Case {
+        const char* What;
+        SDL_Event In;
+        bool Kept;
+        std::function<void(const PlatformEvent&)> Check;
+    };
+    const Case cases[] = {
+        {"left press, y flipped", Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Kind, PlatformEventKind::MouseDown);
+             EXPECT_EQ(e.Button, MouseButton::Left);
+             EXPECT_FLOAT_EQ(e.Position.x, 10);
+             EXPECT_FLOAT_EQ(e.Position.y, 940);
+         }},
+        {"right release", Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 500, 900), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Kind, PlatformEventKind::MouseUp);
+             EXPECT_EQ(e.Button, MouseButton::Right);
+             EXPECT_FLOAT_EQ(e.Position.y, 60);
+         }},
+        {"motion", Motion(270, 0), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Kind, PlatformEventKind::MouseMove);
+             EXPECT_FLOAT_EQ(e.Position.x, 270);
+             EXPECT_FLOAT_EQ(e.Position.y, 960);  // the top edge
+         }},
+        {"mouse press made from a touch",
+         Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, SDL_TOUCH_MOUSEID), false, nullptr},
+        {"mouse motion made from a touch", Motion(10, 20, SDL_TOUCH_MOUSEID), false, nullptr},
+        {"finger down, normalised to pixels", Finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Kind, PlatformEventKind::FingerDown);
+             EXPECT_EQ(e.FingerId, 7);
+             EXPECT_FLOAT_EQ(e.Position.x, 135);
+             EXPECT_FLOAT_EQ(e.Position.y, 240);
+         }},
+        {"finger motion", Finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f), true,
+         [](const PlatformEvent& e) { EXPECT_EQ(e.Kind, PlatformEventKind::FingerMove); }},
+        {"finger up", Finger(SDL_FINGERUP, 7, 0.5f, 0.5f), true,
+         [](const PlatformEvent& e) { EXPECT_EQ(e.Kind, PlatformEventKind::FingerUp); }},
+        {"held escape", KeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, true), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Kind, PlatformEventKind::KeyDown);
+             EXPECT_EQ(e.KeyCode, Key::Escape);
+             EXPECT_TRUE(e.Repeat);
+         }},
+        {"the phone's back key cancels like escape", KeyEvent(SDL_KEYUP, SDLK_AC_BACK), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Kind, PlatformEventKind::KeyUp);
+             EXPECT_EQ(e.KeyCode, Key::Escape);
+         }},
+        {"a key nobody maps", KeyEvent(SDL_KEYDOWN, SDLK_q), true,
+         [](const PlatformEvent& e) { EXPECT_EQ(e.KeyCode, Key::Other); }},
+        {"pad A", PadButtonEvent(SDL_CONTROLLER_BUTTON_A), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Kind, PlatformEventKind::PadButtonDown);
+             EXPECT_EQ(e.Pad, PadButton::A);
+         }},
+        {"stick pushed fully down reads -1 (y up)", Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Axis, PadAxis::LeftY);
+             EXPECT_FLOAT_EQ(e.AxisValue, -1.0f);
+         }},
+        {"stick pushed fully up stays within 1", Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768), true,
+         [](const PlatformEvent& e) { EXPECT_FLOAT_EQ(e.AxisValue, 1.0f); }},
+        {"stick fully left stays within -1", Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768), true,
+         [](const PlatformEvent& e) {
+             EXPECT_EQ(e.Axis, PadAxis::LeftX);
+             EXPECT_FLOAT_EQ(e.AxisValue, -1.0f);
+         }},
+        {"right stick is not navigation", Axis(SDL_CONTROLLER_AXIS_RIGHTX, 20000), false, nullptr},
+        {"quit", OfType(SDL_QUIT), true,
+         [](const PlatformEvent& e) { EXPECT_EQ(e.Kind, PlatformEventKind::Quit); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        SDL_Event in = c.In;
+        ASSERT_EQ(SDL_PushEvent(&in), 1) << SDL_GetError();
+        std::vector<PlatformEvent> out;
+        window.PollEvents(out);
+        ASSERT_EQ(out.size(), c.Kept ? 1u : 0u);
+        if (c.Kept)
+            c.Check(out[0]);
+    }
+}
+
+TEST(WindowOnScreen, BadSizeIsRefusedBeforeAnythingOpens) {
+    NEEDS_DISPLAY();
+    WindowDesc desc;
+    desc.Width = 0;
+    try {
+        Window w(desc);
+        FAIL() << "a 0-wide window opened";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "[Window] size must be positive, got 0x960");
+    }
+}
