@@ -105,7 +105,7 @@ TEST(Window, CasesPassUnderAVirtualDisplay) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 2 tests"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 3 tests"), std::string::npos) << text.str();
     std::remove(log.c_str());
 }
 
@@ -217,4 +217,41 @@ TEST(WindowOnScreen, BadSizeIsRefusedBeforeAnythingOpens) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "[Window] size must be positive, got 0x960");
     }
+}
+
+// A pad plugged in while the game runs is opened, its buttons arrive as platform events, and
+// it is let go when unplugged (SDL's virtual joystick stands in for the device).
+TEST(WindowOnScreen, PadsArePickedUpWhenPluggedAndLetGoWhenUnplugged) {
+    NEEDS_DISPLAY();
+    WindowDesc desc;
+    desc.Width = 200;
+    desc.Height = 200;
+    desc.VSync = false;
+    Window window(desc);
+    std::vector<PlatformEvent> out;
+    window.PollEvents(out);
+
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                          SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    out.clear();
+    window.PollEvents(out);  // the window opens the new pad here
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(id);
+    ASSERT_NE(pad, nullptr) << "the plugged pad was not opened";
+
+    SDL_Joystick* stick = SDL_GameControllerGetJoystick(pad);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1), 0) << SDL_GetError();
+    SDL_JoystickUpdate();
+    out.clear();
+    window.PollEvents(out);
+    bool pressed = false;
+    for (const PlatformEvent& e : out)
+        pressed |= e.Kind == PlatformEventKind::PadButtonDown && e.Pad == PadButton::A;
+    EXPECT_TRUE(pressed) << out.size() << " events, none a press of A";
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    out.clear();
+    window.PollEvents(out);
+    EXPECT_EQ(SDL_GameControllerFromInstanceID(id), nullptr) << "the unplugged pad is still open";
 }
