@@ -13,12 +13,12 @@
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/RopeLink.h"
 #include "engine/physics/components/SphereCollider.h"
+#include "engine/physics/components/SpringJoint.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderers.h"
 #include "engine/scene/SceneContextObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "game/data/catalogues/FxBase.h"
 #include "game/data/catalogues/PrefabsBase.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/CameraView.h"
@@ -26,7 +26,6 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
-#include "game/ecs/views/ViewTypes.h"
 
 namespace {
 
@@ -41,14 +40,9 @@ const std::vector<std::string> LEVEL_FILES = {
     "settings/PrefabsBase.json",   "scenes/Level_1.json",
     "materials/PlayerDamaged.json"};
 
-// The executable's registration. The game's own types are added only while the executable
-// does not name them yet, so the files are always checked against the real classes.
+// The executable's own registration, so the files are checked against what the game runs.
 void RegisterGameTypes(engine::assets::TypeRegistry& registry) {
     app::RegisterTypes(registry, app::MakeAppModules());
-    if (!registry.Find("PlayerView"))
-        game::ecs::views::RegisterViewTypes(registry);
-    if (!registry.Find("PrefabsBase"))
-        game::data::catalogues::RegisterCatalogueTypes(registry);
 }
 
 class LevelData : public ::testing::Test {
@@ -199,10 +193,14 @@ TEST_F(LevelData, TheLevelHasEveryScreenVariableItsSystemsLookUp) {
         Vector3 e = vars->GetTransformPoint(key).EulerAngles();
         EXPECT_NEAR(e.y, 0.0f, 1e-3f) << key;
     }
-    // The ball starts inside the spring's reach of the player.
+    // The ball starts within the reach of its spring to the player's feet, so the level does
+    // not open with a yank.
+    auto ball = assets.Load<engine::scene::Template>("templates/Ball.json");
+    auto* spring = ball->Root().GetComponent<engine::physics::components::SpringJoint>();
+    ASSERT_NE(spring, nullptr);
     const Vector3 p = vars->GetTransformPoint("PlayerStart").Position();
     const Vector3 b = vars->GetTransformPoint("BallStart").Position();
-    EXPECT_LT(Vector3::Distance(p, b), 2.6f);
+    EXPECT_LT(Vector3::Distance(p, b), spring->MaxDistance());
     EXPECT_NE(scenes.FindContext("[GAME CONTEXT]"), nullptr);
 }
 
