@@ -24,6 +24,10 @@ using engine::core::Log;
 
 namespace {
 
+// Metres a kinematic body's transform may move within one fixed step (100 m/s) and still be
+// swept there; a longer move is a teleport.
+constexpr float KINEMATIC_JUMP = 2.0f;
+
 bool SameShape(const world::ShapeDef& a, const world::ShapeDef& b) {
     return a.Type == b.Type && a.Center == b.Center && a.Rotation == b.Rotation &&
            a.HalfExtents == b.HalfExtents && a.Radius == b.Radius && a.Height == b.Height;
@@ -241,8 +245,13 @@ struct PhysicsSystem::Impl {
         }
         b.Members = std::move(refs);
         if (rb._isKinematic) {
-            // Kinematic bodies are swept to their transform every step.
-            World.SetPose(b.Handle, frame.Position(), frame.Rotation());
+            // Kinematic bodies are swept to their transform every step, pushing what is in the
+            // way; a jump too far for any motion (a body placed elsewhere) is a teleport, which
+            // would otherwise hit whatever is at the new place at hundreds of metres a second.
+            if (Vector3::Distance(frame.Position(), b.WrittenPosition) > KINEMATIC_JUMP)
+                World.Teleport(b.Handle, frame.Position(), frame.Rotation());
+            else
+                World.SetPose(b.Handle, frame.Position(), frame.Rotation());
             b.WrittenPosition = frame.Position();
             b.WrittenRotation = frame.Rotation();
         } else {

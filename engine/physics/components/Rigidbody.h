@@ -6,7 +6,8 @@
 // (from its first fixed step after the component is enabled), velocity reads and writes and
 // AddForce act on the simulation at once. Before that, writes are kept and applied when the
 // body is created. Dynamic bodies move their transform after each step; moving the transform
-// from code teleports the body; a kinematic body follows its transform and pushes others.
+// from code teleports the body; a kinematic body follows its transform and pushes others
+// (unless its transform jumps more than 2 m within one fixed step: that is a teleport).
 #include <cstdint>
 
 #include "engine/physics/world/PhysicsTypes.h"

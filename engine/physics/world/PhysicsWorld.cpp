@@ -746,6 +746,25 @@ void PhysicsWorld::SetPose(BodyHandle h, Vector3 position, Quaternion rotation) 
     }
 }
 
+void PhysicsWorld::Teleport(BodyHandle h, Vector3 position, Quaternion rotation) {
+    if (!Finite(position) || !Finite(rotation))
+        Fail("Teleport needs a finite pose");
+    auto& I = *_impl;
+    auto& b = I.Get(h);
+    if (b.Def.Type != BodyType::Kinematic) {
+        SetPose(h, position, rotation);
+        return;
+    }
+    btTransform t = ToBt(position, rotation);
+    b.Def.Position = position;
+    b.Def.Rotation = rotation;
+    b.Motion->setWorldTransform(t);
+    b.Rigid->setWorldTransform(t);
+    b.Rigid->setInterpolationWorldTransform(t);
+    if (b.InWorld)
+        I.World->updateSingleAabb(b.Rigid.get());
+}
+
 Vector3 PhysicsWorld::GetVelocity(BodyHandle h) const {
     const auto& b = _impl->Get(h);
     if (b.Def.Type != BodyType::Dynamic)

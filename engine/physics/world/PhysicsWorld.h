@@ -41,6 +41,9 @@ public:
     Vector3 GetPosition(BodyHandle body) const;
     Quaternion GetRotation(BodyHandle body) const;
     void SetPose(BodyHandle body, Vector3 position, Quaternion rotation);
+    /// Moves any body at once, a kinematic one included: it jumps to the pose without sweeping,
+    /// so it pushes nothing on the way and gains no speed from the jump.
+    void Teleport(BodyHandle body, Vector3 position, Quaternion rotation);
 
     /// Linear velocity in m/s. Kinematic and static bodies read zero and ignore writes.
     Vector3 GetVelocity(BodyHandle body) const;

@@ -262,6 +262,17 @@ TEST_F(PhysicsSystemTest, TransformsMovedByCodeMoveTheirBodies) {
     }
     EXPECT_NEAR(pusher.GetTransform().Position().x, 1.0f, 1e-5f);
     EXPECT_GT(crate.GetTransform().Position().x, 1.9f);
+
+    // Placed far away in one go (as the character at the death scene), a kinematic body
+    // teleports: the crate beside its new place is not struck.
+    pusher.GetTransform().SetPosition({crate.GetTransform().Position().x - 10, 0.5f, -6});
+    Frames(1.0f);  // the crate slides to rest
+    float crateX = crate.GetTransform().Position().x;
+    pusher.GetTransform().SetPosition({crateX - 0.98f, 0.5f, -6});
+    physics.FixedStep();
+    EXPECT_LT(crate.GetComponent<Rigidbody>()->Velocity().Magnitude(), 1.0f);
+    Frames(0.5f);
+    EXPECT_NEAR(crate.GetTransform().Position().x, crateX, 0.1f);
 }
 
 // Rope joints kept under the ball's object are bodies of their own: the ball's motion must

@@ -315,6 +315,29 @@ TEST(PhysicsWorldTest, KinematicBodyMovedByCodePushesADynamicOne) {
     EXPECT_EQ(w.GetVelocity(pusher), Vector3::Zero());
 }
 
+// Placed elsewhere, a kinematic body lands there at rest: a sweep across nine metres in one
+// step would hit the crate beside its new place at 450 m/s.
+TEST(PhysicsWorldTest, TeleportedKinematicBodyPushesNothing) {
+    PhysicsWorld w;
+    Ground(w);
+    BodyDef k;
+    k.Type = BodyType::Kinematic;
+    k.Position = {-10, 0.5f, 0};
+    k.Shapes = {Box({0.5f, 0.5f, 0.5f})};
+    BodyHandle pusher = w.CreateBody(k);
+    BodyHandle crate = w.CreateBody(Dynamic({0, 0.5f, 0}, Box({0.5f, 0.5f, 0.5f}), 5.0f));
+    Simulate(w, 0.4f);
+    w.Teleport(pusher, {-0.98f, 0.5f, 0}, Quaternion::Identity());  // just touching the crate
+    EXPECT_EQ(w.GetPosition(pusher), Vector3(-0.98f, 0.5f, 0));
+    w.Step(DT);
+    EXPECT_LT(w.GetVelocity(crate).Magnitude(), 1.0f);
+    for (const auto& e : w.CollisionEnters())
+        EXPECT_LT(e.RelativeVelocity.Magnitude(), 1.0f);
+    Simulate(w, 0.5f);
+    EXPECT_NEAR(w.GetPosition(crate).x, 0.0f, 0.1f);
+    EXPECT_EQ(w.GetPosition(pusher), Vector3(-0.98f, 0.5f, 0));
+}
+
 TEST(PhysicsWorldTest, TypeSwitchesAtRunTimeKeepThePose) {
     PhysicsWorld w;
     BodyHandle b = w.CreateBody(Dynamic({0, 10, 0}, Sphere(0.5f)));
