@@ -75,58 +75,177 @@ void Canvas::Layout(Vector2 screen) {
     rt->LayoutHierarchy();
 }
 
+void WalkCache::Classify(const std::vector<scene::Component*>& components, std::vector<Part>& out) {
+    out.clear();
+    // The first component is the Transform.
+    for (std::size_t i = 1; i < components.size(); ++i) {
+        scene::Component* c = components[i];
+        if (dynamic_cast<Graphic*>(c))
+            out.push_back({PartKind::Graphic, c});
+        else if (dynamic_cast<Canvas*>(c))
+            out.push_back({PartKind::Canvas, c});
+        else if (dynamic_cast<CanvasGroup*>(c))
+            out.push_back({PartKind::Group, c});
+        else if (dynamic_cast<GraphicRaycaster*>(c))
+            out.push_back({PartKind::Raycaster, c});
+    }
+}
+
+const std::vector<WalkCache::Part>& WalkCache::PartsOf(const scene::GameObject& object) {
+    _scratch.clear();
+    object.AppendComponents(_scratch);
+    Node& node = _nodes[object.InstanceId()];
+    node.Generation = _generation;
+    bool same = node.Ids.size() == _scratch.size();
+    for (std::size_t i = 0; same && i < _scratch.size(); ++i)
+        same = node.Ids[i] == _scratch[i]->InstanceId();
+    if (!same) {
+        node.Ids.clear();
+        for (scene::Component* c : _scratch)
+            node.Ids.push_back(c->InstanceId());
+        Classify(_scratch, node.Parts);
+    }
+    return node.Parts;
+}
+
+void WalkCache::BeginWalk() {
+    std::erase_if(_nodes,
+                  [this](const auto& entry) { return entry.second.Generation != _generation; });
+    ++_generation;
+}
+
 namespace {
 
 struct Walk {
     std::vector<GraphicEntry>& Out;
     int& Depth;
-    bool SkipOwnRaycasters;
     const Canvas* Start;
+    float Scale;
+    WalkCache* Cache;
+    // Reused per object (each is done with before the walk goes down to the children).
+    std::vector<scene::Component*> Components;
+    std::vector<WalkCache::Part> Parts;
 
-    void Visit(const scene::GameObject& o, int order, GroupState groups) {
+    void Visit(const scene::GameObject& o, int order, GroupState groups,
+               GraphicRaycaster* raycaster) {
         if (!o.ActiveInHierarchy())
             return;
-        for (scene::Component* c : o.Components()) {
-            if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->Enabled()) {
-                if (canvas != Start && SkipOwnRaycasters) {
-                    auto* rc = o.GetComponent<GraphicRaycaster>();
-                    if (rc && rc->Enabled())
-                        return;
+        const std::vector<WalkCache::Part>* parts = &Parts;
+        if (Cache) {
+            parts = &Cache->PartsOf(o);
+        } else {
+            Components.clear();
+            o.AppendComponents(Components);
+            WalkCache::Classify(Components, Parts);
+        }
+        GraphicRaycaster* own = nullptr;
+        for (const WalkCache::Part& p : *parts)
+            if (p.Kind == WalkCache::PartKind::Raycaster && p.Component->Enabled())
+                own = static_cast<GraphicRaycaster*>(p.Component);
+        const std::size_t first = Out.size();
+        for (const WalkCache::Part& p : *parts) {
+            if (!p.Component->Enabled())
+                continue;
+            switch (p.Kind) {
+                case WalkCache::PartKind::Graphic:
+                    Out.push_back(
+                        {static_cast<Graphic*>(p.Component), 0, 0, 1.0f, true, nullptr, Scale});
+                    break;
+                case WalkCache::PartKind::Canvas: {
+                    auto* canvas = static_cast<Canvas*>(p.Component);
+                    if (canvas->OverrideSorting() || canvas == Start)
+                        order = canvas->EffectiveSortingOrder();
+                    if (own)
+                        raycaster = own;
+                    break;
                 }
-                if (canvas->OverrideSorting() || canvas == Start)
-                    order = canvas->EffectiveSortingOrder();
-            } else if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->Enabled()) {
-                groups = g->IgnoreParentGroups() ? GroupState{} : groups;
-                groups.Alpha *= g->Alpha();
-                groups.Interactable = groups.Interactable && g->Interactable();
-                groups.BlocksRaycasts = groups.BlocksRaycasts && g->BlocksRaycasts();
+                case WalkCache::PartKind::Group: {
+                    auto* group = static_cast<CanvasGroup*>(p.Component);
+                    groups = group->IgnoreParentGroups() ? GroupState{} : groups;
+                    groups.Alpha *= group->Alpha();
+                    groups.Interactable = groups.Interactable && group->Interactable();
+                    groups.BlocksRaycasts = groups.BlocksRaycasts && group->BlocksRaycasts();
+                    break;
+                }
+                case WalkCache::PartKind::Raycaster:
+                    break;
             }
         }
-        for (Graphic* gr : o.GetComponents<Graphic>())
-            if (gr->Enabled())
-                Out.push_back({gr, order, Depth++, groups.Alpha, groups.BlocksRaycasts});
+        // The object's own canvas and groups apply to its graphics whatever the component order.
+        for (std::size_t i = first; i < Out.size(); ++i) {
+            GraphicEntry& e = Out[i];
+            e.SortingOrder = order;
+            e.Depth = Depth++;
+            e.Alpha = groups.Alpha;
+            e.BlocksRaycasts = groups.BlocksRaycasts;
+            e.Raycaster = raycaster;
+        }
         for (const scene::Transform* child : o.GetTransform().Children())
-            Visit(child->GetGameObject(), order, groups);
+            Visit(child->GetGameObject(), order, groups, raycaster);
     }
 };
 
 }  // namespace
 
-void Canvas::CollectGraphics(std::vector<GraphicEntry>& out, int& depth,
-                             bool skipOwnRaycasters) const {
-    // Groups above a nested canvas still apply to it.
+void Canvas::CollectGraphics(std::vector<GraphicEntry>& out, int& depth, WalkCache* cache) const {
+    // Groups and the raycaster above a nested canvas still apply to it.
     GroupState above;
-    if (const scene::Transform* p = GetTransform().Parent(); p && !IsRootCanvas())
+    GraphicRaycaster* raycaster = nullptr;
+    if (const scene::Transform* p = GetTransform().Parent(); p && !IsRootCanvas()) {
         above = GroupStateOf(p->GetGameObject());
-    Walk walk{out, depth, skipOwnRaycasters, this};
-    walk.Visit(GetGameObject(), EffectiveSortingOrder(), above);
+        for (const scene::Transform* t = p; t && !raycaster; t = t->Parent())
+            if (t->GetGameObject().GetComponent<Canvas>())
+                if (auto* rc = t->GetGameObject().GetComponent<GraphicRaycaster>();
+                    rc && rc->Enabled())
+                    raycaster = rc;
+    }
+    Walk walk{out, depth, this, ScaleFactor(), cache, {}, {}};
+    walk.Visit(GetGameObject(), EffectiveSortingOrder(), above, raycaster);
+}
+
+namespace {
+// Enabled canvases on active objects, in the order they were enabled. Searching the scenes
+// for them cast every component of every object each frame, the largest cost of a UI pass.
+std::vector<Canvas*>& EnabledCanvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+// Scene position, then the sibling indexes from the scene root down: scene order.
+std::vector<int> SceneOrderKey(const Canvas& c, const std::vector<scene::Scene*>& scenes) {
+    std::vector<int> key;
+    for (const scene::Transform* t = &c.GetTransform(); t; t = t->Parent())
+        key.push_back(t->GetSiblingIndex());
+    auto it = std::find(scenes.begin(), scenes.end(), &c.GetGameObject().GetScene());
+    key.push_back(int(it - scenes.begin()));
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+}  // namespace
+
+void Canvas::OnEnable() {
+    EnabledCanvases().push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(EnabledCanvases(), this);
 }
 
 std::vector<Canvas*> Canvas::RootCanvases(const scene::SceneManager& scenes) {
+    std::vector<scene::Scene*> loaded = scenes.LoadedScenes();
+    std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
+    for (Canvas* c : EnabledCanvases()) {
+        const scene::Scene& s = c->GetGameObject().GetScene();
+        if (s.Manager() != &scenes || !s.IsLoaded() || !c->IsRootCanvas())
+            continue;
+        keyed.emplace_back(SceneOrderKey(*c, loaded), c);
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Canvas*> roots;
-    for (Canvas* c : scenes.FindObjectsOfType<Canvas>())
-        if (c->Enabled() && c->IsRootCanvas())
-            roots.push_back(c);
+    roots.reserve(keyed.size());
+    for (auto& [key, c] : keyed)
+        roots.push_back(c);
     return roots;
 }
 
@@ -146,18 +265,13 @@ void SortForDrawing(std::vector<GraphicEntry>& entries) {
 
 void DrawOrder::Build(const std::vector<Canvas*>& roots) {
     _entries.clear();
-    _index.clear();
+    _cache.BeginWalk();
     int depth = 0;
     for (Canvas* c : roots)
-        c->CollectGraphics(_entries, depth);
+        c->CollectGraphics(_entries, depth, &_cache);
     SortForDrawing(_entries);
     for (std::size_t i = 0; i < _entries.size(); ++i)
-        _index[_entries[i].Target] = int(i);
-}
-
-int DrawOrder::IndexOf(const Graphic* graphic) const {
-    auto it = _index.find(graphic);
-    return it == _index.end() ? -1 : it->second;
+        _entries[i].Depth = int(i);
 }
 
 }  // namespace engine::ui::canvas

@@ -28,10 +28,48 @@ class GraphicRaycaster;
 struct GraphicEntry {
     Graphic* Target = nullptr;
     int SortingOrder = 0;
-    /// Position in the walk's drawing order (larger draws later).
+    /// Position in the walk (hierarchy order); after DrawOrder::Build, the place in the
+    /// drawing order across all its canvases (larger draws later).
     int Depth = 0;
+    /// Product of the canvas groups above.
     float Alpha = 1.0f;
     bool BlocksRaycasts = true;
+    /// The raycaster that casts for this graphic: the one on its nearest canvas that has an
+    /// enabled raycaster, or nullptr.
+    GraphicRaycaster* Raycaster = nullptr;
+    /// Screen pixels per canvas unit (the root canvas's scale).
+    float Scale = 1.0f;
+};
+
+/// What walks found on each object, kept across walks: an object's components are classified
+/// once, and again only when its list of components changes (the casts of a classification
+/// are a walk's main cost). Entries of objects a walk no longer reaches are dropped.
+class WalkCache {
+public:
+    enum class PartKind { Graphic, Canvas, Group, Raycaster };
+    struct Part {
+        PartKind Kind;
+        scene::Component* Component;
+    };
+
+    /// The UI parts of `object` in component order, classified now or taken from the cache.
+    const std::vector<Part>& PartsOf(const scene::GameObject& object);
+    /// Starts a walk; entries not reached since the previous BeginWalk are dropped.
+    void BeginWalk();
+    std::size_t Size() const { return _nodes.size(); }
+
+    /// Classifies without a cache.
+    static void Classify(const std::vector<scene::Component*>& components, std::vector<Part>& out);
+
+private:
+    struct Node {
+        std::vector<int> Ids;  // instance ids of the components classified
+        std::vector<Part> Parts;
+        unsigned Generation = 0;
+    };
+    std::unordered_map<int, Node> _nodes;
+    std::vector<scene::Component*> _scratch;
+    unsigned _generation = 0;
 };
 
 class Canvas : public scene::Component {
@@ -53,14 +91,14 @@ public:
     /// Root canvases: fits the canvas to the screen and lays out every element below.
     void Layout(core::Vector2 screenSize);
 
-    /// Appends the active, enabled graphics of this canvas's subtree in drawing order.
-    /// `depth` numbers them and continues across calls. With `skipOwnRaycasters`, nested
-    /// canvases that carry their own enabled GraphicRaycaster are left out (they cast for
-    /// themselves).
+    /// Appends the active, enabled graphics of this canvas's subtree in hierarchy order.
+    /// `depth` numbers them and continues across calls; `cache` (may be null) saves
+    /// reclassifying objects walked before.
     void CollectGraphics(std::vector<GraphicEntry>& out, int& depth,
-                         bool skipOwnRaycasters = false) const;
+                         WalkCache* cache = nullptr) const;
 
-    /// Enabled root canvases of the loaded scenes in scene order.
+    /// Enabled root canvases of the loaded scenes in scene order (by scene, then hierarchy),
+    /// taken from the class-wide list of enabled canvases rather than a search of the scenes.
     static std::vector<Canvas*> RootCanvases(const scene::SceneManager& scenes);
     /// Lays out every root canvas for this screen.
     static void LayoutAll(const scene::SceneManager& scenes, core::Vector2 screenSize);
@@ -69,6 +107,10 @@ public:
         type.Field("_overrideSorting", &Canvas::_overrideSorting)
             .Field("_sortingOrder", &Canvas::_sortingOrder);
     }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     bool _overrideSorting = false;
@@ -79,18 +121,19 @@ private:
 /// Sorts entries into drawing order: by sorting order, then depth (stable).
 void SortForDrawing(std::vector<GraphicEntry>& entries);
 
-/// Where each graphic of some root canvases falls in the drawing order (larger draws later),
-/// across canvases: hits are ranked by it, so what is drawn on top is what a touch reaches.
+/// The graphics of some root canvases in drawing order, across canvases. One walk per frame
+/// serves every raycast of the frame and the drawing, and hits are ranked by it, so what is
+/// drawn on top is what a touch reaches. Pointers are valid until the hierarchy changes.
 class DrawOrder {
 public:
     /// `roots` in scene order, as Canvas::RootCanvases gives them.
     void Build(const std::vector<Canvas*>& roots);
-    /// The graphic's place, or -1 when these canvases do not draw it.
-    int IndexOf(const Graphic* graphic) const;
+    /// Bottom first; each entry's Depth is its index here.
+    const std::vector<GraphicEntry>& Entries() const { return _entries; }
 
 private:
     std::vector<GraphicEntry> _entries;
-    std::unordered_map<const Graphic*, int> _index;
+    WalkCache _cache;
 };
 
 }  // namespace engine::ui::canvas

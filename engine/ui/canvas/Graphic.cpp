@@ -53,6 +53,11 @@ void AdvanceGraphicFades(const scene::SceneManager& scenes, float deltaTime,
         g->AdvanceFade(deltaTime, unscaledDeltaTime);
 }
 
+void AdvanceGraphicFades(const DrawOrder& order, float deltaTime, float unscaledDeltaTime) {
+    for (const GraphicEntry& e : order.Entries())
+        e.Target->AdvanceFade(deltaTime, unscaledDeltaTime);
+}
+
 GroupState GroupStateOf(const scene::GameObject& object) {
     GroupState s;
     for (const scene::Transform* t = &object.GetTransform(); t; t = t->Parent()) {

@@ -19,6 +19,7 @@ class SceneManager;
 namespace engine::ui::canvas {
 
 class Canvas;
+class DrawOrder;
 class RectTransform;
 class UiDrawContext;
 
@@ -68,11 +69,15 @@ private:
     float _fadeElapsed = 0.0f;
     float _fadeDuration = 0.0f;
     bool _fadeUnscaled = true;
+    mutable core::Ref<RectTransform> _rectTransform;  // found on first use
 };
 
 /// Advances the tint fades of every graphic of the loaded scenes; the app's UI pass calls it
 /// once per frame with the frame's scaled and real deltas (seconds).
 void AdvanceGraphicFades(const scene::SceneManager& scenes, float deltaTime,
                          float unscaledDeltaTime);
+/// The same for the graphics of a drawing order (the canvases' active graphics; cheaper than
+/// searching the scenes).
+void AdvanceGraphicFades(const DrawOrder& order, float deltaTime, float unscaledDeltaTime);
 
 }  // namespace engine::ui::canvas

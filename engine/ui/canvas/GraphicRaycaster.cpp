@@ -13,27 +13,34 @@ Canvas* GraphicRaycaster::GetCanvas() const {
 
 void GraphicRaycaster::Raycast(core::Vector2 screenPoint, std::vector<RaycastResult>& results) {
     Canvas* canvas = GetCanvas();
+    if (!canvas)
+        return;
+    DrawOrder order;
+    order.Build({canvas->RootCanvas()});
+    Raycast(screenPoint, order, results);
+}
+
+void GraphicRaycaster::Raycast(core::Vector2 screenPoint, const DrawOrder& order,
+                               std::vector<RaycastResult>& results) {
+    Canvas* canvas = GetCanvas();
     if (!canvas || !canvas->Enabled() || !IsActiveAndEnabled())
         return;
-    std::vector<GraphicEntry> entries;
-    int depth = 0;
-    canvas->CollectGraphics(entries, depth, true);
     _scratch.clear();
-    for (const GraphicEntry& e : entries) {
-        if (!e.BlocksRaycasts || !e.Target->RaycastTarget() || !e.Target->Raycast(screenPoint))
+    const auto& entries = order.Entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const GraphicEntry& e = *it;
+        if (e.Raycaster != this || !e.BlocksRaycasts || !e.Target->RaycastTarget() ||
+            !e.Target->Raycast(screenPoint))
             continue;
         _scratch.push_back(
             {&e.Target->GetGameObject(), e.Target, this, screenPoint, e.SortingOrder, e.Depth});
     }
-    SortHits(_scratch);
     FilterHits(_scratch);
     results.insert(results.end(), _scratch.begin(), _scratch.end());
 }
 
 void SortHits(std::vector<RaycastResult>& hits) {
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
-        if (a.SortingOrder != b.SortingOrder)
-            return a.SortingOrder > b.SortingOrder;
         return a.Depth > b.Depth;
     });
 }

@@ -15,6 +15,7 @@
 namespace engine::ui::canvas {
 
 class Canvas;
+class DrawOrder;
 class Graphic;
 class GraphicRaycaster;
 
@@ -30,8 +31,13 @@ struct RaycastResult {
 
 class GraphicRaycaster : public scene::Component {
 public:
-    /// Appends the hits under `screenPoint`, topmost first.
+    /// Appends the hits under `screenPoint`, topmost first (builds the drawing order of this
+    /// raycaster's root canvas; several casts in one frame should share one, below).
     void Raycast(core::Vector2 screenPoint, std::vector<RaycastResult>& results);
+    /// The same with the drawing order of the canvases already built (Depth of a result is
+    /// the hit graphic's place in it).
+    void Raycast(core::Vector2 screenPoint, const DrawOrder& order,
+                 std::vector<RaycastResult>& results);
     Canvas* GetCanvas() const;
 
     static void Describe(assets::TypeBuilder<GraphicRaycaster>&) {}

@@ -52,7 +52,15 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 
 RectTransform* RectTransform::ParentRect() const {
     scene::Transform* p = GetTransform().Parent();
-    return p ? p->GetGameObject().GetComponent<RectTransform>() : nullptr;
+    if (!p)
+        return nullptr;
+    if (p == _parentSeen)
+        if (RectTransform* cached = _parentRect.Get())
+            return cached;
+    auto* found = p->GetGameObject().GetComponent<RectTransform>();
+    _parentSeen = found ? p : nullptr;
+    _parentRect = found ? found->SelfRef<RectTransform>() : nullptr;
+    return found;
 }
 
 Rect RectTransform::RectFor(const Rect& parentRect) const {

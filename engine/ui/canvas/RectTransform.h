@@ -73,6 +73,10 @@ public:
 
 private:
     Rect RectFor(const Rect& parentRect) const;
+    // The parent's RectTransform as last found under `_parentSeen` (only found ones are kept:
+    // a parent may gain one later, as a canvas root does on its first layout).
+    mutable const scene::Transform* _parentSeen = nullptr;
+    mutable core::Ref<RectTransform> _parentRect;
     core::Vector2 _anchorMin{0.5f, 0.5f};
     core::Vector2 _anchorMax{0.5f, 0.5f};
     core::Vector2 _anchoredPosition;

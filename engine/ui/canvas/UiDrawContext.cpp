@@ -54,16 +54,12 @@ void UiDrawContext::AddQuad(const Rect& pixels, core::Color color,
 
 void UiDrawContext::Build(const scene::SceneManager& scenes, core::Vector2 screenSize) {
     _quads.clear();
-    std::vector<GraphicEntry> entries;
-    int depth = 0;
-    for (Canvas* c : Canvas::RootCanvases(scenes)) {
+    std::vector<Canvas*> roots = Canvas::RootCanvases(scenes);
+    for (Canvas* c : roots)
         c->Layout(screenSize);
-        c->CollectGraphics(entries, depth);
-    }
-    SortForDrawing(entries);
-    for (const GraphicEntry& e : entries) {
-        Canvas* canvas = e.Target->GetCanvas();
-        _scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    _order.Build(roots);
+    for (const GraphicEntry& e : _order.Entries()) {
+        _scale = e.Scale;
         e.Target->Populate(*this, e.Alpha);
     }
 }

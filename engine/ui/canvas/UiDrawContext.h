@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/RenderFrame.h"
+#include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/Font.h"
 
 namespace engine::scene {
@@ -46,6 +47,7 @@ private:
     std::string _defaultFont;
     float _scale = 1.0f;
     std::vector<render::ScreenQuad> _quads;
+    DrawOrder _order;
     std::map<std::string, std::shared_ptr<const render::Image>> _sprites;
     std::map<std::string, std::shared_ptr<Font>> _fonts;
 };

@@ -128,33 +128,50 @@ void EventSystem::RaycastAll(const std::vector<canvas::GraphicRaycaster*>& rayca
     out.clear();
     for (canvas::GraphicRaycaster* r : raycasters)
         if (r && r->IsActiveAndEnabled())
-            r->Raycast(point, out);
-    // Each raycaster numbers its own graphics; the drawing order ranks them all together.
-    std::stable_sort(out.begin(), out.end(),
-                     [&](const canvas::RaycastResult& a, const canvas::RaycastResult& b) {
-                         return order.IndexOf(a.Target) > order.IndexOf(b.Target);
-                     });
+            r->Raycast(point, order, out);
+    canvas::SortHits(out);
 }
 
 void EventSystem::Process(const scene::SceneManager& scenes, core::Vector2 screenSize,
                           const std::vector<input::PointerEvent>& pointers,
                           const std::vector<input::NavigationEvent>& navigation,
                           float unscaledTime) {
-    canvas::Canvas::LayoutAll(scenes, screenSize);
-    std::vector<canvas::GraphicRaycaster*> raycasters;
+    std::vector<canvas::Canvas*> roots = canvas::Canvas::RootCanvases(scenes);
+    for (canvas::Canvas* c : roots)
+        c->Layout(screenSize);
     if (!pointers.empty())
-        raycasters = scenes.FindObjectsOfType<canvas::GraphicRaycaster>();
-    Process(raycasters, pointers, navigation, unscaledTime);
+        _drawOrder.Build(roots);
+    Process(_drawOrder, pointers, navigation, unscaledTime);
+}
+
+void EventSystem::Process(const canvas::DrawOrder& order,
+                          const std::vector<input::PointerEvent>& pointers,
+                          const std::vector<input::NavigationEvent>& navigation,
+                          float unscaledTime) {
+    _raycasters.clear();
+    if (!pointers.empty())
+        for (const canvas::GraphicEntry& e : order.Entries())
+            if (e.Raycaster &&
+                std::find(_raycasters.begin(), _raycasters.end(), e.Raycaster) == _raycasters.end())
+                _raycasters.push_back(e.Raycaster);
+    HandleAll(_raycasters, order, pointers, navigation, unscaledTime);
 }
 
 void EventSystem::Process(const std::vector<canvas::GraphicRaycaster*>& raycasters,
                           const std::vector<input::PointerEvent>& pointers,
                           const std::vector<input::NavigationEvent>& navigation, float time) {
-    _time = time;
     if (!pointers.empty())
         _drawOrder.Build(RootsOf(raycasters));
+    HandleAll(raycasters, _drawOrder, pointers, navigation, time);
+}
+
+void EventSystem::HandleAll(const std::vector<canvas::GraphicRaycaster*>& raycasters,
+                            const canvas::DrawOrder& order,
+                            const std::vector<input::PointerEvent>& pointers,
+                            const std::vector<input::NavigationEvent>& navigation, float time) {
+    _time = time;
     for (const input::PointerEvent& e : pointers)
-        HandlePointer(raycasters, e, time);
+        HandlePointer(raycasters, order, e, time);
     for (const input::NavigationEvent& e : navigation)
         HandleNavigation(e);
 }
@@ -192,7 +209,8 @@ void EventSystem::HandleHover(PointerEventData& data, GameObject* newEnter) {
 }
 
 void EventSystem::HandlePointer(const std::vector<canvas::GraphicRaycaster*>& raycasters,
-                                const input::PointerEvent& e, float time) {
+                                const canvas::DrawOrder& order, const input::PointerEvent& e,
+                                float time) {
     PointerState& state = StateFor(e.PointerId);
     PointerEventData& d = *state.Data;
     state.Sync();
@@ -200,7 +218,7 @@ void EventSystem::HandlePointer(const std::vector<canvas::GraphicRaycaster*>& ra
     d.Position = e.Position;
     d.Delta = e.Delta;
     d.Button = InputButton::Left;
-    RaycastAll(raycasters, e.Position, _drawOrder, _hits);
+    RaycastAll(raycasters, e.Position, order, _hits);
     d.PointerCurrentRaycast = _hits.empty() ? canvas::RaycastResult{} : _hits.front();
     d.PointerCurrentRaycast.ScreenPosition = e.Position;
     GameObject* over = d.PointerCurrentRaycast.Object;

@@ -62,6 +62,10 @@ public:
     void Process(const scene::SceneManager& scenes, core::Vector2 screenSize,
                  const std::vector<input::PointerEvent>& pointers,
                  const std::vector<input::NavigationEvent>& navigation, float unscaledTime = 0.0f);
+    /// The same with the drawing order of the laid-out root canvases already built for this
+    /// frame; the raycasters are those its graphics name.
+    void Process(const canvas::DrawOrder& order, const std::vector<input::PointerEvent>& pointers,
+                 const std::vector<input::NavigationEvent>& navigation, float unscaledTime);
     /// The same with an explicit list of raycasters (tests, tools), canvases already laid out.
     void Process(const std::vector<canvas::GraphicRaycaster*>& raycasters,
                  const std::vector<input::PointerEvent>& pointers,
@@ -102,7 +106,10 @@ private:
         void Store();
     };
     void HandlePointer(const std::vector<canvas::GraphicRaycaster*>& raycasters,
-                       const input::PointerEvent& e, float time);
+                       const canvas::DrawOrder& order, const input::PointerEvent& e, float time);
+    void HandleAll(const std::vector<canvas::GraphicRaycaster*>& raycasters,
+                   const canvas::DrawOrder& order, const std::vector<input::PointerEvent>& pointers,
+                   const std::vector<input::NavigationEvent>& navigation, float time);
     void HandleHover(PointerEventData& data, scene::GameObject* newEnter);
     void HandleNavigation(const input::NavigationEvent& e);
     PointerState& StateFor(int pointerId);
@@ -114,6 +121,7 @@ private:
     std::map<int, PointerState> _pointers;
     std::vector<canvas::RaycastResult> _hits;
     canvas::DrawOrder _drawOrder;
+    std::vector<canvas::GraphicRaycaster*> _raycasters;
     float _time = 0.0f;
 };
 

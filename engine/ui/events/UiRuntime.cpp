@@ -15,11 +15,13 @@ void UiRuntime::Events(const scene::SceneManager& scenes, core::Vector2 screenSi
                        const std::vector<input::PointerEvent>& pointers,
                        const std::vector<input::NavigationEvent>& navigation, float deltaTime,
                        float unscaledDeltaTime, float unscaledTime) {
-    canvas::AdvanceGraphicFades(scenes, deltaTime, unscaledDeltaTime);
+    std::vector<canvas::Canvas*> roots = canvas::Canvas::RootCanvases(scenes);
+    for (canvas::Canvas* c : roots)
+        c->Layout(screenSize);
+    _order.Build(roots);
+    canvas::AdvanceGraphicFades(_order, deltaTime, unscaledDeltaTime);
     if (EventSystem* system = EventSystem::Current())
-        system->Process(scenes, screenSize, pointers, navigation, unscaledTime);
-    else
-        canvas::Canvas::LayoutAll(scenes, screenSize);
+        system->Process(_order, pointers, navigation, unscaledTime);
 }
 
 void UiRuntime::Draw(const scene::SceneManager& scenes, core::Vector2 screenSize,

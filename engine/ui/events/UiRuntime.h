@@ -2,9 +2,9 @@
 // UiRuntime: the two things the frame loop does for the UI, in one place so headless runs and
 // tests drive them exactly as the app does.
 //
-//   Events (the UI-events stage, after physics, before update): advances the tint fades, lays
-//     out every root canvas for the screen, and hands the frame's pointer and navigation events
-//     to the current EventSystem (none: layout only).
+//   Events (the UI-events stage, after physics, before update): lays out every root canvas
+//     for the screen, advances the tint fades of their graphics, and hands the frame's pointer
+//     and navigation events to the current EventSystem (none: layout only).
 //   Draw (the render stage): turns every root canvas into screen quads, in drawing order, and
 //     appends them to the frame's overlay (over the 3D scene and over earlier overlay quads).
 //
@@ -41,6 +41,7 @@ public:
 
 private:
     canvas::UiDrawContext _draw;
+    canvas::DrawOrder _order;
 };
 
 }  // namespace engine::ui::events

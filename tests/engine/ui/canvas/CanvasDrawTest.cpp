@@ -99,6 +99,51 @@ TEST_F(CanvasDraw, GraphicsDrawInSiblingOrderAndOverrideSortingCanvasesByTheirOr
     EXPECT_EQ(quads[1].Color, green);
 }
 
+TEST_F(CanvasDraw, RootCanvasesComeInSceneOrderWhateverOrderTheyWereEnabledIn) {
+    scene::Scene& second = manager.CreateScene("Second");
+    auto& late = second.CreateGameObject("Late");  // enabled before the next two
+    late.AddComponent<Canvas>();
+    auto& early = scene.CreateGameObject("Early");
+    early.AddComponent<Canvas>();
+    early.GetTransform().SetSiblingIndex(0);  // before the fixture's canvas in its scene
+    auto& nested = scene.CreateGameObject("Nested", &root->GetTransform());
+    nested.AddComponent<Canvas>();
+
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (Canvas* c : Canvas::RootCanvases(manager))
+            out.push_back(c->Name());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Early", "Canvas", "Late"}));
+    // A nested canvas is a root while the canvas above is off; inactive ones are no roots.
+    root->GetComponent<Canvas>()->SetEnabled(false);
+    early.SetActive(false);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Nested", "Late"}));
+    manager.RequestDestroy(late);
+    manager.EndOfFrame();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Nested"}));
+}
+
+TEST_F(CanvasDraw, ObjectsWalkedBeforeAreSeenAfreshWhenTheirComponentsChange) {
+    auto& panel = Element("Panel", {0, 0}, {100, 100}, nullptr, {1, 0, 0, 1});
+    auto& holder = scene.CreateGameObject("Holder", &root->GetTransform());
+    holder.AddComponent<RectTransform>();
+    ASSERT_EQ(Build().size(), 1u);
+
+    holder.AddComponent<Image>().SetColor({0, 0, 1, 1});  // a graphic where there was none
+    holder.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    auto quads = Build();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_EQ(quads[1].Color, Color(0, 0, 1, 0.5f));
+
+    manager.RequestDestroy(panel);
+    manager.EndOfFrame();
+    quads = Build();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].Color, Color(0, 0, 1, 0.5f));
+}
+
 TEST_F(CanvasDraw, CanvasGroupsMultiplyTheirAlphaDownTheHierarchyUnlessOneIgnoresItsParents) {
     auto& panel = Element("Panel", {0, 0}, {100, 100});
     panel.GetGameObject().AddComponent<CanvasGroup>().SetAlpha(0.5f);
