@@ -4,6 +4,7 @@
 
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/PlayerView.h"
+#include "game/ecs/views/ScreenVariables.h"
 #include "tests/game/composition/PlayFixture.h"
 #include "utils/uid/UidGenerator.h"
 
@@ -28,6 +29,55 @@ TEST(PlaySession, StartsTheLevelInTheFirstPassAndPlaysFromTheSecond) {
     EXPECT_EQ(trace["stage"], "Play");
     EXPECT_EQ(trace["hp"], 80);
     EXPECT_EQ(trace["enemies"], 2);
+}
+
+// The same script on the same level gives the same trace, frame by frame.
+TEST(PlaySession, TheSameScriptedInputGivesTheSameTrace) {
+    const char* script =
+        "2 down 0.5 0.5\n3 drag 0.55 0.56\n4 drag 0.6 0.62\n40 drag 0.4 0.6\n70 up 0.4 0.6\n"
+        "90 down 0.5 0.5\n91 up 0.5 0.5\n120 down 0.5 0.5\n";
+    auto run = [&] {
+        utils::UidGenerator::Clear();
+        PlayWorld play;
+        play.Start();
+        auto input = engine::input::ScriptedInput::Parse(script, "determinism");
+        std::vector<nlohmann::json> lines;
+        for (long f = 0; f <= input.LastFrame(); ++f) {
+            play.Frame(input.EventsAt(f, PlayWorld::SCREEN));
+            lines.push_back(play.session->TraceMembers());
+        }
+        return lines;
+    };
+    auto first = run();
+    auto second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(first[i], second[i]) << "frame " << i;
+    // The run did play: the player moved away from where it started.
+    EXPECT_NE(first.front()["player"], first.back()["player"]);
+}
+
+TEST(PlaySession, AGameSceneIsALevelScene) {
+    EXPECT_TRUE(composition::PlaySession::IsGameScene("Level_1"));
+    EXPECT_TRUE(composition::PlaySession::IsGameScene("Level_0"));
+    EXPECT_FALSE(composition::PlaySession::IsGameScene("MainMenu"));
+    EXPECT_FALSE(composition::PlaySession::IsGameScene("LoadingScene"));
+    EXPECT_FALSE(composition::PlaySession::IsGameScene("level_1"));
+}
+
+TEST(PlaySession, ASceneWithoutScreenVariablesCannotStart) {
+    PlayWorld play;
+    auto* vars = play.scenes.FindObjectOfType<ecs::views::ScreenVariables>(true);
+    engine::scene::Destroy(vars->GetGameObject());
+    play.scenes.EndOfFrame();
+    try {
+        play.Start();
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "[PlaySession] The scene Level_PlayCore has no ScreenVariables");
+    }
+    EXPECT_FALSE(play.session->IsStarted());
 }
 
 }  // namespace
