@@ -142,6 +142,14 @@ void BM_EventsPass1000(benchmark::State& state) {
 }
 BENCHMARK(BM_EventsPass1000)->Unit(benchmark::kMicrosecond);
 
+// The scene's update pass over the canvas (every selectable watches its canvas groups).
+void BM_SceneUpdate1000(benchmark::State& state) {
+    BigCanvas ui;
+    for (auto _ : state)
+        ui.manager.Update(0.016f);
+}
+BENCHMARK(BM_SceneUpdate1000)->Unit(benchmark::kMicrosecond);
+
 void BM_Draw1000(benchmark::State& state) {
     BigCanvas ui;
     ui::events::UiRuntime runtime(ui.assets.Root().string());

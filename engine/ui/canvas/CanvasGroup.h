@@ -9,14 +9,14 @@ class CanvasGroup : public scene::Component {
 public:
     /// 0..1, multiplies the colours of every graphic below.
     float Alpha() const { return _alpha; }
-    void SetAlpha(float alpha) { _alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
+    void SetAlpha(float alpha);
     bool Interactable() const { return _interactable; }
-    void SetInteractable(bool v) { _interactable = v; }
+    void SetInteractable(bool v);
     /// False: nothing below receives pointer hits (they pass through to what lies behind).
     bool BlocksRaycasts() const { return _blocksRaycasts; }
-    void SetBlocksRaycasts(bool v) { _blocksRaycasts = v; }
+    void SetBlocksRaycasts(bool v);
     bool IgnoreParentGroups() const { return _ignoreParentGroups; }
-    void SetIgnoreParentGroups(bool v) { _ignoreParentGroups = v; }
+    void SetIgnoreParentGroups(bool v);
 
     static void Describe(assets::TypeBuilder<CanvasGroup>& type) {
         type.Field("_alpha", &CanvasGroup::_alpha)
@@ -24,6 +24,10 @@ public:
             .Field("_blocksRaycasts", &CanvasGroup::_blocksRaycasts)
             .Field("_ignoreParentGroups", &CanvasGroup::_ignoreParentGroups);
     }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     float _alpha = 1.0f;
@@ -42,5 +46,12 @@ struct GroupState {
 /// Walks from `object` up through its ancestors (stopping after a group that ignores its
 /// parents, or at a root canvas).
 GroupState GroupStateOf(const scene::GameObject& object);
+
+/// Bumped whenever something GroupStateOf reads may have changed (a group's values, a group or
+/// a canvas enabled or disabled; the hierarchy above an object is the caller's to watch), so
+/// controls can keep their answer instead of walking up every frame.
+unsigned GroupStateVersion();
+/// Bumps it (for the components it watches).
+void TouchGroupState();
 
 }  // namespace engine::ui::canvas

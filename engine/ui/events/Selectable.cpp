@@ -23,7 +23,23 @@ const std::vector<Selectable*>& Selectable::AllSelectables() {
 }
 
 bool Selectable::IsInteractable() const {
-    return _interactable && canvas::GroupStateOf(GetGameObject()).Interactable;
+    return _interactable && GroupsAllowInteraction();
+}
+
+bool Selectable::GroupsAllowInteraction() const {
+    bool same = _groupsKnown && _groupsSeen == canvas::GroupStateVersion();
+    std::size_t depth = 0;
+    for (const scene::Transform* t = &GetTransform(); same && t; t = t->Parent(), ++depth)
+        same = depth < _chainSeen.size() && _chainSeen[depth] == t;
+    if (same && depth == _chainSeen.size())
+        return _groupsInteractable;
+    _chainSeen.clear();
+    for (const scene::Transform* t = &GetTransform(); t; t = t->Parent())
+        _chainSeen.push_back(t);
+    _groupsSeen = canvas::GroupStateVersion();
+    _groupsKnown = true;
+    _groupsInteractable = canvas::GroupStateOf(GetGameObject()).Interactable;
+    return _groupsInteractable;
 }
 
 void Selectable::SetInteractable(bool v) {
@@ -105,7 +121,8 @@ void Selectable::InstantClearState() {
 }
 
 void Selectable::Update(float) {
-    // Canvas groups above may change interactivity without telling us.
+    // Canvas groups above may change interactivity without telling us (cheap while nothing
+    // about the groups or the ancestors changed).
     bool now = IsInteractable();
     if (now != _lastInteractable) {
         _lastInteractable = now;

@@ -193,6 +193,13 @@ private:
     bool _hasSelection = false;
     bool _lastInteractable = true;
     bool _registered = false;
+    // What the canvas groups above said, for GroupStateVersion `_groupsSeen` and this chain of
+    // ancestors.
+    bool GroupsAllowInteraction() const;
+    mutable bool _groupsInteractable = true;
+    mutable bool _groupsKnown = false;
+    mutable unsigned _groupsSeen = 0;
+    mutable std::vector<const scene::Transform*> _chainSeen;
 };
 
 }  // namespace engine::ui::events

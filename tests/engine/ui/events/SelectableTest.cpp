@@ -108,6 +108,29 @@ TEST_F(SelectableTest, ACanvasGroupThatIsNotInteractableDisablesAndTheFlagDropsT
     EXPECT_EQ(Selected(), nullptr);
 }
 
+TEST_F(SelectableTest, TheGroupVerdictFollowsGroupsAddedRemovedAndAControlMovedUnderAnotherGroup) {
+    Selectable& s = Add("Button", {0, 0});
+    auto& locked = Element("Locked", {0, 0}, {200, 200});
+    EXPECT_TRUE(s.IsInteractable());
+    auto& group = locked.AddComponent<canvas::CanvasGroup>();
+    group.SetInteractable(false);
+    EXPECT_TRUE(s.IsInteractable());  // not under it yet
+    s.GetTransform().SetParent(&locked.GetTransform());
+    EXPECT_FALSE(s.IsInteractable());
+    group.SetEnabled(false);
+    EXPECT_TRUE(s.IsInteractable());
+    group.SetEnabled(true);
+    EXPECT_FALSE(s.IsInteractable());
+    s.GetTransform().SetParent(&canvasObject->GetTransform());
+    EXPECT_TRUE(s.IsInteractable());
+    // A group added above, already switched off in its own data.
+    auto& inner = scene.CreateGameObject("Inner", &canvasObject->GetTransform());
+    s.GetTransform().SetParent(&inner.GetTransform());
+    EXPECT_TRUE(s.IsInteractable());
+    inner.AddComponent<canvas::CanvasGroup>().SetInteractable(false);
+    EXPECT_FALSE(s.IsInteractable());
+}
+
 TEST_F(SelectableTest, DisablingTheControlClearsItsTintWithoutAStateTransition) {
     auto& s = Element("Counted", {0, 0}, {60, 40}).AddComponent<CountingSelectable>();
     s.OnPointerEnter(dummy);
