@@ -12,6 +12,7 @@
 #include "engine/platform/analytics/AnalyticsBackend.h"
 #include "engine/platform/analytics/AnalyticsUploader.h"
 #include "engine/platform/analytics/ApiKey.h"
+#include "engine/platform/analytics/LocalAnalytics.h"
 #include "engine/platform/http/HttpPolling.h"
 #include "engine/rx/MainThreadScheduler.h"
 #include "tests/engine/platform/http/LocalHttpServer.h"
@@ -396,6 +397,51 @@ TEST_F(UploaderTest, InvalidSettingsAreRefusedByName) {
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST_F(UploaderTest, LocalAnalyticsUploadsOnlyWhenConfigured) {
+    const auto noEnv = [](const char*) -> const char* { return nullptr; };
+    auto write = [](const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path) << text;
+    };
+    {
+        LogCapture log;
+        LocalAnalytics analytics(Path("plain"), &client, noEnv);
+        EXPECT_EQ(analytics.Uploader(), nullptr) << "no upload settings, no upload";
+        analytics.Backend().EventAnalytics().LogEvent("game_launched");
+        EXPECT_EQ(ReadLines(Path("plain/analytics-events.jsonl")).size(), 1u);
+        EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    }
+    {
+        write(Path("up/analytics-upload.json"),
+              R"({"endpoint":")" + server.Url("/collect") + R"(","batchSize":1})");
+        write(Path("up/analytics-key"), "file-key\n");
+        LocalAnalytics analytics(Path("up"), &client, noEnv);
+        ASSERT_NE(analytics.Uploader(), nullptr);
+        analytics.Backend().ProductAnalytics().AddProgressionEvent(ProgressionStatus::Complete,
+                                                                   "level_start");
+        Frame(*analytics.Uploader(), 0.0);
+        EXPECT_EQ(endpoint.Accepted().size(), 1u);
+        ASSERT_EQ(endpoint.Authorisations().size(), 1u);
+        EXPECT_EQ(endpoint.Authorisations()[0], "Bearer file-key");
+        EXPECT_EQ(ReadLines(Path("up/analytics-events.jsonl")).size(), 1u);
+        EXPECT_EQ(analytics.Uploader()->QueuedCount(), 0u);
+    }
+    {
+        write(Path("bad/analytics-upload.json"), R"({"endpoint":"http://collector.example/"})");
+        write(Path("bad/analytics-key"), "very-secret");
+        LogCapture log;
+        LocalAnalytics analytics(Path("bad"), &client, noEnv);
+        EXPECT_EQ(analytics.Uploader(), nullptr);
+        analytics.Backend().EventAnalytics().LogEvent("level_failed");
+        EXPECT_EQ(ReadLines(Path("bad/analytics-events.jsonl")).size(), 1u);
+        ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+        EXPECT_NE(log.Texts(LogLevel::Error)[0].find("Endpoint"), std::string::npos);
+        for (const auto& text : log.Texts(LogLevel::Info))
+            EXPECT_EQ(text.find("very-secret"), std::string::npos) << text;
+        EXPECT_EQ(log.Texts(LogLevel::Error)[0].find("very-secret"), std::string::npos);
     }
 }
 
