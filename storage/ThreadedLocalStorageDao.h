@@ -21,7 +21,9 @@
 // in flight, which recreates the main file when it completes.
 //
 // Main-thread only; the executors (and their scheduler) must outlive the storage's saves, and
-// callbacks arriving after the storage is destroyed are ignored.
+// callbacks arriving after the storage is destroyed are ignored. File tasks never overlap for
+// one storage object; two objects on the same key are not coordinated, so each key has one
+// saving consumer (the live level's is the game-state service).
 #include <cstring>
 #include <deque>
 #include <limits>
