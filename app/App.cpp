@@ -236,8 +236,12 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
     });
     loop.AddPass(FrameStage::LateUpdate, "scenes",
                  [&](const engine::time::FrameTime& t) { scenes.LateUpdate(t.DeltaTime); });
-    loop.AddPass(FrameStage::EndOfFrame, "scenes",
-                 [&](const engine::time::FrameTime&) { scenes.EndOfFrame(); });
+    // Navigation meets the scenes the operations just loaded (bakes their meshes, places their
+    // agents) before the next frame's systems ask agents for destinations.
+    loop.AddPass(FrameStage::EndOfFrame, "scenes", [&](const engine::time::FrameTime&) {
+        scenes.EndOfFrame();
+        navigation.Sync();
+    });
     engine::render::ScenePass scenePass;
     loop.AddPass(FrameStage::Render, "draw list", [&](const engine::time::FrameTime&) {
         frame.Clear();
@@ -280,6 +284,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         auto op = scenes.LoadSceneAsync(o.Scene);
         for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
             scenes.EndOfFrame();
+        navigation.Sync();
         if (!op->IsDone() || op->Failed()) {
             Log::Error("[ballast] scene '" + o.Scene + "' failed to load: " +
                        (op->IsDone() ? op->Error() : std::string("it never finished")));
