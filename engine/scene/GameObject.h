@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -101,24 +102,22 @@ public:
     /// awaiting destruction are still returned until the end of the frame.
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+        for (std::size_t i = FirstCandidate<T>(); i < _components.size(); ++i)
+            if (auto* t = dynamic_cast<T*>(_components[i].get()))
                 return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                out.push_back(t);
+        AppendComponents(out);
         return out;
     }
     /// Appends this object's components that are a T (no allocation of its own).
     template <class T>
     void AppendComponents(std::vector<T*>& out) const {
-        for (const auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()))
+        for (std::size_t i = FirstCandidate<T>(); i < _components.size(); ++i)
+            if (auto* t = dynamic_cast<T*>(_components[i].get()))
                 out.push_back(t);
     }
     /// This object first, then its descendants depth first in sibling order; inactive objects
@@ -179,6 +178,12 @@ private:
 
     GameObject(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
+    /// The Transform (always first, and final) can only be a T that it derives from: lookups
+    /// of any other type skip it, which saves a failing cast per object in every search.
+    template <class T>
+    static constexpr std::size_t FirstCandidate() {
+        return std::is_base_of_v<T, Transform> ? 0 : 1;
+    }
 
     std::string _name;
     std::string _tag = "Untagged";

@@ -343,6 +343,24 @@ TEST_F(SceneObjects, FindObjectsOfTypeWalksScenesInLoadOrderDepthFirst) {
               (std::vector<std::string>{"R1", "R1c", "R2", "O"}));
 }
 
+TEST_F(SceneObjects, ComponentLookupsCountTheTransformOnlyForItsOwnTypes) {
+    GameObject& a = Make("A");
+    auto& first = a.AddComponent<Recorder>();
+    auto& second = a.AddComponent<Recorder>();
+    Transform& t = a.GetTransform();
+    EXPECT_EQ(a.GetComponent<Transform>(), &t);
+    EXPECT_EQ(a.GetComponent<Component>(), &t);
+    EXPECT_EQ(a.GetComponent<Recorder>(), &first);
+    EXPECT_EQ(a.GetComponents<Component>(), (std::vector<Component*>{&t, &first, &second}));
+    EXPECT_EQ(a.GetComponents<Recorder>(), (std::vector<Recorder*>{&first, &second}));
+    EXPECT_EQ(a.GetComponent<testing::Probe>(), nullptr);
+    GameObject& b = Make("B", &a);
+    EXPECT_EQ(manager.FindObjectsOfType<Transform>(),
+              (std::vector<Transform*>{&t, &b.GetTransform()}));
+    EXPECT_EQ(manager.FindObjectsOfType<Component>().size(), 4u);
+    EXPECT_EQ(b.GetComponentInParent<Recorder>(), &first);
+}
+
 TEST_F(SceneObjects, InstanceIdsAreUniqueAndTagsCompareExactly) {
     GameObject& a = Make("A");
     GameObject& b = Make("B");
