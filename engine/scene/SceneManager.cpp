@@ -266,7 +266,7 @@ bool SceneManager::StepLoad(Operation& op) {
         while (st.NextRoot < entries.size() && builtThisFrame < OBJECTS_PER_FRAME) {
             const json& entry = entries[st.NextRoot++];
             st.Reader->ReadObject(entry, nullptr, "");
-            std::size_t n = Impl::SceneReader::CountObjects(json::array({entry}));
+            std::size_t n = Impl::SceneReader::CountObject(entry);
             builtThisFrame += n;
             st.Built += n;
         }

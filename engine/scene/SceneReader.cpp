@@ -20,12 +20,16 @@ std::size_t SceneReader::CountObjects(const json& entries) {
     if (!entries.is_array())
         return 0;
     std::size_t n = 0;
-    for (const auto& e : entries) {
-        ++n;
-        if (e.is_object())
-            if (auto it = e.find("children"); it != e.end())
-                n += CountObjects(*it);
-    }
+    for (const auto& e : entries)
+        n += CountObject(e);
+    return n;
+}
+
+std::size_t SceneReader::CountObject(const json& entry) {
+    std::size_t n = 1;
+    if (entry.is_object())
+        if (auto it = entry.find("children"); it != entry.end())
+            n += CountObjects(*it);
     return n;
 }
 

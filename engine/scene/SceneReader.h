@@ -39,6 +39,8 @@ public:
 
     /// Objects in an entry list, children included (for progress).
     static std::size_t CountObjects(const nlohmann::json& entries);
+    /// One entry and its children.
+    static std::size_t CountObject(const nlohmann::json& entry);
 
     void Defer(std::string id, std::string expected, std::function<bool(const RefTarget&)> assign);
     std::size_t Mark() const override { return _pending.size(); }
