@@ -223,6 +223,12 @@ std::vector<int> SceneOrderKey(const Canvas& c, const std::vector<scene::Scene*>
 }
 }  // namespace
 
+// Normally OnDisable has taken it out; a scene torn down without the lifecycle must not leave
+// it behind.
+Canvas::~Canvas() {
+    std::erase(EnabledCanvases(), this);
+}
+
 void Canvas::OnEnable() {
     EnabledCanvases().push_back(this);
 }

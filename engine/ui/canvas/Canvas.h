@@ -74,6 +74,7 @@ private:
 
 class Canvas : public scene::Component {
 public:
+    ~Canvas() override;
     bool OverrideSorting() const { return _overrideSorting; }
     void SetOverrideSorting(bool v) { _overrideSorting = v; }
     int SortingOrder() const { return _sortingOrder; }

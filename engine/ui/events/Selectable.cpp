@@ -18,6 +18,12 @@ std::vector<Selectable*>& Registry() {
 }
 }  // namespace
 
+// Normally OnDisable has taken it out; a scene torn down without the lifecycle must not leave
+// it behind.
+Selectable::~Selectable() {
+    std::erase(Registry(), this);
+}
+
 const std::vector<Selectable*>& Selectable::AllSelectables() {
     return Registry();
 }

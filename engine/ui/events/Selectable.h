@@ -110,6 +110,7 @@ class Selectable : public scene::Component,
                    public ISelectHandler,
                    public IDeselectHandler {
 public:
+    ~Selectable() override;
     /// Enabled selectables in the order they were enabled.
     static const std::vector<Selectable*>& AllSelectables();
 
