@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/input/Input.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/canvas/UiSettings.h"
 #include "engine/ui/events/Selectable.h"
@@ -54,6 +55,52 @@ TEST_F(UiRuntimeTest, EventsReachControlsAndFadesRunOnRealTimeWithTheGamePaused)
     Events({{0, input::PointerPhase::Up, At(0, 0), {}}});
     EXPECT_EQ(button.CurrentSelectionState(), SelectionState::Pressed);  // nobody delivered the up
     EXPECT_FLOAT_EQ(late.GetComponent<canvas::RectTransform>()->WorldBounds().X, 200.0f);
+}
+
+TEST_F(UiRuntimeTest, KeysAndPadButtonsMoveTheSelectionAndSubmitThroughTheInputModule) {
+    // Two buttons in a column; arrows and the pad's d-pad move between them.
+    struct Submits : scene::Component, ISubmitHandler {
+        int Count = 0;
+        void OnSubmit(BaseEventData&) override { ++Count; }
+    };
+    auto& top = Element("Top", {0, 50}, {100, 40}).AddComponent<Selectable>();
+    auto& bottomObject = Element("Bottom", {0, -50}, {100, 40});
+    auto& bottom = bottomObject.AddComponent<Selectable>();
+    auto& submits = bottomObject.AddComponent<Submits>();
+    events->SetFirstSelected(&top.GetGameObject());
+    input::Input in;
+    auto frame = [&](std::vector<platform::window::PlatformEvent> platform) {
+        in.BeginFrame();
+        for (const auto& e : platform)
+            in.Feed(e);
+        ui.Events(manager, SCREEN, in.PointerEvents(), in.NavigationEvents(), 0.016f, 0.016f,
+                  time += 0.016f);
+    };
+    using platform::window::Key;
+    using platform::window::PadButton;
+    using platform::window::PlatformEventKind;
+    auto key = [](Key k) {
+        platform::window::PlatformEvent e;
+        e.Kind = PlatformEventKind::KeyDown;
+        e.KeyCode = k;
+        return e;
+    };
+    auto pad = [](PadButton b) {
+        platform::window::PlatformEvent e;
+        e.Kind = PlatformEventKind::PadButtonDown;
+        e.Pad = b;
+        return e;
+    };
+    frame({key(Key::Down)});  // nothing selected yet: the first selected object takes it
+    EXPECT_EQ(events->CurrentSelectedGameObject(), &top.GetGameObject());
+    frame({key(Key::Down)});
+    EXPECT_EQ(events->CurrentSelectedGameObject(), &bottom.GetGameObject());
+    frame({key(Key::Enter), pad(PadButton::A)});
+    EXPECT_EQ(submits.Count, 2);
+    frame({pad(PadButton::DPadUp)});
+    EXPECT_EQ(events->CurrentSelectedGameObject(), &top.GetGameObject());
+    EXPECT_EQ(top.CurrentSelectionState(), SelectionState::Selected);
+    EXPECT_EQ(bottom.CurrentSelectionState(), SelectionState::Normal);
 }
 
 TEST(UiSettingsTest, TheFontPathIsTakenAsIsWhenAbsoluteAndUnderTheAssetsOtherwiseAndMayNotBeEmpty) {
