@@ -96,8 +96,13 @@ void Lifecycle::EnableAll(const std::vector<GameObject*>& objects) {
 
 void Lifecycle::DisableAll(const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects)
-        for (Component* c : o->Components())
+        for (Component* c : o->Components()) {
+            // A callback earlier in the pass may have turned the object back on; its components
+            // were then told OnEnable again or never stopped, and stay enabled.
+            if (!o->_destroyed && o->_activeInHierarchy)
+                break;
             Disable(*c);
+        }
 }
 
 void Lifecycle::Awake(Component& c) {

@@ -63,6 +63,46 @@ TEST_F(SceneObjects, DeactivatingAParentDisablesTheWholeSubtreeAndReactivatingEn
     EXPECT_FALSE(c.ActiveInHierarchy());
 }
 
+// Turns its object back on from its OnDisable (a common "keep me alive" misuse).
+class Stubborn : public Component {
+public:
+    static void Describe(assets::TypeBuilder<Stubborn>&) {}
+
+protected:
+    void OnDisable() override {
+        if (!GetGameObject().IsDestroying())
+            GetGameObject().SetActive(true);
+    }
+};
+
+TEST_F(SceneObjects, AnObjectTurnedBackOnDuringItsDeactivationEndsEnabledThroughout) {
+    GameObject& a = Make("A");
+    a.AddComponent<Stubborn>();
+    auto& own = a.AddComponent<Recorder>();
+    auto& child = Make("B", &a).AddComponent<Recorder>();
+    Journal().clear();
+
+    a.SetActive(false);
+
+    EXPECT_TRUE(a.ActiveInHierarchy());
+    EXPECT_TRUE(own.IsActiveAndEnabled());
+    EXPECT_TRUE(child.IsActiveAndEnabled());
+    // Whatever was told in between, each of them was last told OnEnable (or nothing at all).
+    auto lastCall = [](const std::string& object) {
+        std::string last = "none";
+        for (const std::string& e : Journal())
+            if (e.rfind(object + ".", 0) == 0)
+                last = e.substr(object.size() + 1);
+        return last;
+    };
+    EXPECT_NE(lastCall("A"), "OnDisable");
+    EXPECT_NE(lastCall("B"), "OnDisable");
+    // And the object really is live: it updates.
+    manager.Update(0.02f);
+    EXPECT_EQ(own.Updates, 1);
+    EXPECT_EQ(child.Updates, 1);
+}
+
 TEST_F(SceneObjects, AwakeWaitsUntilTheObjectIsFirstActive) {
     GameObject& parent = Make("P");
     parent.SetActive(false);
