@@ -68,7 +68,8 @@ private:
             return;
         switch (World->Rng() % 5) {
             case 0:
-                other->SetActive(World->Roll(2));
+                // Sometimes its own object, from inside its own (de)activation.
+                (World->Roll(3) ? GetGameObject() : *other).SetActive(World->Roll(2));
                 break;
             case 1:
                 Destroy(*other);
