@@ -132,6 +132,10 @@ struct LethalCase {
     int Reported;
 };
 
+void PrintTo(const LethalCase& c, std::ostream* os) {
+    *os << "damage " << c.Damage << " on 30 hit points";
+}
+
 class Lethal : public TakeHit, public ::testing::WithParamInterface<LethalCase> {};
 
 TEST_P(Lethal, AHitOfTheRemainingHitPointsOrMoreKillsAndTheStageBecomesLose) {
