@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/analytics/AnalyticsBackend.h"
 #include "engine/platform/files/DataDirectory.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/FrameClock.h"
 #include "game/composition/GameTypes.h"
 #include "game/composition/PlaySession.h"
@@ -42,6 +43,56 @@ void GameModule::Start(AppRuntime& rt) {
     _clock = std::make_unique<FrameMirror>();
     _analytics = std::make_unique<engine::platform::analytics::AnalyticsBackend>(
         rt.Data.Root() + "/" + engine::platform::analytics::AnalyticsBackend::DEFAULT_EVENTS_FILE);
+    // The start scene may load before or after the modules start: compose it now when it is
+    // there, else at the start of the first frame that has it.
+    if (SceneLoaded(rt))
+        Compose(rt);
+    rt.Loop.AddPass(FrameStage::PlatformEvents, "game start", [this, &rt](const auto& t) {
+        _clock->Follow(t);
+        if (_session || _failed || !SceneLoaded(rt))
+            return;
+        try {
+            Compose(rt);
+        } catch (...) {
+            _failed = true;  // one message, and the run ends
+            rt.RequestQuit();
+            throw;
+        }
+    });
+    rt.Loop.AddPass(FrameStage::UiEvents, "game swipes", [this, &rt](const auto&) {
+        if (_session)
+            _session->ObservePointers(rt.Input.PointerEvents());
+    });
+    rt.Loop.AddPass(FrameStage::Update, "game pipeline", [this](const auto&) {
+        if (_session)
+            _session->Tick();
+    });
+
+    // One snapshot per trace line, shared by its members.
+    struct Snapshot {
+        long Frame = -1;
+        nlohmann::json Members;
+    };
+    auto snapshot = std::make_shared<Snapshot>();
+    for (const char* member : {"stage", "player", "ball", "ballSpeed", "hp", "enemies"}) {
+        rt.Trace.Add(member, [this, snapshot, member, &rt]() -> nlohmann::json {
+            if (!_session)
+                return nullptr;
+            if (snapshot->Frame != rt.FrameNumber()) {
+                snapshot->Frame = rt.FrameNumber();
+                snapshot->Members = _session->TraceMembers();
+            }
+            return snapshot->Members.value(member, nlohmann::json());
+        });
+    }
+}
+
+bool GameModule::SceneLoaded(AppRuntime& rt) const {
+    engine::scene::Scene* scene = rt.Scenes.GetSceneByName(rt.Options.Scene);
+    return scene && scene->IsLoaded();
+}
+
+void GameModule::Compose(AppRuntime& rt) {
     game::composition::PlaySessionDesc desc;
     desc.Scenes = &rt.Scenes;
     desc.Assets = &rt.Assets;
@@ -52,30 +103,6 @@ void GameModule::Start(AppRuntime& rt) {
     auto session = std::make_unique<game::composition::PlaySession>(std::move(desc));
     session->Start(rt.Options.Scene);
     _session = std::move(session);
-
-    game::composition::PlaySession& play = *_session;
-    FrameMirror& clock = *_clock;
-    rt.Loop.AddPass(FrameStage::PlatformEvents, "game clock",
-                    [&clock](const engine::time::FrameTime& t) { clock.Follow(t); });
-    rt.Loop.AddPass(FrameStage::UiEvents, "game swipes",
-                    [&play, &rt](const auto&) { play.ObservePointers(rt.Input.PointerEvents()); });
-    rt.Loop.AddPass(FrameStage::Update, "game pipeline", [&play](const auto&) { play.Tick(); });
-
-    // One snapshot per trace line, shared by its members.
-    struct Snapshot {
-        long Frame = -1;
-        nlohmann::json Members;
-    };
-    auto snapshot = std::make_shared<Snapshot>();
-    for (const char* member : {"stage", "player", "ball", "ballSpeed", "hp", "enemies"}) {
-        rt.Trace.Add(member, [snapshot, member, &play, &rt]() -> nlohmann::json {
-            if (snapshot->Frame != rt.FrameNumber()) {
-                snapshot->Frame = rt.FrameNumber();
-                snapshot->Members = play.TraceMembers();
-            }
-            return snapshot->Members.value(member, nlohmann::json());
-        });
-    }
 }
 
 void GameModule::Shutdown() {
