@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneContextObject.h"
 #include "engine/ui/events/EventSystem.h"
 #include "game/composition/EcsInstaller.h"
 #include "game/composition/GameInstaller.h"
@@ -85,10 +84,9 @@ void PlaySession::Start(const std::string& sceneName) {
     if (!screenVariables)
         throw std::runtime_error("[PlaySession] The scene " + sceneName +
                                  " has no ScreenVariables");
-    // The scene's composition object marks that the scene is composed here.
-    if (engine::scene::SceneContextObject* marker = _desc.Scenes->FindContext(GAME_CONTEXT))
-        marker->Run();
-    else
+    // The scene's composition object names the context composed here. It is not run: a
+    // context runner set on the scene manager would compose the scene a second time.
+    if (!_desc.Scenes->FindContext(GAME_CONTEXT))
         engine::core::Log::Warning("[PlaySession] The scene " + sceneName + " has no " +
                                    GAME_CONTEXT + " object; composing it all the same");
 
