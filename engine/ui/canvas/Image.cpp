@@ -38,7 +38,8 @@ void Image::Populate(UiDrawContext& ctx, float alpha) const {
     core::Color color = DrawColor(alpha);
     if (color.a <= 0.0f)
         return;
-    std::shared_ptr<const render::Image> tex = _sprite.empty() ? nullptr : ctx.Sprite(_sprite);
+    const std::string& sprite = ActiveSprite();
+    std::shared_ptr<const render::Image> tex = sprite.empty() ? nullptr : ctx.Sprite(sprite);
     Rect r = rt->WorldBounds();
     if (_type == ImageType::Filled) {
         if (_fillAmount <= 0.0f)

@@ -16,6 +16,13 @@ class Image : public Graphic {
 public:
     const std::string& Sprite() const { return _sprite; }
     void SetSprite(std::string path) { _sprite = std::move(path); }
+    /// Drawn instead of Sprite() while not empty (a control's sprite-swap state); not saved.
+    const std::string& OverrideSprite() const { return _overrideSprite; }
+    void SetOverrideSprite(std::string path) { _overrideSprite = std::move(path); }
+    /// The sprite drawn now.
+    const std::string& ActiveSprite() const {
+        return _overrideSprite.empty() ? _sprite : _overrideSprite;
+    }
     ImageType Type() const { return _type; }
     void SetType(ImageType t) { _type = t; }
     FillMethod GetFillMethod() const { return _fillMethod; }
@@ -51,6 +58,7 @@ public:
 
 private:
     std::string _sprite;
+    std::string _overrideSprite;
     ImageType _type = ImageType::Simple;
     FillMethod _fillMethod = FillMethod::Horizontal;
     int _fillOrigin = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/events/EventSystem.h"
 
@@ -57,6 +58,11 @@ void Selectable::SetInteractable(bool v) {
         es->SetSelectedGameObject(nullptr);
     _lastInteractable = IsInteractable();
     DoStateTransition(CurrentSelectionState(), false);
+}
+
+void Selectable::SetSprites(const SpriteState& s) {
+    _sprites = s;
+    DoStateTransition(CurrentSelectionState(), true);
 }
 
 void Selectable::SetColors(const ColorBlock& c) {
@@ -120,10 +126,14 @@ void Selectable::OnDisable() {
 void Selectable::InstantClearState() {
     // Not a state transition: a control going away must not look as if it returned to normal
     // (derived controls hook their own events to transitions).
-    if (_transition != Transition::ColorTint)
+    canvas::Graphic* g = _targetGraphic.Get();
+    if (!g)
         return;
-    if (canvas::Graphic* g = _targetGraphic.Get())
+    if (_transition == Transition::ColorTint)
         g->CrossFadeColor(core::Color::White(), 0.0f, true, true);
+    else if (_transition == Transition::SpriteSwap)
+        if (auto* image = dynamic_cast<canvas::Image*>(g))
+            image->SetOverrideSprite({});
 }
 
 void Selectable::Update(float) {
@@ -137,10 +147,34 @@ void Selectable::Update(float) {
 }
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
-    if (_transition != Transition::ColorTint)
-        return;
     canvas::Graphic* g = _targetGraphic.Get();
     if (!g)
+        return;
+    if (_transition == Transition::SpriteSwap) {
+        // The normal state shows the image's own sprite.
+        auto* image = dynamic_cast<canvas::Image*>(g);
+        if (!image)
+            return;
+        switch (state) {
+            case SelectionState::Normal:
+                image->SetOverrideSprite({});
+                break;
+            case SelectionState::Highlighted:
+                image->SetOverrideSprite(_sprites.HighlightedSprite);
+                break;
+            case SelectionState::Pressed:
+                image->SetOverrideSprite(_sprites.PressedSprite);
+                break;
+            case SelectionState::Selected:
+                image->SetOverrideSprite(_sprites.SelectedSprite);
+                break;
+            case SelectionState::Disabled:
+                image->SetOverrideSprite(_sprites.DisabledSprite);
+                break;
+        }
+        return;
+    }
+    if (_transition != Transition::ColorTint)
         return;
     core::Color c;
     switch (state) {

@@ -1,7 +1,7 @@
 #pragma once
 // Selectable: the standard selectable control. It takes the selection (pointer press, move
-// navigation, Select()), shows its state through a colour tint of its target graphic, and
-// finds its neighbours for key and pad navigation.
+// navigation, Select()), shows its state through its target graphic (a colour tint, or a
+// sprite per state on a target image), and finds its neighbours for key and pad navigation.
 //
 // State: Disabled when not interactable (its own flag and every canvas group above), else
 // Pressed while a pointer holds it, else Selected, else Highlighted while a pointer is over it,
@@ -12,6 +12,7 @@
 // selectables, the one whose rectangle centre lies most squarely and closely in the direction;
 // with wrap-around (horizontal or vertical modes) a search that finds nothing returns the
 // furthest one the opposite way.
+#include <string>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -32,7 +33,7 @@ class Selectable;
 
 enum class NavigationMode { None = 0, Horizontal = 1, Vertical = 2, Automatic = 3, Explicit = 4 };
 enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
-enum class Transition { None = 0, ColorTint = 1 };
+enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2 };
 
 }  // namespace engine::ui::events
 
@@ -48,8 +49,10 @@ struct NamedUiEnum<events::NavigationMode> {
 };
 template <>
 struct NamedUiEnum<events::Transition> {
-    static constexpr std::array<std::pair<events::Transition, std::string_view>, 2> Names{
-        {{events::Transition::None, "None"}, {events::Transition::ColorTint, "ColorTint"}}};
+    static constexpr std::array<std::pair<events::Transition, std::string_view>, 3> Names{
+        {{events::Transition::None, "None"},
+         {events::Transition::ColorTint, "ColorTint"},
+         {events::Transition::SpriteSwap, "SpriteSwap"}}};
 };
 }  // namespace engine::ui::canvas
 
@@ -101,6 +104,22 @@ struct ColorBlock {
     }
 };
 
+/// Sprites (paths under assets/) a sprite-swap control shows on its target image per state;
+/// empty keeps the image's own sprite.
+struct SpriteState {
+    std::string HighlightedSprite;
+    std::string PressedSprite;
+    std::string SelectedSprite;
+    std::string DisabledSprite;
+
+    static void Describe(assets::TypeBuilder<SpriteState>& type) {
+        type.Field("HighlightedSprite", &SpriteState::HighlightedSprite)
+            .Field("PressedSprite", &SpriteState::PressedSprite)
+            .Field("SelectedSprite", &SpriteState::SelectedSprite)
+            .Field("DisabledSprite", &SpriteState::DisabledSprite);
+    }
+};
+
 class Selectable : public scene::Component,
                    public IMoveHandler,
                    public IPointerDownHandler,
@@ -122,6 +141,8 @@ public:
     void SetNavigation(const Navigation& n) { _navigation = n; }
     const ColorBlock& Colors() const { return _colors; }
     void SetColors(const ColorBlock& c);
+    const SpriteState& Sprites() const { return _sprites; }
+    void SetSprites(const SpriteState& s);
     Transition GetTransition() const { return _transition; }
     void SetTransition(Transition t) { _transition = t; }
     canvas::Graphic* TargetGraphic() const { return _targetGraphic.Get(); }
@@ -161,6 +182,7 @@ public:
         type.Field("_interactable", &Selectable::_interactable)
             .Field("_transition", &Selectable::_transition)
             .Field("_colors", &Selectable::_colors)
+            .Field("_sprites", &Selectable::_sprites)
             .Field("_navigation", &Selectable::_navigation)
             .Field("_targetGraphic", &Selectable::_targetGraphic);
     }
@@ -186,6 +208,7 @@ private:
     bool _interactable = true;
     Transition _transition = Transition::ColorTint;
     ColorBlock _colors;
+    SpriteState _sprites;
     Navigation _navigation;
     core::Ref<canvas::Graphic> _targetGraphic;
 

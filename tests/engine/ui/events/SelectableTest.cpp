@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/ui/canvas/CanvasGroup.h"
@@ -74,6 +75,38 @@ TEST_F(SelectableTest, TheTargetGraphicIsTintedForEachState) {
     s.SetInteractable(false);
     EXPECT_EQ(s.CurrentSelectionState(), SelectionState::Disabled);
     EXPECT_EQ(Tint(s), colors.DisabledColor);
+}
+
+TEST_F(SelectableTest, ASpriteSwapControlShowsTheSpriteOfEachStateAndItsOwnWhenNormal) {
+    Selectable& s = Add("Button", {0, 0});
+    auto& image = *s.GetComponent<canvas::Image>();
+    image.SetSprite("ui/button.png");
+    s.SetTransition(Transition::SpriteSwap);
+    SpriteState sprites;
+    sprites.HighlightedSprite = "ui/hover.png";
+    sprites.PressedSprite = "ui/down.png";
+    sprites.DisabledSprite = "ui/off.png";  // no selected sprite: the own one
+    s.SetSprites(sprites);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* sprite;
+    };
+    const Step steps[] = {
+        {"normal", [] {}, "ui/button.png"},
+        {"over", [&] { s.OnPointerEnter(dummy); }, "ui/hover.png"},
+        {"pressed", [&] { Down(At(0, 0)); }, "ui/down.png"},
+        {"selected", [&] { Up(At(0, 0)); }, "ui/button.png"},
+        {"disabled", [&] { s.SetInteractable(false); }, "ui/off.png"},
+        {"switched off", [&] { s.SetEnabled(false); }, "ui/button.png"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(image.ActiveSprite(), step.sprite);
+    }
+    EXPECT_EQ(image.Sprite(), "ui/button.png");      // the image's own sprite is never changed
+    EXPECT_EQ(image.CurrentTint(), Color::White());  // and no tint was applied
 }
 
 TEST_F(SelectableTest, TheTintFadesOverTheFadeDurationOnRealTimeSoPausedMenusStillFade) {

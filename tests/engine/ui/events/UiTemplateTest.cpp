@@ -67,6 +67,8 @@ TEST_F(UiTemplates, ATemplateFillsEveryUiComponentAndItsInstanceRefersToItsOwnPa
     EXPECT_EQ(play.Colors().NormalColor, core::Color::White());  // unnamed members keep defaults
     EXPECT_FALSE(quit.Interactable());
     EXPECT_TRUE(quit.GetNavigation().WrapAround);
+    EXPECT_EQ(quit.GetTransition(), Transition::SpriteSwap);
+    EXPECT_EQ(On<canvas::Image>(instance, "Quit").ActiveSprite(), "ui/quit-off.png");
 
     auto& playImage = On<canvas::Image>(instance, "Play");
     EXPECT_EQ(playImage.Type(), canvas::ImageType::Sliced);
