@@ -23,6 +23,7 @@
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 
 namespace {
@@ -50,8 +51,25 @@ public:
     void Start(app::AppRuntime& rt) override {
         if (_count == 0)
             return;
+        // Before the game module composes the level: now when the start scene is loaded, else
+        // at the start of the first frame that has it (this module's passes come first).
+        if (Spawn(rt))
+            return;
+        rt.Loop.AddPass(app::FrameStage::PlatformEvents, "bench crowd",
+                        [this, &rt](const engine::time::FrameTime&) {
+                            if (!_done)
+                                Spawn(rt);
+                        });
+    }
+
+private:
+    // False while the level is not loaded yet.
+    bool Spawn(app::AppRuntime& rt) {
         engine::scene::Scene* scene = rt.Scenes.GetSceneByName(LEVEL);
-        engine::scene::GameObject* level = scene ? scene->Find("Level") : nullptr;
+        if (!scene || !scene->IsLoaded())
+            return false;
+        _done = true;
+        engine::scene::GameObject* level = scene->Find("Level");
         if (!level)
             throw std::runtime_error("bench: Level_1 has no Level object");
         auto enemy = rt.Assets.Load<engine::scene::Template>("templates/Enemy.json");
@@ -95,17 +113,18 @@ public:
         }
         if (placed < _count)
             throw std::runtime_error("bench: room for only " + std::to_string(placed) + " enemies");
+        return true;
     }
 
-private:
     int _count;
+    bool _done = false;
 };
 
 // The finger: 110 frames of dragging round a circle, then 40 frames lifted.
 class FingerAndStopwatchModule final : public app::AppModule {
 public:
-    FingerAndStopwatchModule(std::vector<double>& frameMs, double& walkedMetres)
-        : _frameMs(frameMs), _walked(walkedMetres) {}
+    FingerAndStopwatchModule(std::vector<double>& frameMs, double& walkedMetres, int& linkedEnemies)
+        : _frameMs(frameMs), _walked(walkedMetres), _linked(linkedEnemies) {}
     std::string Name() const override { return "bench finger"; }
     void Start(app::AppRuntime& rt) override {
         rt.Loop.AddPass(app::FrameStage::PlatformEvents, "bench finger",
@@ -149,8 +168,14 @@ private:
         rt.Input.Inject(e);
     }
 
-    // How far the player went, so a run in which the level did not play shows.
+    // How far the player went and how many enemies have entities, so a run in which the level
+    // did not play (or the crowd was not part of it) shows.
     void Measure(app::AppRuntime& rt) {
+        if (rt.FrameNumber() == 10) {
+            _linked = 0;
+            for (auto* enemy : rt.Scenes.FindObjectsOfType<game::ecs::views::EnemyView>(true))
+                _linked += enemy->Entity.IsAlive() ? 1 : 0;
+        }
         auto* player = rt.Scenes.FindObjectOfType<game::ecs::views::PlayerView>();
         if (!player)
             return;
@@ -163,6 +188,7 @@ private:
 
     std::vector<double>& _frameMs;
     double& _walked;
+    int& _linked;
     bool _seenPlayer = false;
     Vector3 _lastPlayer;
     Clock::time_point _last;
@@ -182,6 +208,7 @@ void LevelFrames(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("ballast-bench-game-" + std::to_string(extra));
     std::vector<double> frameMs;
     double walked = 0;
+    int linked = 0;
     for (auto _ : state) {
         frameMs.clear();
         walked = 0;
@@ -190,7 +217,7 @@ void LevelFrames(benchmark::State& state) {
                                std::to_string(FRAMES + 1), "--data-dir", data.string()});
         app::AppModules modules = app::MakeAppModules();
         modules.insert(modules.begin(), std::make_unique<CrowdModule>(extra));
-        modules.push_back(std::make_unique<FingerAndStopwatchModule>(frameMs, walked));
+        modules.push_back(std::make_unique<FingerAndStopwatchModule>(frameMs, walked, linked));
         if (app::RunApp(options, source, std::move(modules)) != 0) {
             state.SkipWithError("the level did not run (see the log)");
             break;
@@ -204,6 +231,7 @@ void LevelFrames(benchmark::State& state) {
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);
     state.counters["max_ms"] = Percentile(frameMs, 1.0);
     state.counters["player_walked_m"] = walked;
+    state.counters["linked_enemies"] = linked;
 }
 BENCHMARK(LevelFrames)
     ->ArgName("extraEnemies")
