@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
@@ -17,8 +18,16 @@ TEST(PlaySession, StartsTheLevelInTheFirstPassAndPlaysFromTheSecond) {
     utils::UidGenerator::Clear();
     PlayWorld play;
     play.Start();
+    std::vector<ecs::systems::SignalHpUpdate> hp;
+    auto sub = play.session->GetSignalBus().Subscribe<ecs::systems::SignalHpUpdate>(
+        [&](const ecs::systems::SignalHpUpdate& s) { hp.push_back(s); });
     EXPECT_EQ(play.Stage(), EGameStage::Start);
     play.Frame();
+    // The heads-up display heard the starting hit points once.
+    ASSERT_EQ(hp.size(), 1u);
+    EXPECT_EQ(hp[0].Hp, 80);
+    EXPECT_EQ(hp[0].Position, engine::core::Vector2(0, 0));
+    sub.Dispose();
     EXPECT_EQ(play.Stage(), EGameStage::Play);
     auto* player = play.ViewOf<ecs::views::PlayerView, PlayerComponent>();
     auto* ball = play.ViewOf<ecs::views::BallView, BallComponent>();
