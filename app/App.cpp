@@ -168,7 +168,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         return 1;
     }
 
-    // Opened after the modules have started and the start scene has loaded.
+    // Opened after the start scene has loaded and the modules have started.
     std::unique_ptr<engine::platform::window::Window> window;
     std::unique_ptr<engine::render::GlRenderer> renderer;
 
@@ -265,20 +265,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
                        screen,
                        [&] { return current; },
                        [&] { quit = true; }};
-    StartedModules started;
-    for (auto& m : modules) {
-        try {
-            m->Start(runtime);
-            started.Add(*m);
-        } catch (const std::exception& e) {
-            Log::Error("[ballast] module '" + m->Name() + "' failed to start: " + e.what());
-            started.Add(*m);  // it may have started things before it threw
-            return 1;
-        }
-    }
-
-    // The start scene loads after the modules have started, so the hooks they set on the scene
-    // manager (injection, scene contexts) see its objects.
+    // The start scene is loaded before the modules start, so a game module finds its objects.
     if (!o.Scene.empty() && o.Scene != "Demo") {
         // Loading runs over frames; step it to the end here so frame 0 shows the scene.
         auto op = scenes.LoadSceneAsync(o.Scene);
@@ -288,6 +275,18 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         if (!op->IsDone() || op->Failed()) {
             Log::Error("[ballast] scene '" + o.Scene + "' failed to load: " +
                        (op->IsDone() ? op->Error() : std::string("it never finished")));
+            return 1;
+        }
+    }
+
+    StartedModules started;
+    for (auto& m : modules) {
+        try {
+            m->Start(runtime);
+            started.Add(*m);
+        } catch (const std::exception& e) {
+            Log::Error("[ballast] module '" + m->Name() + "' failed to start: " + e.what());
+            started.Add(*m);  // it may have started things before it threw
             return 1;
         }
     }

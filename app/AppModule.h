@@ -9,11 +9,12 @@
 //
 // Life of a run, in order:
 //   1. RegisterTypes / AddLoaders of every module (also for --validate, which starts nothing);
-//   2. Start() of every module, in list order: passes added here run after the app's own passes
+//   2. the start scene given by --scene is loaded (when there is one), so Start() finds its
+//      objects (a game module composes them);
+//   3. Start() of every module, in list order: passes added here run after the app's own passes
 //      of the same stage; a Render-stage pass runs after the scene's draw list is collected and
 //      before it is drawn, so it may add to AppRuntime::Frame (screen quads of a canvas, say);
-//   3. the start scene given by --scene is loaded (when there is one), so the hooks a module set
-//      on the scene manager (injection, scene contexts) meet its objects; then the window opens;
+//      then the window opens;
 //   4. the frames; an exception thrown by a module's pass is logged and the next pass runs;
 //   5. Shutdown() of every started module, in reverse order, while the scenes, the window and the
 //      preference store still exist; then the app saves the preferences, closes the window and

@@ -39,7 +39,7 @@ public:
         : _name(std::move(name)), _journal(journal), _throwOnStart(throwOnStart) {}
     std::string Name() const override { return _name; }
     void Start(AppRuntime& rt) override {
-        // The start scene loads after the modules start, so their scene hooks meet its objects.
+        // The start scene is loaded before the modules start, so they can compose it.
         _journal.Events.push_back(_name + " start, scene " +
                                   (rt.Options.Scene.empty() ? "-" : rt.Options.Scene) +
                                   (rt.Scenes.GetActiveScene() ? ", already loaded" : ""));
@@ -108,11 +108,12 @@ TEST(AppModules, StartOnceRunEveryFrameAndShutDownInReverseOrderBeforePrefsAreSa
     ASSERT_EQ(RunApp(o, BALLAST_SOURCE_DIR, std::move(modules)), 0);
 
     // RenderTest has a scene camera and a UI camera, collected before the modules draw.
-    EXPECT_EQ(j.Events, (std::vector<std::string>{
-                            "a start, scene RenderTest", "b start, scene RenderTest", "a update 0",
-                            "b update 0", "a render, cameras 2", "b render, cameras 2",
-                            "a update 1", "b update 1", "a render, cameras 2",
-                            "b render, cameras 2", "b shutdown", "a shutdown"}));
+    EXPECT_EQ(j.Events,
+              (std::vector<std::string>{"a start, scene RenderTest, already loaded",
+                                        "b start, scene RenderTest, already loaded", "a update 0",
+                                        "b update 0", "a render, cameras 2", "b render, cameras 2",
+                                        "a update 1", "b update 1", "a render, cameras 2",
+                                        "b render, cameras 2", "b shutdown", "a shutdown"}));
 
     std::ifstream trace(o.TraceFile);
     std::vector<nlohmann::json> lines;
