@@ -225,6 +225,18 @@ void EventSystem::HandlePointer(const std::vector<canvas::GraphicRaycaster*>& ra
 
     switch (e.Phase) {
         case input::PointerPhase::Down: {
+            // A press whose release never came (focus lost mid-touch) ends first, unclicked,
+            // so its control does not stay pressed.
+            if (state.Down) {
+                if (d.PointerPress)
+                    ExecuteEvents::Execute<IPointerUpHandler>(
+                        d.PointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
+                if (d.PointerDrag && d.Dragging)
+                    ExecuteEvents::Execute<IEndDragHandler>(
+                        d.PointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
+                d.PointerPress = nullptr;
+                d.PointerDrag = nullptr;
+            }
             d.EligibleForClick = true;
             d.Delta = core::Vector2::Zero();
             d.Dragging = false;

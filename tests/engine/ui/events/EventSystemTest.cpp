@@ -249,6 +249,14 @@ TEST_F(EventSystemTest, EnterAndExitFollowTheHierarchyBetweenTheOldAndTheNewObje
                            "exit Right", "exit Panel"}));
 }
 
+TEST_F(EventSystemTest, ASecondPressWithoutAReleaseEndsTheFirstWithoutAClick) {
+    Down(At(-100, 0));
+    Down(At(100, 0));  // the release of the first press was lost
+    Up(At(100, 0));
+    EXPECT_EQ(Take(), (Log{"enter A", "down A", "up A", "exit A", "enter B", "down B", "up B",
+                           "click B", "exit B"}));
+}
+
 TEST_F(EventSystemTest, EachFingerKeepsItsOwnPress) {
     Frame({{0, PointerPhase::Down, At(-100, 0), {}}, {1, PointerPhase::Down, At(100, 0), {}}});
     EXPECT_NE(events->GetPointer(0), nullptr);
