@@ -1,0 +1,188 @@
+// Level_1 played headless by the executable's own run (app::RunApp and its modules), with a
+// scripted finger: the tuning must keep the rope whole, the player and the ball inside the
+// walls, a dragged ball too slow to kill and a launched one fast enough.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/AppModule.h"
+#include "app/AppOptions.h"
+#include "engine/input/Input.h"
+#include "engine/physics/components/RopeLink.h"
+#include "engine/scene/SceneManager.h"
+#include "game/ecs/views/BallView.h"
+#include "game/ecs/views/PlayerView.h"
+#include "game/ecs/views/ScreenVariables.h"
+
+namespace {
+
+using engine::core::Vector2;
+using engine::core::Vector3;
+using game::ecs::views::BallView;
+
+// One sample of the level per frame, taken at the start of the next frame (after the pass,
+// the physics write-back and the rope's drawing of the frame before).
+struct Sample {
+    long Frame = 0;
+    bool Pressed = false;
+    float BallSpeed = 0;
+    float WorstLinkStretch = 0;      // largest link distance over its length
+    float RopeEndGap = 0;            // last link to the shackle, metres
+    Vector3 PlayerLocal, BallLocal;  // in the walled level's frame
+};
+
+// Drives the finger with `touch(frame)` (a phase and a position in viewport units, or
+// nothing) and records a Sample every frame once the player and the ball exist.
+class ProbeModule final : public app::AppModule {
+public:
+    using Touch = std::function<bool(long frame, engine::input::PointerPhase&, Vector2&)>;
+    ProbeModule(Touch touch, std::vector<Sample>& out) : _touch(std::move(touch)), _out(out) {}
+    std::string Name() const override { return "level probe"; }
+    void Start(app::AppRuntime& rt) override {
+        rt.Loop.AddPass(app::FrameStage::PlatformEvents, "level probe",
+                        [this, &rt](const engine::time::FrameTime&) {
+                            Record(rt);
+                            engine::input::PointerEvent e;
+                            Vector2 viewport;
+                            if (_touch(rt.FrameNumber(), e.Phase, viewport)) {
+                                e.Position = Vector2::Scale(viewport, rt.ScreenSize());
+                                e.Delta = e.Position - _last;
+                                _last = e.Position;
+                                _pressed = e.Phase != engine::input::PointerPhase::Up;
+                                rt.Input.Inject(e);
+                            }
+                        });
+    }
+
+private:
+    void Record(app::AppRuntime& rt) {
+        auto* ball = rt.Scenes.FindObjectOfType<BallView>();
+        auto* level = rt.Scenes.Find("Level");
+        if (!ball || !ball->GetPlayerView() || !level)
+            return;
+        Sample s;
+        s.Frame = rt.FrameNumber();
+        s.Pressed = _pressed;
+        s.BallSpeed = ball->GetRigidbody()->Velocity().Magnitude();
+        const auto& joints = ball->GetRopeJoints();
+        for (std::size_t i = 1; i < joints.size(); ++i) {
+            auto* link =
+                joints[i]->GetGameObject().GetComponent<engine::physics::components::RopeLink>();
+            const float d = Vector3::Distance(joints[i - 1]->Position(), joints[i]->Position());
+            s.WorstLinkStretch = std::max(s.WorstLinkStretch, d / link->Length());
+        }
+        s.RopeEndGap = Vector3::Distance(joints.back()->Position(),
+                                         ball->GetPlayerView()->GetShackle()->Position());
+        const auto& frame = level->GetTransform();
+        s.PlayerLocal =
+            frame.InverseTransformPoint(ball->GetPlayerView()->GetTransform().Position());
+        s.BallLocal = frame.InverseTransformPoint(ball->GetTransform().Position());
+        _out.push_back(s);
+    }
+
+    Touch _touch;
+    std::vector<Sample>& _out;
+    Vector2 _last;
+    bool _pressed = false;
+};
+
+std::vector<Sample> Play(long frames, ProbeModule::Touch touch) {
+    std::vector<Sample> samples;
+    app::AppOptions options =
+        app::ParseOptions({"--headless", "--scene", "Level_1", "--frames", std::to_string(frames),
+                           "--data-dir", testing::TempDir()});
+    app::AppModules modules = app::MakeAppModules();
+    modules.push_back(std::make_unique<ProbeModule>(std::move(touch), samples));
+    EXPECT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);
+    return samples;
+}
+
+float KillSpeed() {
+    // The value the level start reads; kept in the scene file.
+    engine::assets::TypeRegistry registry;
+    app::RegisterTypes(registry, app::MakeAppModules());
+    engine::assets::AssetDatabase assets(std::string(BALLAST_SOURCE_DIR) + "/assets", registry);
+    app::AddLoaders(assets, app::MakeAppModules());
+    engine::scene::SceneManager scenes(assets, registry);
+    auto op = scenes.LoadSceneAsync("Level_1");
+    for (int i = 0; i < 200 && !op->IsDone(); ++i)
+        scenes.EndOfFrame();
+    auto* vars = scenes.FindObjectOfType<game::ecs::views::ScreenVariables>(true);
+    return vars ? vars->GetFloatValue("MAGNITUDE_TOLERANCE_ENEMIES") : NAN;
+}
+
+using engine::input::PointerPhase;
+
+TEST(LevelPlay, WalkingDragsTheBallBelowTheKillSpeedAndALaunchFromRestExceedsIt) {
+    // Walk straight up the screen for 1.5 s, let go, stand still, then tap (a leap from rest).
+    auto samples = Play(330, [](long f, PointerPhase& phase, Vector2& at) {
+        if (f == 5)
+            return phase = PointerPhase::Down, at = {0.5f, 0.3f}, true;
+        if (f == 6)
+            return phase = PointerPhase::Drag, at = {0.5f, 0.36f}, true;
+        if (f == 95)
+            return phase = PointerPhase::Up, at = {0.5f, 0.36f}, true;
+        if (f == 250)
+            return phase = PointerPhase::Down, at = {0.5f, 0.5f}, true;
+        if (f == 251)
+            return phase = PointerPhase::Up, at = {0.5f, 0.5f}, true;
+        return false;
+    });
+    const float kill = KillSpeed();
+    ASSERT_GT(kill, 0.0f);
+    ASSERT_GT(samples.size(), 300u);
+    float walking = 0, launch = 0;
+    for (const Sample& s : samples) {
+        if (s.Frame >= 40 && s.Frame < 95)  // the ball in tow at full walking speed
+            walking = std::max(walking, s.BallSpeed);
+        if (s.Frame >= 251)
+            launch = std::max(launch, s.BallSpeed);
+    }
+    EXPECT_GT(walking, 2.0f) << "the ball follows the walking player";
+    EXPECT_LT(walking, kill) << "a ball merely dragged along must not kill";
+    EXPECT_GE(launch, kill * 1.3f) << "a launch from rest clears the kill speed";
+    // The walk covered ground quickly: more than 4 m up the level in 1.5 s.
+    const Sample& start = samples.front();
+    const Sample* released = nullptr;
+    for (const Sample& s : samples)
+        if (s.Frame == 95)
+            released = &s;
+    ASSERT_NE(released, nullptr);
+    EXPECT_GT(released->PlayerLocal.z - start.PlayerLocal.z, 4.0f);
+}
+
+TEST(LevelPlay, CirclesAndRepeatedLeapsKeepTheRopeWholeAndEverythingInsideTheWalls) {
+    // 20 s: the finger circles round its touch point for 100 frames, lets go, touches again.
+    auto samples = Play(1200, [](long f, PointerPhase& phase, Vector2& at) {
+        const long t = f % 130;
+        const float a = float(f) * 0.06f;
+        if (t == 0)
+            return phase = PointerPhase::Down, at = {0.5f, 0.45f}, true;
+        if (t < 100)
+            return phase = PointerPhase::Drag,
+                   at = {0.5f + 0.06f * std::cos(a), 0.45f + 0.06f * std::sin(a)}, true;
+        if (t == 100)
+            return phase = PointerPhase::Up, at = {0.5f, 0.45f}, true;
+        return false;
+    });
+    ASSERT_GT(samples.size(), 1100u);
+    float stretch = 0, gap = 0;
+    for (const Sample& s : samples) {
+        ASSERT_TRUE(std::isfinite(s.BallSpeed)) << "frame " << s.Frame;
+        stretch = std::max(stretch, s.WorstLinkStretch);
+        gap = std::max(gap, s.RopeEndGap);
+        // The walls' inner faces are at 5 m across and 10 m along the level's centre.
+        for (const Vector3& p : {s.PlayerLocal, s.BallLocal}) {
+            EXPECT_LT(std::fabs(p.x), 5.0f) << "frame " << s.Frame;
+            EXPECT_LT(std::fabs(p.z), 10.0f) << "frame " << s.Frame;
+        }
+    }
+    EXPECT_LT(stretch, 1.05f) << "rope links hold their length";
+    EXPECT_LT(gap, 0.6f) << "the rope's end stays at the shackle";
+}
+
+}  // namespace
