@@ -7,8 +7,9 @@ namespace engine::ui::canvas {
 
 class CanvasGroup : public scene::Component {
 public:
-    /// 0..1, multiplies the colours of every graphic below.
-    float Alpha() const { return _alpha; }
+    /// 0..1 (a file value outside is read as the nearest end), multiplies the colours of every
+    /// graphic below.
+    float Alpha() const { return _alpha < 0 ? 0 : (_alpha > 1 ? 1 : _alpha); }
     void SetAlpha(float alpha);
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool v);

@@ -25,7 +25,7 @@ Rect Image::FilledScreenRect() const {
     if (_type != ImageType::Filled)
         return r;
     float s, l;
-    FillSpan(_fillAmount, _fillOrigin == 1, s, l);
+    FillSpan(FillAmount(), _fillOrigin == 1, s, l);
     if (_fillMethod == FillMethod::Horizontal)
         return Rect{r.X + r.Width * s, r.Y, r.Width * l, r.Height};
     return Rect{r.X, r.Y + r.Height * s, r.Width, r.Height * l};
@@ -42,10 +42,10 @@ void Image::Populate(UiDrawContext& ctx, float alpha) const {
     std::shared_ptr<const render::Image> tex = sprite.empty() ? nullptr : ctx.Sprite(sprite);
     Rect r = rt->WorldBounds();
     if (_type == ImageType::Filled) {
-        if (_fillAmount <= 0.0f)
+        if (FillAmount() <= 0.0f)
             return;
         float s, l;
-        FillSpan(_fillAmount, _fillOrigin == 1, s, l);
+        FillSpan(FillAmount(), _fillOrigin == 1, s, l);
         Rect uv = _fillMethod == FillMethod::Horizontal ? Rect{s, 0, l, 1} : Rect{0, s, 1, l};
         ctx.AddQuad(FilledScreenRect(), color, tex, uv);
         return;

@@ -29,8 +29,8 @@ public:
     void SetFillMethod(FillMethod m) { _fillMethod = m; }
     int FillOrigin() const { return _fillOrigin; }
     void SetFillOrigin(int o) { _fillOrigin = o; }
-    /// 0..1 (clamped).
-    float FillAmount() const { return _fillAmount; }
+    /// 0..1 (clamped; a file value outside is read as the nearest end).
+    float FillAmount() const { return _fillAmount < 0 ? 0 : (_fillAmount > 1 ? 1 : _fillAmount); }
     void SetFillAmount(float f) { _fillAmount = f < 0 ? 0 : (f > 1 ? 1 : f); }
     /// Sliced borders in sprite pixels: (left, bottom) and (right, top).
     core::Vector2 BorderMin() const { return _borderMin; }

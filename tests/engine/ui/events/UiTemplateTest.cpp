@@ -8,6 +8,7 @@
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/canvas/CanvasScaler.h"
 #include "engine/ui/canvas/Text.h"
+#include "engine/ui/canvas/UiDrawContext.h"
 #include "engine/ui/events/Selectable.h"
 #include "engine/ui/events/UiEventTypes.h"
 
@@ -83,6 +84,22 @@ TEST_F(UiTemplates, ATemplateFillsEveryUiComponentAndItsInstanceRefersToItsOwnPa
     EXPECT_EQ(label->FontSize(), 48);
     EXPECT_EQ(label->Alignment(), canvas::TextAnchor::MiddleCenter);
     EXPECT_FALSE(label->RaycastTarget());
+}
+
+TEST_F(UiTemplates, FillAmountsAndAlphasOutsideTheirRangeReadAsTheNearestEnd) {
+    auto hud = assets.Load<scene::Template>("ui/OutOfRange.json");
+    scene::GameObject& instance = manager.Instantiate(hud->Root());
+    EXPECT_FLOAT_EQ(instance.GetComponent<canvas::CanvasGroup>()->Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(On<canvas::Image>(instance, "Bar").FillAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(On<canvas::CanvasGroup>(instance, "Hidden").Alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(On<canvas::Image>(instance, "Hidden").FillAmount(), 0.0f);
+    // Drawn: the bar exactly over its rectangle at full alpha, the hidden one not at all.
+    canvas::UiDrawContext draw(assets.Root().string());
+    draw.Build(manager, {400, 300});
+    ASSERT_EQ(draw.Quads().size(), 1u);
+    EXPECT_FLOAT_EQ(draw.Quads()[0].Pixels.Width, 100.0f);
+    EXPECT_FLOAT_EQ(draw.Quads()[0].Uv.Width, 1.0f);
+    EXPECT_FLOAT_EQ(draw.Quads()[0].Color.a, 1.0f);
 }
 
 TEST_F(UiTemplates, AnEnumValueOutsideItsNamesFailsTheLoadNamingFileObjectFieldAndChoices) {
