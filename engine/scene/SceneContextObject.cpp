@@ -1,5 +1,7 @@
 #include "engine/scene/SceneContextObject.h"
 
+#include <stdexcept>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -9,10 +11,14 @@ namespace engine::scene {
 bool SceneContextObject::Run() {
     if (_hasRun)
         return false;
-    _hasRun = true;
+    // Marking it run without running anything would leave the scene without its composition
+    // for good, and say it had one.
     SceneManager* manager = GetGameObject().GetScene().Manager();
-    if (manager && manager->GetContextRunner())
-        manager->GetContextRunner()(*this);
+    if (!manager || !manager->GetContextRunner())
+        throw std::logic_error("[SceneContextObject] \"" + Name() +
+                               "\" cannot run: no context runner is set on its scene's manager");
+    _hasRun = true;
+    manager->GetContextRunner()(*this);
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     bool HasRun() const { return _hasRun; }
 
     /// Runs the manager's context runner on this object once; later calls do nothing.
-    /// Returns false when it had already run.
+    /// Returns false when it had already run. Without a runner (or outside a loaded scene)
+    /// it throws std::logic_error and stays not run.
     bool Run();
 
     static void Describe(assets::TypeBuilder<SceneContextObject>& type) {

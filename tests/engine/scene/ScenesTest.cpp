@@ -229,6 +229,9 @@ TEST_F(Scenes, UnusedAssetsAreReleasedOnlyAfterTheirSceneIsGone) {
 
 TEST_F(Scenes, SceneContextObjectsAreFoundByNameAndRunOnce) {
     RunUntilDone(*manager.LoadSceneAsync("Alpha"));
+    // Before a runner is set, running fails loudly and leaves the context to run later.
+    EXPECT_THROW(manager.FindContext("[GAME CONTEXT]")->Run(), std::logic_error);
+    EXPECT_FALSE(manager.FindContext("[GAME CONTEXT]")->HasRun());
     std::vector<std::string> ran;
     manager.SetContextRunner(
         [&](SceneContextObject& c) { ran.push_back(c.Name() + ":" + c.Installers().at(0)); });
