@@ -205,7 +205,7 @@ TEST_F(LevelData, TheLevelHasEveryScreenVariableItsSystemsLookUp) {
 }
 
 TEST_F(LevelData, TaggedEnemiesAndObstaclesCarryTheViewsTheBallHitLooksFor) {
-    engine::scene::Scene& level = LoadLevel();
+    LoadLevel();
     int enemies = 0, obstacles = 0;
     std::set<const game::ecs::views::DestructibleBlockView*> blocks;
     for (auto* collider : scenes.FindObjectsOfType<engine::physics::components::Collider>(true)) {
@@ -236,7 +236,6 @@ TEST_F(LevelData, TaggedEnemiesAndObstaclesCarryTheViewsTheBallHitLooksFor) {
         ASSERT_NE(enemy->GetDeathParticle(), nullptr);
         EXPECT_FALSE(enemy->GetDeathParticle()->ActiveSelf());
     }
-    (void)level;
 }
 
 TEST_F(LevelData, TheCameraIsTurned51DegreesLooksDownAndFramesTheLevelOnAPortraitPhone) {
