@@ -121,17 +121,16 @@ Rect RectTransform::WorldBounds() const {
 }
 
 bool RectTransform::ScreenPointToLocalPoint(Vector2 point, Vector2& local) const {
+    // The screen ray (along +Z through the point) taken into local space, where the element's
+    // plane is z = 0: tilted elements hit where they are drawn. Two walks up the hierarchy; a
+    // ray that runs along the plane finds no point.
     const scene::Transform& t = GetTransform();
-    // Intersect the screen ray (along +Z) with the element's plane, so tilted elements hit
-    // where they are drawn.
-    Vector3 origin = t.Position();
-    Vector3 normal = t.Forward();
-    if (std::abs(normal.z) < 1e-6f)
+    Vector3 a = t.InverseTransformPoint(Vector3(point.x, point.y, 0.0f));
+    Vector3 dir = t.InverseTransformPoint(Vector3(point.x, point.y, 1.0f)) - a;
+    if (std::abs(dir.z) <= 1e-6f * dir.Magnitude())
         return false;
-    float z =
-        origin.z + ((origin.x - point.x) * normal.x + (origin.y - point.y) * normal.y) / normal.z;
-    Vector3 p = t.InverseTransformPoint(Vector3(point.x, point.y, z));
-    local = Vector2(p.x, p.y);
+    float s = -a.z / dir.z;
+    local = Vector2(a.x + dir.x * s, a.y + dir.y * s);
     return true;
 }
 

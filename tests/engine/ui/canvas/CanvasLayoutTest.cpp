@@ -183,6 +183,15 @@ TEST_F(CanvasLayout, ARotatedElementIsHitWhereItIsDrawn) {
     ASSERT_TRUE(bar.ScreenPointToLocalPoint({200, 240}, local));
     EXPECT_NEAR(std::abs(local.x), 90, 1e-3f);
     EXPECT_NEAR(local.y, 0, 1e-3f);
+
+    // Tilted back by 60 degrees it is half as tall on screen; turned edge-on it has no point.
+    bar.GetTransform().SetLocalRotation(core::Quaternion::Euler(60, 0, 0));
+    canvas->Layout({400, 300});
+    EXPECT_TRUE(bar.ContainsWorldPoint({200, 154}));
+    EXPECT_FALSE(bar.ContainsWorldPoint({200, 156}));
+    bar.GetTransform().SetLocalRotation(core::Quaternion::Euler(0, 90, 0));
+    EXPECT_FALSE(bar.ScreenPointToLocalPoint({200, 150}, local));
+    EXPECT_FALSE(bar.ContainsWorldPoint({200, 150}));
 }
 
 }  // namespace
