@@ -3,12 +3,18 @@
 #include "engine/di/Container.h"
 #include "game/ecs/core/EcsMainBootstrap.h"
 #include "game/ecs/save/SaveGameSystem.h"
+#include "game/ecs/systems/CleanUpSystem.h"
+#include "game/ecs/systems/DelayCleanUpSystem.h"
+#include "game/ecs/systems/ElapsedTimeSystem.h"
+#include "game/ecs/systems/EnemyTargetSystem.h"
 #include "game/ecs/systems/GameInitializeSystem.h"
 #include "game/ecs/systems/GameStageSystem.h"
+#include "game/ecs/systems/GameTimerSystem.h"
 #include "game/ecs/systems/InstantiateSystem.h"
 #include "game/ecs/systems/IsAvailableSetViewSystem.h"
 #include "game/ecs/systems/LevelStartSystem.h"
 #include "game/ecs/systems/PlayerMovementSystem.h"
+#include "game/ecs/systems/PlayerTakeHitSystem.h"
 #include "game/ecs/systems/PositionRotationTranslateSystem.h"
 #include "game/ecs/systems/RopeViewSystem.h"
 #include "game/ecs/systems/WalkableViewSystem.h"
@@ -32,19 +38,24 @@ void EcsInstaller::InstallBindings(Container& container) {
 }
 
 void EcsInstaller::BindSystems(Container& container) {
-    // Pass order. Not yet written (they slot in here when they come): GameTimerSystem after
-    // InstantiateSystem, ElapsedTimeSystem, EnemyTargetSystem, PlayerPickUpSystem,
-    // PlayerTakeHitSystem and TriggersDistanceSystem after PlayerMovementSystem,
-    // DelayCleanUpSystem, LevelEndSystem and GamePauseSystem after RopeViewSystem,
-    // CleanUpSystem after GameStageSystem.
+    // Pass order. Not yet written (they slot in at their places when they come):
+    // PlayerPickUpSystem after EnemyTargetSystem, TriggersDistanceSystem after
+    // PlayerTakeHitSystem, LevelEndSystem and GamePauseSystem after DelayCleanUpSystem.
     container.BindInterfacesAndSelfTo<IsAvailableSetViewSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<GameInitializeSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<InstantiateSystem>().AsSingle();
+    // Both an init and a run system: the pipeline initialises and runs it twice (its runs
+    // advance the level timer by half a frame each).
+    container.BindInterfacesAndSelfTo<GameTimerSystem>().AsSingle();
+    container.BindInterfacesAndSelfTo<ElapsedTimeSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<PositionRotationTranslateSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<LevelStartSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<WalkableViewSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<PlayerMovementSystem>().AsSingle();
+    container.BindInterfacesAndSelfTo<EnemyTargetSystem>().AsSingle();
+    container.BindInterfacesAndSelfTo<PlayerTakeHitSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<RopeViewSystem>().AsSingle();
+    container.BindInterfacesAndSelfTo<DelayCleanUpSystem>().AsSingle();
     container.Bind<ecs::core::IEcsUpdateSystem>()
         .FromMethod([](Container& c) -> std::shared_ptr<ecs::core::IEcsUpdateSystem> {
             auto world = c.Resolve<engine::ecs::World>();
@@ -56,6 +67,7 @@ void EcsInstaller::BindSystems(Container& container) {
         })
         .AsSingle();
     container.BindInterfacesAndSelfTo<GameStageSystem>().AsSingle();
+    container.BindInterfacesAndSelfTo<CleanUpSystem>().AsSingle();
 }
 
 }  // namespace game::composition

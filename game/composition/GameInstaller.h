@@ -1,7 +1,8 @@
 #pragma once
-// GameInstaller: the game scene's services and its initialiser. Binds the spawn service and
-// GameInitializer (after the pipeline in the initialisation order). The game's windows and the
-// pause, play-time and analytics services join here when they exist.
+// GameInstaller: the game scene's services and its initialiser. Binds the spawn service, the
+// play-time service and GameInitializer (after the pipeline in the initialisation order). The
+// game's windows and the pause service join here when they exist; analytics comes from the
+// parent context.
 #include "engine/di/Installer.h"
 
 namespace game::composition {

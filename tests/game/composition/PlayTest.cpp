@@ -152,7 +152,8 @@ TEST_P(Play, AReleaseLeapsTowardTheBallAndThePushLaunchesItAlongTheRecordedDirec
 TEST_P(Play, APressAndAReleaseInOnePassGiveOnePushAndTheIdleSignal) {
     signals.clear();
     play->Frame({PlayWorld::Down(Centre()), PlayWorld::Up(Centre())});
-    EXPECT_EQ(play->World().GetFilter<engine::ecs::Inc<IsMovingComponent>>().Count(), 0);
+    auto moving = play->World().GetFilter<engine::ecs::Inc<PlayerComponent, IsMovingComponent>>();
+    EXPECT_EQ(moving.Count(), 0);
     EXPECT_TRUE(player->GetPushTrigger()->Enabled());
     EXPECT_EQ(player->GetAnimator()->GetInteger("Stage"), player->JumpToBall);
     ASSERT_EQ(signals.size(), 1u);
