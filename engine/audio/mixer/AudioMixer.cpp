@@ -1,0 +1,308 @@
+#include "engine/audio/mixer/AudioMixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine::audio::mixer {
+
+namespace {
+
+// SDL_mixer's channels and device are process-wide, so two mixers would fight over them.
+std::atomic<bool> g_deviceTaken{false};
+
+std::string ClipKey(const AudioClip& clip) {
+    return clip.Path().empty() ? clip.File().string() : clip.Path();
+}
+
+int MixVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+struct AudioMixer::State {
+    struct OneShotPlay {
+        int Channel;
+        float VolumeScale;
+    };
+    struct SourceState {
+        core::Ref<AudioSource> Source;
+        int Channel = -1;
+        // The source's PlayCount when its channel was started: a different count means Play
+        // was called again since.
+        int StartedPlayCount = -1;
+        std::vector<OneShotPlay> OneShots;
+        std::set<std::string> OneShotClips;
+        bool Seen = false;
+    };
+
+    bool Device = false;
+    int ChannelCount = 0;
+    std::map<std::string, Mix_Chunk*> Chunks;
+    // Clips that failed to decode are not retried every frame while they stay in use.
+    std::set<std::string> Failed;
+    std::unordered_map<int, SourceState> Sources;
+    bool WarnedBusy = false;
+
+    Mix_Chunk* Decode(const AudioClip& clip) {
+        std::string key = ClipKey(clip);
+        if (auto it = Chunks.find(key); it != Chunks.end())
+            return it->second;
+        if (Failed.count(key))
+            return nullptr;
+        Mix_Chunk* chunk = Mix_LoadWAV(clip.File().string().c_str());
+        if (!chunk) {
+            core::Log::Error("[AudioMixer] cannot decode " + key + ": " + Mix_GetError());
+            Failed.insert(key);
+            return nullptr;
+        }
+        Chunks.emplace(key, chunk);
+        return chunk;
+    }
+
+    int Start(Mix_Chunk* chunk, bool loop) {
+        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        if (channel < 0 && !WarnedBusy) {
+            WarnedBusy = true;
+            core::Log::Warning("[AudioMixer] all " + std::to_string(ChannelCount) +
+                               " mixing channels are busy; sounds are dropped until one frees");
+        }
+        return channel;
+    }
+
+    static void ApplyPause(int channel, bool paused) {
+        bool isPaused = Mix_Paused(channel) != 0;
+        if (paused && !isPaused)
+            Mix_Pause(channel);
+        else if (!paused && isPaused)
+            Mix_Resume(channel);
+    }
+
+    static void ApplyVolume(int channel, float volume) {
+        int v = MixVolume(volume);
+        if (Mix_Volume(channel, -1) != v)
+            Mix_Volume(channel, v);
+    }
+
+    static void Halt(SourceState& s) {
+        if (s.Channel >= 0)
+            Mix_HaltChannel(s.Channel);
+        s.Channel = -1;
+        for (const OneShotPlay& shot : s.OneShots)
+            Mix_HaltChannel(shot.Channel);
+        s.OneShots.clear();
+    }
+
+    // Channels that ended since the last frame are forgotten before anything new starts, so a
+    // channel number SDL hands out again is never mistaken for the sound it used to carry.
+    void SweepFinished() {
+        for (auto& [id, s] : Sources) {
+            if (s.Channel >= 0 && !Mix_Playing(s.Channel)) {
+                s.Channel = -1;
+                if (AudioSource* source = s.Source.Get();
+                    source && source->IsPlaying() && source->PlayCount() == s.StartedPlayCount)
+                    source->MarkFinished();
+            }
+            std::erase_if(s.OneShots,
+                          [](const OneShotPlay& shot) { return !Mix_Playing(shot.Channel); });
+        }
+    }
+
+    void UpdateSource(AudioSource& source, SourceState& s, const AudioListener& listener) {
+        if (source.IsPlaying()) {
+            if (source.PlayCount() != s.StartedPlayCount) {
+                if (s.Channel >= 0)
+                    Mix_HaltChannel(s.Channel);
+                s.Channel = -1;
+                s.StartedPlayCount = source.PlayCount();
+                Mix_Chunk* chunk = source.Clip() ? Decode(*source.Clip()) : nullptr;
+                if (chunk)
+                    s.Channel = Start(chunk, source.Loop());
+                if (s.Channel < 0)
+                    source.MarkFinished();  // nothing will ever end it otherwise
+            }
+        } else if (s.Channel >= 0) {
+            Mix_HaltChannel(s.Channel);
+            s.Channel = -1;
+        }
+
+        std::vector<AudioSource::OneShot> shots = source.TakeOneShots();
+        if (!source.IsActiveAndEnabled()) {
+            for (const OneShotPlay& shot : s.OneShots)
+                Mix_HaltChannel(shot.Channel);
+            s.OneShots.clear();
+            shots.clear();
+        }
+        for (const AudioSource::OneShot& shot : shots) {
+            Mix_Chunk* chunk = Decode(*shot.Clip);
+            if (!chunk)
+                continue;
+            s.OneShotClips.insert(ClipKey(*shot.Clip));
+            int channel = Start(chunk, false);
+            if (channel >= 0)
+                s.OneShots.push_back({channel, shot.VolumeScale});
+        }
+
+        bool paused = listener.Paused() && !source.IgnoreListenerPause();
+        float volume = source.Volume() * listener.Volume();
+        if (s.Channel >= 0) {
+            ApplyVolume(s.Channel, volume);
+            ApplyPause(s.Channel, paused);
+        }
+        for (const OneShotPlay& shot : s.OneShots) {
+            ApplyVolume(shot.Channel, volume * shot.VolumeScale);
+            ApplyPause(shot.Channel, paused);
+        }
+    }
+
+    void ReleaseUnused() {
+        std::set<std::string> used;
+        for (auto& [id, s] : Sources) {
+            AudioSource* source = s.Source.Get();
+            if (source && source->Clip())
+                used.insert(ClipKey(*source->Clip()));
+            used.insert(s.OneShotClips.begin(), s.OneShotClips.end());
+        }
+        for (auto it = Chunks.begin(); it != Chunks.end();) {
+            if (used.count(it->first)) {
+                ++it;
+                continue;
+            }
+            Mix_FreeChunk(it->second);  // also halts any channel still playing it
+            it = Chunks.erase(it);
+        }
+        std::erase_if(Failed, [&](const std::string& key) { return !used.count(key); });
+    }
+};
+
+AudioMixer::AudioMixer(const MixerSettings& settings) : _state(std::make_unique<State>()) {
+    if (settings.Frequency < 8000 || settings.Frequency > 192000)
+        throw std::invalid_argument("[AudioMixer] Frequency must be 8000..192000 Hz, not " +
+                                    std::to_string(settings.Frequency));
+    if (settings.OutputChannels < 1 || settings.OutputChannels > 8)
+        throw std::invalid_argument("[AudioMixer] OutputChannels must be 1..8, not " +
+                                    std::to_string(settings.OutputChannels));
+    if (settings.BufferSamples < 64 || settings.BufferSamples > 65536)
+        throw std::invalid_argument("[AudioMixer] BufferSamples must be 64..65536, not " +
+                                    std::to_string(settings.BufferSamples));
+    if (settings.MixingChannels < 1)
+        throw std::invalid_argument("[AudioMixer] MixingChannels must be at least 1, not " +
+                                    std::to_string(settings.MixingChannels));
+
+    if (settings.Headless) {
+        core::Log::Info("[AudioMixer] headless run: sounds are silent");
+        return;
+    }
+    bool expected = false;
+    if (!g_deviceTaken.compare_exchange_strong(expected, true)) {
+        core::Log::Warning("[AudioMixer] another mixer holds the audio device: sounds are silent");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        core::Log::Warning(std::string("[AudioMixer] no audio device (") + SDL_GetError() +
+                           "): sounds are silent");
+        g_deviceTaken = false;
+        return;
+    }
+    // WAV needs no codec; a build without the OGG decoder shows when such a clip fails to
+    // decode, with SDL_mixer's reason in the log.
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(settings.Frequency, MIX_DEFAULT_FORMAT, settings.OutputChannels,
+                      settings.BufferSamples) != 0) {
+        core::Log::Warning(std::string("[AudioMixer] no audio device (") + Mix_GetError() +
+                           "): sounds are silent");
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        g_deviceTaken = false;
+        return;
+    }
+    _state->ChannelCount = Mix_AllocateChannels(settings.MixingChannels);
+    _state->Device = true;
+}
+
+AudioMixer::~AudioMixer() {
+    if (!_state->Device)
+        return;
+    Mix_HaltChannel(-1);
+    for (auto& [key, chunk] : _state->Chunks)
+        Mix_FreeChunk(chunk);
+    _state->Chunks.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_deviceTaken = false;
+}
+
+bool AudioMixer::HasDevice() const {
+    return _state->Device;
+}
+
+void AudioMixer::Update(const scene::SceneManager& scenes, const AudioListener& listener) {
+    // Inactive objects' sources are walked too: their clips still count as in use.
+    std::vector<AudioSource*> sources = scenes.FindObjectsOfType<AudioSource>(true);
+    State& st = *_state;
+    if (!st.Device) {
+        for (AudioSource* source : sources)
+            source->TakeOneShots();
+        return;
+    }
+
+    st.SweepFinished();
+    for (auto& [id, s] : st.Sources)
+        s.Seen = false;
+    for (AudioSource* source : sources) {
+        auto [it, added] = st.Sources.try_emplace(source->InstanceId());
+        State::SourceState& s = it->second;
+        if (added)
+            s.Source = source->SelfRef<AudioSource>();
+        s.Seen = true;
+        st.UpdateSource(*source, s, listener);
+    }
+    // Sources destroyed or unloaded since the last frame stop sounding at once.
+    for (auto it = st.Sources.begin(); it != st.Sources.end();) {
+        if (it->second.Seen && it->second.Source) {
+            ++it;
+            continue;
+        }
+        State::Halt(it->second);
+        it = st.Sources.erase(it);
+    }
+    st.ReleaseUnused();
+}
+
+std::size_t AudioMixer::DecodedClipCount() const {
+    return _state->Chunks.size();
+}
+
+bool AudioMixer::IsDecoded(const std::string& path) const {
+    return _state->Chunks.count(path) != 0;
+}
+
+int AudioMixer::ChannelOf(const AudioSource& source) const {
+    auto it = _state->Sources.find(source.InstanceId());
+    return it == _state->Sources.end() ? -1 : it->second.Channel;
+}
+
+std::vector<int> AudioMixer::OneShotChannelsOf(const AudioSource& source) const {
+    std::vector<int> out;
+    auto it = _state->Sources.find(source.InstanceId());
+    if (it != _state->Sources.end())
+        for (const State::OneShotPlay& shot : it->second.OneShots)
+            out.push_back(shot.Channel);
+    return out;
+}
+
+}  // namespace engine::audio::mixer
