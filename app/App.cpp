@@ -116,9 +116,13 @@ private:
     void (*_term)(int) = SIG_DFL;
 };
 
-// Shuts the started modules down, last started first, whatever happens to the others.
+// Shuts the started modules down, last started first, whatever happens to the others, and
+// then destroys every module while the engine objects they borrowed still exist.
 class StartedModules {
 public:
+    explicit StartedModules(AppModules& all) : _all(all) {}
+    StartedModules(const StartedModules&) = delete;
+    StartedModules& operator=(const StartedModules&) = delete;
     void Add(AppModule& m) { _started.push_back(&m); }
     void ShutdownAll() {
         for (auto it = _started.rbegin(); it != _started.rend(); ++it) {
@@ -130,10 +134,12 @@ public:
             }
         }
         _started.clear();
+        _all.clear();
     }
     ~StartedModules() { ShutdownAll(); }
 
 private:
+    AppModules& _all;
     std::vector<AppModule*> _started;
 };
 
@@ -279,7 +285,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         }
     }
 
-    StartedModules started;
+    StartedModules started(modules);
     for (auto& m : modules) {
         try {
             m->Start(runtime);

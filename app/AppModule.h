@@ -17,8 +17,9 @@
 //      then the window opens;
 //   4. the frames; an exception thrown by a module's pass is logged and the next pass runs;
 //   5. Shutdown() of every started module, in reverse order, while the scenes, the window and the
-//      preference store still exist; then the app saves the preferences, closes the window and
-//      unloads the scenes. A module disposes its contexts and joins its threads in Shutdown().
+//      preference store still exist; then every module is destroyed, still before those; then
+//      the app saves the preferences, closes the window and unloads the scenes. A module disposes
+//      its contexts and joins its threads in Shutdown().
 // An exception thrown by Start() stops the run with exit code 1: that module (it may have
 // started things before it threw) and the ones before it are shut down first, the later ones
 // never start. Main-thread only.

@@ -63,6 +63,11 @@ public:
         if (_prefs)
             _prefs->SetInt(_name + ".stopped", 1);  // still there to write to
     }
+    // Destroyed by the run, before the preferences are saved (and before the store is gone).
+    ~RecordingModule() override {
+        if (_prefs)
+            _prefs->SetInt(_name + ".destroyed", 1);
+    }
 
 private:
     std::string _name;
@@ -124,9 +129,10 @@ TEST(AppModules, StartOnceRunEveryFrameAndShutDownInReverseOrderBeforePrefsAreSa
     EXPECT_EQ(lines[1]["b"], 10);
     EXPECT_EQ(lines[1]["scene"], "RenderTest");
 
-    // What the modules stored, at start and at shutdown, reached the file.
+    // What the modules stored, at start, at shutdown and when destroyed, reached the file.
     auto prefs = ReadJson(s.Dir / "prefs.json");
-    for (const char* key : {"a.started", "a.stopped", "b.started", "b.stopped"})
+    for (const char* key :
+         {"a.started", "a.stopped", "a.destroyed", "b.started", "b.stopped", "b.destroyed"})
         EXPECT_NE(prefs.dump().find(key), std::string::npos) << key << " missing in " << prefs;
 }
 
