@@ -20,9 +20,12 @@
 #include "app/AppModule.h"
 #include "app/AppOptions.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/ecs/World.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "game/ecs/core/GameStageComponent.h"
+#include "game/ecs/core/HpComponent.h"
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 
@@ -123,8 +126,9 @@ private:
 // The finger: 110 frames of dragging round a circle, then 40 frames lifted.
 class FingerAndStopwatchModule final : public app::AppModule {
 public:
-    FingerAndStopwatchModule(std::vector<double>& frameMs, double& walkedMetres, int& linkedEnemies)
-        : _frameMs(frameMs), _walked(walkedMetres), _linked(linkedEnemies) {}
+    FingerAndStopwatchModule(std::vector<double>& frameMs, double& walkedMetres, int& linkedEnemies,
+                             int& playedFrames)
+        : _frameMs(frameMs), _walked(walkedMetres), _linked(linkedEnemies), _played(playedFrames) {}
     std::string Name() const override { return "bench finger"; }
     void Start(app::AppRuntime& rt) override {
         rt.Loop.AddPass(app::FrameStage::PlatformEvents, "bench finger",
@@ -168,17 +172,26 @@ private:
         rt.Input.Inject(e);
     }
 
-    // How far the player went and how many enemies have entities, so a run in which the level
-    // did not play (or the crowd was not part of it) shows.
+    // How far the player went, how many enemies have entities and how many frames were played,
+    // so a run in which the level did not play (or the crowd was not part of it) shows. The
+    // player is given a million hit points once linked: enemies strike it all the time, and a
+    // lost level would idle its systems for the rest of the run.
     void Measure(app::AppRuntime& rt) {
+        auto* player = rt.Scenes.FindObjectOfType<game::ecs::views::PlayerView>();
+        if (!player || !player->Entity.IsAlive())
+            return;
+        if (!_seenPlayer)
+            player->Entity.Get<game::ecs::core::HpComponent>().Value = UNKILLABLE_HP;
+        auto stages = player->Entity.GetWorld()
+                          ->GetFilter<engine::ecs::Inc<game::ecs::core::GameStageComponent>>();
+        if (stages.Count() > 0 && stages.Get<game::ecs::core::GameStageComponent>(0).Value ==
+                                      game::ecs::core::EGameStage::Play)
+            ++_played;
         if (rt.FrameNumber() == 10) {
             _linked = 0;
             for (auto* enemy : rt.Scenes.FindObjectsOfType<game::ecs::views::EnemyView>(true))
                 _linked += enemy->Entity.IsAlive() ? 1 : 0;
         }
-        auto* player = rt.Scenes.FindObjectOfType<game::ecs::views::PlayerView>();
-        if (!player)
-            return;
         const Vector3 at = player->GetTransform().Position();
         if (_seenPlayer)
             _walked += Vector3::Distance(at, _lastPlayer);
@@ -186,9 +199,11 @@ private:
         _lastPlayer = at;
     }
 
+    static constexpr std::int32_t UNKILLABLE_HP = 1000000;
     std::vector<double>& _frameMs;
     double& _walked;
     int& _linked;
+    int& _played;
     bool _seenPlayer = false;
     Vector3 _lastPlayer;
     Clock::time_point _last;
@@ -209,15 +224,18 @@ void LevelFrames(benchmark::State& state) {
     std::vector<double> frameMs;
     double walked = 0;
     int linked = 0;
+    int played = 0;
     for (auto _ : state) {
         frameMs.clear();
         walked = 0;
+        played = 0;
         app::AppOptions options =
             app::ParseOptions({"--headless", "--scene", LEVEL, "--frames",
                                std::to_string(FRAMES + 1), "--data-dir", data.string()});
         app::AppModules modules = app::MakeAppModules();
         modules.insert(modules.begin(), std::make_unique<CrowdModule>(extra));
-        modules.push_back(std::make_unique<FingerAndStopwatchModule>(frameMs, walked, linked));
+        modules.push_back(
+            std::make_unique<FingerAndStopwatchModule>(frameMs, walked, linked, played));
         if (app::RunApp(options, source, std::move(modules)) != 0) {
             state.SkipWithError("the level did not run (see the log)");
             break;
@@ -232,6 +250,7 @@ void LevelFrames(benchmark::State& state) {
     state.counters["max_ms"] = Percentile(frameMs, 1.0);
     state.counters["player_walked_m"] = walked;
     state.counters["linked_enemies"] = linked;
+    state.counters["played_frames"] = played;
 }
 BENCHMARK(LevelFrames)
     ->ArgName("extraEnemies")
