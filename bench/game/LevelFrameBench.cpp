@@ -3,7 +3,8 @@
 // walks the player in circles, lets go every 150 frames (leap, launch, swing) and touches down
 // again. Each frame is timed from the start of one frame to the start of the next, so the figures
 // cover every stage of the loop. The second case adds 200 enemies to the level before its
-// composition starts, so they are linked, simulated and animated like the placed ones.
+// composition starts, so they are linked, pursue and strike like the placed ones. The player is
+// made unkillable so every frame is a played one.
 //   build/playassets-release/bench/game/bench_game
 #include <benchmark/benchmark.h>
 
