@@ -93,7 +93,6 @@ OpenLoadingWindowProcess::~OpenLoadingWindowProcess() {
 }
 
 void OpenLoadingWindowProcess::Do(ProcessCompletion onComplete) {
-    (void)_signalBus;
     _nextFrame.Dispose();
     _nextFrame = _scheduler.NextFrame().Subscribe([onComplete] { onComplete(); });
 }

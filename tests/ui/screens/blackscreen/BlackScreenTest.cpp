@@ -230,5 +230,23 @@ TEST_F(BlackScreen, ADisposedControllerNoLongerListens) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST(BlackScreenViewErrors, AViewWithoutImageLogsAndCompletesAndOneWithoutTweensThrows) {
+    engine::assets::TypeRegistry registry;
+    engine::assets::AssetDatabase assets(engine::assets::AssetDatabase::DefaultRoot(), registry);
+    engine::scene::SceneManager scenes(assets, registry);
+    auto& object = scenes.CreateScene("Project").CreateGameObject("Broken");
+    auto& view = object.AddComponent<BlackScreenView>();
+    int completions = 0;
+    EXPECT_THROW(view.Show([&] { ++completions; }, true, 1.0f, Color::Clear()), std::logic_error);
+
+    engine::tween::TweenManager tweens;
+    view.UseTweens(tweens);
+    engine::core::LogCapture log;
+    view.Show([&] { ++completions; }, true, 1.0f, Color::Clear());
+    EXPECT_EQ(completions, 1);  // a scene change waiting for it goes on
+    EXPECT_TRUE(log.Contains(engine::core::LogLevel::Error,
+                             "[BlackScreenView] The view on 'Broken' has no image to fade"));
+}
+
 }  // namespace
 }  // namespace ui::screens::blackscreen
