@@ -1,8 +1,11 @@
 #include "game/composition/GameTypes.h"
 
 #include "game/data/catalogues/FxBase.h"
+#include "game/data/settings/CommonParamsBase.h"
 #include "game/ecs/views/ViewTypes.h"
 #include "game/input/InputTypes.h"
+#include "ui/controls/RegisterControlTypes.h"
+#include "ui/selection/RegisterSelectionTypes.h"
 
 namespace game::composition {
 
@@ -10,6 +13,9 @@ void RegisterGameTypes(engine::assets::TypeRegistry& registry) {
     ecs::views::RegisterViewTypes(registry);
     input::RegisterInputTypes(registry);
     data::catalogues::RegisterCatalogueTypes(registry);
+    data::settings::RegisterSettingsTypes(registry);
+    ui::controls::RegisterControlTypes(registry);
+    ui::selection::RegisterSelectionTypes(registry);
 }
 
 }  // namespace game::composition
