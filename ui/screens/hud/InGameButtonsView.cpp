@@ -1,0 +1,136 @@
+#include "ui/screens/hud/InGameButtonsView.h"
+
+#include <stdexcept>
+
+#include "engine/scene/GameObject.h"
+
+namespace ui::screens::hud {
+
+using engine::core::Vector3;
+using engine::ui::canvas::RectTransform;
+using game::services::state::EScene;
+
+namespace {
+
+const char* SceneName(EScene scene) {
+    switch (scene) {
+        case EScene::SplashScene:
+            return "SplashScene";
+        case EScene::MainMenu:
+            return "MainMenu";
+        case EScene::LoadingScene:
+            return "LoadingScene";
+        case EScene::Level_0:
+            return "Level_0";
+        case EScene::Level_1:
+            return "Level_1";
+        case EScene::Level_2:
+            return "Level_2";
+        case EScene::Level_3:
+            return "Level_3";
+        case EScene::Level_4:
+            return "Level_4";
+        case EScene::Level_5:
+            return "Level_5";
+    }
+    // A value read from a damaged progress file: show its number rather than nothing.
+    return nullptr;
+}
+
+}  // namespace
+
+std::string InGameButtonsView::LevelText(EScene level) {
+    const char* name = SceneName(level);
+    std::string text = name ? name : std::to_string(static_cast<int>(level));
+    for (char& c : text)
+        if (c == '_')
+            c = ' ';
+    return text;
+}
+
+void InGameButtonsView::SetTweens(std::shared_ptr<engine::tween::TweenManager> tweens) {
+    _tweens = std::move(tweens);
+    if (auto* bar = _hpBar.Get())
+        bar->SetTweens(_tweens);
+}
+
+RectTransform& InGameButtonsView::Require(const engine::core::Ref<RectTransform>& rect,
+                                          const char* field) const {
+    if (!rect)
+        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
+                               "\": " + field + " is not set");
+    return *rect;
+}
+
+void InGameButtonsView::Show(EScene currentLevel, engine::ecs::World*) {
+    if (auto* label = _levelN.Get())
+        label->SetText(LevelText(currentLevel));
+    auto rectOf = [](const engine::core::Ref<engine::ui::canvas::Image>& image) {
+        RectTransform* rect =
+            image ? image->GetGameObject().GetComponent<RectTransform>() : nullptr;
+        return rect ? rect->SelfRef<RectTransform>() : engine::core::Ref<RectTransform>();
+    };
+    _joystickButtonRect = rectOf(JoystickButton);
+    _joystickOriginRect = rectOf(JoystickOrigin);
+    _lastHp = _maxHp;
+}
+
+void InGameButtonsView::UpdateJoystick(const game::ecs::systems::SignalJoystickUpdate& signal) {
+    if (auto* knob = JoystickButton.Get())
+        knob->GetGameObject().SetActive(signal.IsPressed);
+    if (auto* base = JoystickOrigin.Get())
+        base->GetGameObject().SetActive(signal.IsPressed);
+    if (!signal.IsPressed)
+        return;
+    Require(_joystickButtonRect, "JoystickButton").SetAnchoredPosition(signal.ButtonPosition);
+    Require(_joystickOriginRect, "JoystickOrigin").SetAnchoredPosition(signal.OriginPosition);
+}
+
+void InGameButtonsView::UpdateHp(const game::ecs::systems::SignalHpUpdate& signal) {
+    const int hp = signal.Hp;
+    if (hp < _lastHp)
+        Flash();
+    if (hp > 70)
+        _currentColor = COLOR_1;
+    else if (hp >= 30)
+        _currentColor = COLOR_2;
+    else
+        _currentColor = COLOR_3;
+    if (!_hpBar)
+        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
+                               "\": _hpBar is not set");
+    _hpBar->Repaint(static_cast<float>(hp) / static_cast<float>(_maxHp), _currentColor);
+    Require(_hpBarRect, "_hpBarRect").SetAnchoredPosition(signal.Position);
+    _lastHp = hp;
+}
+
+void InGameButtonsView::Flash() {
+    RectTransform& vignette = Require(Vignette, "Vignette");
+    if (!_tweens)
+        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
+                               "\": no tween manager");
+    // Killed, not completed: the next flash starts from whatever scale this one reached.
+    _tweens->KillTarget(&vignette);
+    vignette.GetGameObject().SetActive(true);
+    auto ref = Vignette;
+    auto getScale = [ref] { return ref ? ref->GetTransform().LocalScale() : Vector3::One(); };
+    auto setScale = [ref](Vector3 s) {
+        if (ref)
+            ref->GetTransform().SetLocalScale(s);
+    };
+    const Vector3 peak(FLASH_PEAK_SCALE, FLASH_PEAK_SCALE, FLASH_PEAK_SCALE);
+    const Vector3 end(FLASH_END_SCALE, FLASH_END_SCALE, FLASH_END_SCALE);
+    _tweens->To(getScale, setScale, peak, _vignetteDuration)
+        .SetEase(engine::tween::Ease::Linear)
+        .SetTarget(&vignette, vignette.Watch());
+    _tweens->To(getScale, setScale, end, _vignetteDuration)
+        .SetEase(engine::tween::Ease::Linear)
+        .SetDelay(_vignetteDuration)
+        .SetTarget(&vignette, vignette.Watch())
+        .OnComplete([ref] {
+            if (ref)
+                ref->GetGameObject().SetActive(false);
+        });
+}
+
+}  // namespace ui::screens::hud
