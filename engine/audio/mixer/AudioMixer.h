@@ -3,7 +3,9 @@
 // loaded scenes and makes the audio device do what they say: a playing source has a mixing
 // channel running its clip (looping or once), a stopped one has none, the listener's pause
 // pauses every channel except those of sources that ignore it, volumes follow the source
-// times the listener, and queued one-shots start on channels of their own.
+// times the listener, and queued one-shots start on channels of their own. A source's Loop is
+// read when its clip starts (SDL_mixer cannot change it on a running channel): a change takes
+// effect at the next Play.
 //
 // Clips are decoded once per resource path, on first use, and freed as soon as no source of a
 // loaded scene refers to them any more (as its clip, or as a one-shot it played while it
