@@ -193,7 +193,7 @@ def main():
     test = os.path.join(args.root, "assets", "test", "audio", "Sound")
     write_wav(os.path.join(test, "Fx", "Tick.wav"), tone(0.04, 880.0))
     write_wav(os.path.join(test, "Ui", "Tick.wav"), tone(0.04, 1760.0))
-    write_wav(os.path.join(test, "Music", "Tone.wav"), tone(1.5, 220.0))
+    write_wav(os.path.join(test, "Music", "Tone.wav"), tone(4.0, 220.0))
     broken = os.path.join(test, "Fx", "Broken.wav")
     with open(broken, "wb") as f:
         f.write(b"RIFF\x10\x00\x00\x00WAVEnot a sound at all")

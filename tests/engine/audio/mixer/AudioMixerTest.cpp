@@ -22,7 +22,7 @@ namespace {
 using core::LogLevel;
 
 constexpr const char* TICK = "Sound/Fx/Tick.wav";      // 40 ms
-constexpr const char* TONE = "Sound/Music/Tone.wav";   // 1.5 s
+constexpr const char* TONE = "Sound/Music/Tone.wav";   // 4 s
 constexpr const char* BROKEN = "Sound/Fx/Broken.wav";  // a WAV header and no sound
 
 class Mixer : public ::testing::Test {
@@ -192,15 +192,15 @@ TEST_F(Mixer, ClipsThatEndFinishTheirSourceWhileLoopsGoOn) {
     ASSERT_GE(loopChannel, 0);
     ASSERT_EQ(mixer->OneShotChannelsOf(loop).size(), 1u);
 
-    ASSERT_TRUE(FramesUntil([&] { return !once.IsPlaying(); }));
+    // The same clip once, as a source and as a one-shot, both end; the loop does not.
+    ASSERT_TRUE(
+        FramesUntil([&] { return !once.IsPlaying() && mixer->OneShotChannelsOf(loop).empty(); }));
     EXPECT_EQ(mixer->ChannelOf(once), -1);
-    // Ten lengths of the clip later the loop still sounds; its one-shot is long over.
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
     FramesUntil([&] { return std::chrono::steady_clock::now() > until; });
     EXPECT_TRUE(loop.IsPlaying());
     EXPECT_EQ(mixer->ChannelOf(loop), loopChannel);
     EXPECT_TRUE(Mix_Playing(loopChannel));
-    EXPECT_TRUE(mixer->OneShotChannelsOf(loop).empty());
     EXPECT_EQ(once.PlayCount(), 1);  // finishing is not a new play
 }
 
