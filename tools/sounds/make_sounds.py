@@ -64,7 +64,9 @@ def hit():
         body = math.sin(phase) * math.exp(-t * 22)
         noise = (rnd.random() * 2 - 1) * math.exp(-t * 60)
         out.append(0.8 * body + 0.35 * noise)
-    return [s * envelope(i, n, 0.001, 0.01) for i, s in enumerate(out)]
+    out = [s * envelope(i, n, 0.001, 0.01) for i, s in enumerate(out)]
+    peak = max(abs(s) for s in out)
+    return [0.85 * s / peak for s in out]  # the two parts together would clip
 
 
 def crash():
