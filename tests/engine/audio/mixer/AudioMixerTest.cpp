@@ -343,3 +343,28 @@ TEST(MixerSettingsCheck, OutOfRangeSettingsAreRefusedByName) {
 
 }  // namespace
 }  // namespace engine::audio::mixer
+
+namespace engine::audio::mixer {
+namespace {
+
+TEST(MixerWithoutDevice, AnAudioSystemThatCannotOpenLeavesItSilentWithOneWarning) {
+    // No driver of that name: SDL refuses the audio system as on a machine without sound.
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    core::LogCapture log;
+    {
+        AudioMixer mixer;
+        EXPECT_FALSE(mixer.HasDevice());
+    }
+    std::vector<std::string> warnings = log.Texts(core::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("[AudioMixer] no audio device (", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find("): sounds are silent"), std::string::npos) << warnings[0];
+
+    // The failed attempt leaves the device free for the next mixer.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioMixer next;
+    EXPECT_TRUE(next.HasDevice());
+}
+
+}  // namespace
+}  // namespace engine::audio::mixer
