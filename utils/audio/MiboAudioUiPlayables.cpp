@@ -6,25 +6,18 @@
 #include "engine/ui/events/Selectable.h"
 #include "utils/audio/PointerClickTrigger.h"
 
-namespace utils::audio {
-
-PointerClickTrigger& PointerClickTrigger::On(engine::scene::GameObject& object) {
-    if (auto* trigger = object.GetComponent<PointerClickTrigger>())
-        return *trigger;
-    return object.AddComponent<PointerClickTrigger>();
-}
-
-namespace Impl {
+namespace utils::audio::Impl {
 
 void MiboAudioUiPlayables::Initialize() {
-    for (const std::shared_ptr<IMiboUiSoundPlayable>& playable : _soundPlayables) {
-        for (const UiSoundField& field : playable->UiSoundFields()) {
+    for (const std::shared_ptr<IMiboUiSoundPlayable>& entry : _soundPlayables) {
+        const IMiboUiSoundPlayable& playable = *entry;
+        for (const UiSoundField& field : playable.UiSoundFields()) {
             auto* control = dynamic_cast<engine::ui::events::Selectable*>(field.Value.Get());
             if (!control)
                 throw std::invalid_argument(
                     "Ui sound attribute can be applied only to UI.Button, UI.Toggle, sound "
                     "playable: " +
-                    engine::signals::DemangledName(typeid(*playable)));
+                    engine::signals::DemangledName(typeid(playable)));
             // Weak: the hook must not keep the service alive past the project's end.
             std::weak_ptr<IMiboAudio> audio = _miboAudio;
             std::string clip = field.Attribute.Clip();
@@ -39,5 +32,4 @@ void MiboAudioUiPlayables::Initialize() {
     }
 }
 
-}  // namespace Impl
-}  // namespace utils::audio
+}  // namespace utils::audio::Impl
