@@ -38,6 +38,21 @@ TEST_F(MiboAudioTest, TheSourcesObjectOutlivesSceneChangesAndNamesAMissingChanne
     }
 }
 
+TEST_F(MiboAudioTest, ASourcesObjectPlacedInASceneFileAlsoMovesToThePersistentScene) {
+    auto load = scenes.LoadSceneAsync("Splash", engine::scene::LoadSceneMode::Additive);
+    for (int i = 0; i < 10 && !load->IsDone(); ++i)
+        Frame();
+    ASSERT_TRUE(load->IsDone());
+    ASSERT_FALSE(load->Failed()) << load->Error();
+    auto all = scenes.FindObjectsOfType<MiboAudioSources>();
+    ASSERT_EQ(all.size(), 2u);  // the fixture's and the scene's
+    for (MiboAudioSources* s : all) {
+        EXPECT_EQ(&s->GetGameObject().GetScene(), &scenes.PersistentScene());
+        EXPECT_NE(s->MusicAudioSource(), nullptr);
+    }
+    EXPECT_EQ(scenes.GetSceneByName("Splash")->RootObjects().size(), 1u);  // the camera
+}
+
 TEST_F(MiboAudioTest, SwitchesAreReadFromTheStoreOnceWithDefaultOnAndWrittenThrough) {
     struct Case {
         std::optional<bool> Stored;
