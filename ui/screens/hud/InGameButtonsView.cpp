@@ -65,6 +65,11 @@ RectTransform& InGameButtonsView::Require(const engine::core::Ref<RectTransform>
 void InGameButtonsView::Show(EScene currentLevel, engine::ecs::World*) {
     if (auto* label = _levelN.Get())
         label->SetText(LevelText(currentLevel));
+    TakeJoystickRects();
+    _lastHp = _maxHp;
+}
+
+void InGameButtonsView::TakeJoystickRects() {
     auto rectOf = [](const engine::core::Ref<engine::ui::canvas::Image>& image) {
         RectTransform* rect =
             image ? image->GetGameObject().GetComponent<RectTransform>() : nullptr;
@@ -72,7 +77,6 @@ void InGameButtonsView::Show(EScene currentLevel, engine::ecs::World*) {
     };
     _joystickButtonRect = rectOf(JoystickButton);
     _joystickOriginRect = rectOf(JoystickOrigin);
-    _lastHp = _maxHp;
 }
 
 void InGameButtonsView::UpdateJoystick(const game::ecs::systems::SignalJoystickUpdate& signal) {
@@ -82,6 +86,10 @@ void InGameButtonsView::UpdateJoystick(const game::ecs::systems::SignalJoystickU
         base->GetGameObject().SetActive(signal.IsPressed);
     if (!signal.IsPressed)
         return;
+    // Movement signals every frame of play, also before the heads-up window was first shown
+    // (a start screen in front of it): take the rectangles then rather than fail the pass.
+    if (!_joystickButtonRect || !_joystickOriginRect)
+        TakeJoystickRects();
     Require(_joystickButtonRect, "JoystickButton").SetAnchoredPosition(signal.ButtonPosition);
     Require(_joystickOriginRect, "JoystickOrigin").SetAnchoredPosition(signal.OriginPosition);
 }

@@ -80,6 +80,7 @@ public:
 
 private:
     void Flash();
+    void TakeJoystickRects();
     engine::ui::canvas::RectTransform& Require(
         const engine::core::Ref<engine::ui::canvas::RectTransform>& rect, const char* field) const;
 
