@@ -44,7 +44,7 @@ void EnemyTargetSystem::Run() {
         const Vector3 enemyPosition = view->GetTransform().Position();
         const float distance = Vector3::Distance(playerPosition, enemyPosition);
 
-        if (distance > view->GetAttackDistance()) {
+        if (distance > view->GetAttackDistance() + RANGE_TOLERANCE) {
             auto* agent = view->GetNavMeshAgent();
             if (agent && agent->SetDestination(playerPosition))
                 enemy.Get<core::IsMovingComponent>();

@@ -2,7 +2,8 @@
 // EnemyTargetSystem: the enemies' whole behaviour, in stage Play only. For every enemy that is
 // not disabled (EcsDisableComponent: asleep or dead), by the straight 3D distance d between
 // it and the player (the last player entity):
-//  - d > _attackDistance: pursuit. The enemy's navigation agent is given the player's position;
+//  - d > _attackDistance (+ RANGE_TOLERANCE, see below): pursuit. The enemy's navigation agent is
+//  given the player's position;
 //    when the agent accepts it the enemy is IsMovingComponent. A running cooldown keeps
 //    counting.
 //  - d <= _attackDistance with a cooldown timer (ElapsedTimeComponent): once the timer reached
@@ -13,6 +14,12 @@
 //    knock-back of (player position - enemy position) * _attackKnockbackForce (not
 //    normalised). Several strikes in one pass overwrite one another; the last one counts.
 // Outside Play nothing is done: agents keep walking to their last destination.
+//
+// The range test allows RANGE_TOLERANCE beyond _attackDistance. The agent's stopping distance
+// is the attack distance, but it is measured over the navigation mesh, whose surface lies up
+// to a cell height above the ground: an enemy that has walked up to a standing player stops a
+// few millimetres outside its attack distance in 3D and, without the margin, would stand
+// beside the player for ever.
 #include <memory>
 
 #include "engine/di/Deps.h"
@@ -27,6 +34,9 @@ namespace game::ecs::systems {
 
 class EnemyTargetSystem final : public core::IEcsUpdateSystem {
 public:
+    /// Metres beyond _attackDistance that still count as in range.
+    static constexpr float RANGE_TOLERANCE = 0.05f;
+
     using Inject = engine::di::Deps<engine::ecs::World>;
     using Interfaces = engine::di::Implements<core::IEcsUpdateSystem>;
 

@@ -144,14 +144,16 @@ TEST_F(EnemyTarget, TheStrikeCarriesTheDamageAndTheUnnormalisedOffsetAsKnockBack
     EXPECT_EQ(arena.chaser.Get<ElapsedTimeComponent>().Value, 0.0f);
 }
 
-TEST_F(EnemyTarget, TheAttackDistanceIsInclusiveAndCountsHeight) {
+TEST_F(EnemyTarget, TheAttackDistanceIsInclusiveWithASmallMarginAndCountsHeight) {
     struct Case {
         Vector3 Enemy;
         bool Strikes;
     };
     const Case cases[] = {
         {{0, 0, 2.0f}, true},      // exactly at the distance
-        {{0, 0, 2.01f}, false},    // just beyond: pursuit
+        {{0, 0.1f, 2.0f}, true},   // stopped at the distance on a mesh a cell above the ground
+        {{0, 0, 2.04f}, true},     // within the margin
+        {{0, 0, 2.06f}, false},    // beyond it: pursuit
         {{1.2f, 1.6f, 0}, true},   // 2.0 with height
         {{1.5f, 1.5f, 0}, false},  // 2.12 in 3D although 1.5 on the ground
     };
