@@ -2,6 +2,7 @@
 // TweenAnimBase playing by index, and both as UI template files place them.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Template.h"
 #include "tests/ui/tween/TweenFixture.h"
 #include "ui/tween/TweenAnim.h"
@@ -121,6 +122,19 @@ TEST_F(AnimBase, PlayingAnotherIndexStopsTheCurrentOne) {
         Advance(0.5f);
         EXPECT_NEAR(X(o), -1.0f, 1e-3f);
     }
+}
+
+TEST_F(AnimBase, PlayingTheSameIndexAgainRestartsItFromWhereItIs) {
+    anim.UseTweens(tweens);
+    anim.PlayTween(0);
+    Advance(0.5f);
+    engine::core::LogCapture log;
+    anim.PlayTween(0);
+    EXPECT_TRUE(log.Entries().empty()) << "the killed run no longer counts as playing";
+    EXPECT_TRUE(anim.animations[0].isPlaying());
+    Advance(0.5f);
+    EXPECT_NEAR(X(o), 0.75f, 1e-3f);
+    EXPECT_EQ(tweens.ActiveCount(), 1u);
 }
 
 TEST_F(AnimBase, BadIndicesAndAMissingManagerThrowAndKeepTheCurrentTween) {
