@@ -175,6 +175,13 @@ void SequenceCore::RenderChild(Child& c, double L, bool forward) {
 void SequenceCore::Apply(double local, int loop, bool backwards) {
     double L = backwards ? Duration - local : local;
     if (LastLoop >= 0 && loop != LastLoop && Loop != LoopType::Yoyo) {
+        // A frame that crosses the loop boundary first plays out the loop it leaves, so its
+        // tweens reach their end values (the next incremental loop starts from them) and their
+        // completions fire.
+        for (std::size_t i = 0; i < Children.size() && !Killed && LastL < Duration; ++i)
+            RenderChild(Children[i], Duration, true);
+        if (Killed)
+            return;
         if (Loop == LoopType::Restart) {
             // Back to the start values, latest tweens first, so earlier ones win on shared
             // targets.

@@ -422,6 +422,21 @@ TEST_F(Seq, RestartLoopsJumpBackToTheStartValues) {
     EXPECT_FLOAT_EQ(b, 1.0f);
 }
 
+TEST_F(Seq, AFrameCrossingALoopBoundaryPlaysOutTheLoopItLeaves) {
+    // 0.3 s frames never land on the 1 s boundary: the loop that is left must still end at its
+    // end values (incremental loops build on them) and fire its children's completions.
+    Sequence grow = tweens.CreateSequence();
+    grow.Append(Linear(a, 1.0f, 1.0f).SetRelative());
+    grow.SetLoops(2, LoopType::Incremental);
+    int childCompleted = 0;
+    Sequence restart = tweens.CreateSequence();
+    restart.Append(Linear(b, 1.0f, 1.0f).OnComplete([&] { ++childCompleted; }));
+    restart.SetLoops(3, LoopType::Restart);
+    Run(2.1f, 0.3f);
+    EXPECT_FLOAT_EQ(a, 2.0f);
+    EXPECT_EQ(childCompleted, 2);
+}
+
 TEST_F(Seq, TimeScaleAppliesToTheWholeTimeline) {
     Sequence s = tweens.CreateSequence();
     s.Append(Linear(a, 1.0f, 1.0f));
