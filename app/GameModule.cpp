@@ -2,16 +2,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/di/Context.h"
+#include "engine/ecs/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/analytics/AnalyticsBackend.h"
 #include "engine/platform/files/DataDirectory.h"
+#include "engine/scene/SceneContextObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameClock.h"
+#include "game/composition/GameTrace.h"
 #include "game/composition/GameTypes.h"
 #include "game/composition/PlaySession.h"
-#include "utils/services/AnalyticsService.h"
+#include "game/composition/project/ProjectContext.h"
+#include "game/input/SwipeManager.h"
 
 namespace app {
+
+using game::composition::project::ProjectContext;
 
 // The pipeline reads the frame's duration from a clock; the app's own clock is not lent to
 // modules, so this one repeats its deltas, advanced once at the start of every frame.
@@ -43,16 +50,32 @@ void GameModule::Start(AppRuntime& rt) {
     _clock = std::make_unique<FrameMirror>();
     _analytics = std::make_unique<engine::platform::analytics::AnalyticsBackend>(
         rt.Data.Root() + "/" + engine::platform::analytics::AnalyticsBackend::DEFAULT_EVENTS_FILE);
+    _socialNetwork = std::make_unique<engine::platform::analytics::SocialNetworkBackend>();
+
+    game::composition::project::ProjectPlatform platform;
+    platform.Scenes = &rt.Scenes;
+    platform.Assets = &rt.Assets;
+    platform.Tweens = &rt.Tweens;
+    platform.Scheduler = &rt.Scheduler;
+    platform.Clock = _clock.get();
+    platform.Data = &rt.Data;
+    platform.Prefs = &rt.Prefs;
+    platform.EventAnalytics = &_analytics->EventAnalytics();
+    platform.ProductAnalytics = &_analytics->ProductAnalytics();
+    platform.SocialNetwork = _socialNetwork.get();
+    _project = std::make_unique<ProjectContext>(platform);
+    _project->Start();
+
     // The start scene may load before or after the modules start: compose it now when it is
     // there, else at the start of the first frame that has it.
     if (SceneLoaded(rt))
-        Compose(rt);
+        ComposeStartScene(rt);
     rt.Loop.AddPass(FrameStage::PlatformEvents, "game start", [this, &rt](const auto& t) {
         _clock->Follow(t);
-        if (_session || _failed || !SceneLoaded(rt))
+        if (_composed || _failed || !SceneLoaded(rt))
             return;
         try {
-            Compose(rt);
+            ComposeStartScene(rt);
         } catch (...) {
             _failed = true;  // one message, and the run ends
             rt.RequestQuit();
@@ -60,13 +83,14 @@ void GameModule::Start(AppRuntime& rt) {
         }
     });
     rt.Loop.AddPass(FrameStage::UiEvents, "game swipes", [this, &rt](const auto&) {
-        if (_session)
-            _session->ObservePointers(rt.Input.PointerEvents());
+        if (!_project->CurrentSceneContext())
+            return;
+        for (auto* swipes : rt.Scenes.FindObjectsOfType<game::input::SwipeManager>())
+            swipes->Process(rt.Input.PointerEvents());
     });
-    rt.Loop.AddPass(FrameStage::Update, "game pipeline", [this](const auto&) {
-        if (_session)
-            _session->Tick();
-    });
+    rt.Loop.AddPass(FrameStage::Update, "game contexts", [this](const auto&) { _project->Tick(); });
+    rt.Loop.AddPass(FrameStage::LateUpdate, "game contexts",
+                    [this](const auto&) { _project->LateTick(); });
 
     // One snapshot per trace line, shared by its members.
     struct Snapshot {
@@ -76,11 +100,14 @@ void GameModule::Start(AppRuntime& rt) {
     auto snapshot = std::make_shared<Snapshot>();
     for (const char* member : {"stage", "player", "ball", "ballSpeed", "hp", "enemies"}) {
         rt.Trace.Add(member, [this, snapshot, member, &rt]() -> nlohmann::json {
-            if (!_session)
+            engine::di::Context* scene = _project ? _project->CurrentSceneContext() : nullptr;
+            if (!scene)
                 return nullptr;
             if (snapshot->Frame != rt.FrameNumber()) {
                 snapshot->Frame = rt.FrameNumber();
-                snapshot->Members = _session->TraceMembers();
+                auto world = scene->GetContainer().TryResolve<engine::ecs::World>();
+                snapshot->Members =
+                    world ? game::composition::GameTraceMembers(*world) : nlohmann::json::object();
             }
             return snapshot->Members.value(member, nlohmann::json());
         });
@@ -92,21 +119,19 @@ bool GameModule::SceneLoaded(AppRuntime& rt) const {
     return scene && scene->IsLoaded();
 }
 
-void GameModule::Compose(AppRuntime& rt) {
-    game::composition::PlaySessionDesc desc;
-    desc.Scenes = &rt.Scenes;
-    desc.Assets = &rt.Assets;
-    desc.Tweens = &rt.Tweens;
-    desc.Clock = _clock.get();
-    desc.Analytics = std::make_shared<utils::services::Impl::AnalyticsService>(
-        _analytics->EventAnalytics(), _analytics->ProductAnalytics());
-    auto session = std::make_unique<game::composition::PlaySession>(std::move(desc));
-    session->Start(rt.Options.Scene);
-    _session = std::move(session);
+void GameModule::ComposeStartScene(AppRuntime& rt) {
+    auto* context = rt.Scenes.FindContext(ProjectContext::GAME_CONTEXT);
+    if (!context ||
+        &context->GetGameObject().GetScene() != rt.Scenes.GetSceneByName(rt.Options.Scene))
+        throw std::runtime_error("[GameModule] The scene " + rt.Options.Scene + " has no " +
+                                 ProjectContext::GAME_CONTEXT + " object");
+    _composed = true;  // a composition that throws is not tried again
+    context->Run();
 }
 
 void GameModule::Shutdown() {
-    _session.reset();
+    _project.reset();
+    _socialNetwork.reset();
     _analytics.reset();
     _clock.reset();
 }

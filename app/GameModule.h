@@ -1,21 +1,28 @@
 #pragma once
-// GameModule: the playable core in the executable. When --scene names a game scene
-// ("Level_*") it composes that scene's "[GAME CONTEXT]" through a PlaySession: at Start when the
+// GameModule: the game's composition in the executable. When --scene names a game scene
+// ("Level_*") it starts the run's project context (ProjectContext: run-wide services, the
+// black screen on the Project layer, scene loading, the live state, analytics) and, through it,
+// composes the start scene by running the scene's "[GAME CONTEXT]" object: at Start when the
 // scene is already loaded, else at the start of the first frame that has it (a failure there is
-// logged and ends the run). It hands the frame's pointers to the level's swipe detectors in the
-// UI-events stage (the UI module has already given them to the touch pad's event system), runs
-// one pipeline pass per frame in the update stage, and adds the trace members "stage",
-// "player", "ball", "ballSpeed", "hp" and "enemies". Analytics events go to the local analytics
-// backend's file in the data folder.
+// logged and ends the run). Later scenes are composed by the scene-loading manager through the
+// same runner, so a level reloaded through it plays again on a fresh pipeline.
+//
+// Each frame it hands the pointers to the level's swipe detectors in the UI-events stage (the
+// UI module has already given them to the touch pad's event system), ticks the project context
+// (and with it the game pipeline) in the update stage and late-ticks it in the late-update
+// stage, and adds the trace members "stage", "player", "ball", "ballSpeed", "hp" and
+// "enemies" of the running level (null while none runs, e.g. during a scene change).
+// Analytics events go to the local analytics backend's file in the data folder.
 #include <memory>
 
 #include "app/AppModule.h"
 
 namespace engine::platform::analytics {
 class AnalyticsBackend;
-}
-namespace game::composition {
-class PlaySession;
+class SocialNetworkBackend;
+}  // namespace engine::platform::analytics
+namespace game::composition::project {
+class ProjectContext;
 }
 
 namespace app {
@@ -28,18 +35,23 @@ public:
     void RegisterTypes(engine::assets::TypeRegistry& registry) override;
     void Start(AppRuntime& runtime) override;
     void Shutdown() override;
-    /// True once Start() composed a game scene.
-    bool Active() const { return _session != nullptr; }
+    /// True once the start scene has been composed.
+    bool Active() const { return _composed; }
+    /// The run's project context (null before Start and for scenes that are not game
+    /// scenes); tools and tests reach the run-wide services through it.
+    game::composition::project::ProjectContext* Project() const { return _project.get(); }
 
 private:
     class FrameMirror;
     bool SceneLoaded(AppRuntime& rt) const;
-    void Compose(AppRuntime& rt);
+    void ComposeStartScene(AppRuntime& rt);
 
     bool _failed = false;
+    bool _composed = false;
     std::unique_ptr<FrameMirror> _clock;
     std::unique_ptr<engine::platform::analytics::AnalyticsBackend> _analytics;
-    std::unique_ptr<game::composition::PlaySession> _session;
+    std::unique_ptr<engine::platform::analytics::SocialNetworkBackend> _socialNetwork;
+    std::unique_ptr<game::composition::project::ProjectContext> _project;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "game/ecs/views/ViewTypes.h"
 #include "game/input/InputTypes.h"
 #include "ui/controls/RegisterControlTypes.h"
+#include "ui/screens/blackscreen/BlackScreenWindow.h"
 #include "ui/selection/RegisterSelectionTypes.h"
 
 namespace game::composition {
@@ -16,6 +17,7 @@ void RegisterGameTypes(engine::assets::TypeRegistry& registry) {
     data::settings::RegisterSettingsTypes(registry);
     ui::controls::RegisterControlTypes(registry);
     ui::selection::RegisterSelectionTypes(registry);
+    ui::screens::blackscreen::RegisterBlackScreenTypes(registry);
 }
 
 }  // namespace game::composition

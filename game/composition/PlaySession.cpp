@@ -4,10 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/events/EventSystem.h"
-#include "game/composition/EcsInstaller.h"
-#include "game/composition/GameInstaller.h"
+#include "game/composition/GameContextInstallers.h"
+#include "game/composition/GameTrace.h"
 #include "game/composition/SignalInstaller.h"
-#include "game/composition/TouchpadInstaller.h"
 #include "game/data/catalogues/PrefabsBase.h"
 #include "game/ecs/core/Components.h"
 #include "game/ecs/views/BallView.h"
@@ -16,46 +15,12 @@
 #include "game/ecs/views/ScreenVariables.h"
 #include "game/input/SwipeManager.h"
 #include "game/services/state/GameStateService.h"
-#include "ui/framework/PaneloInstaller.h"
 #include "utils/storage/DaoEmpty.h"
 
 namespace game::composition {
 
 using engine::di::Container;
 using nlohmann::json;
-
-namespace {
-
-const char* StageName(ecs::core::EGameStage stage) {
-    switch (stage) {
-        case ecs::core::EGameStage::Start:
-            return "Start";
-        case ecs::core::EGameStage::Play:
-            return "Play";
-        case ecs::core::EGameStage::Pause:
-            return "Pause";
-        case ecs::core::EGameStage::Complete:
-            return "Complete";
-        case ecs::core::EGameStage::Lose:
-            return "Lose";
-    }
-    return "?";
-}
-
-json Position(const engine::scene::Component& view) {
-    engine::core::Vector3 p = view.GetTransform().Position();
-    return json::array({p.x, p.y, p.z});
-}
-
-// The view of the last entity of the set (a level has one player and one ball), or nullptr.
-template <class V, class F>
-V* LastView(const F& filter) {
-    if (filter.Count() == 0)
-        return nullptr;
-    return filter.template Get<ecs::core::LinkComponent>(filter.Count() - 1).template Get<V>();
-}
-
-}  // namespace
 
 bool PlaySession::IsGameScene(std::string_view sceneName) {
     return sceneName.starts_with("Level_");
@@ -80,8 +45,7 @@ void PlaySession::Start(const std::string& sceneName) {
     engine::scene::Scene* scene = _desc.Scenes->GetSceneByName(sceneName);
     if (!scene || !scene->IsLoaded())
         throw std::runtime_error("[PlaySession] The scene " + sceneName + " is not loaded");
-    auto* screenVariables = _desc.Scenes->FindObjectOfType<ecs::views::ScreenVariables>(true);
-    if (!screenVariables)
+    if (!FindScreenVariables(*scene))
         throw std::runtime_error("[PlaySession] The scene " + sceneName +
                                  " has no ScreenVariables");
     // The scene's composition object names the context composed here. It is not run: a
@@ -111,11 +75,8 @@ void PlaySession::Start(const std::string& sceneName) {
     _project->Run();
 
     _game = std::make_unique<engine::di::Context>(GAME_CONTEXT, _project.get());
-    _game->AddInstaller(std::make_shared<GameInstaller>());
-    _game->AddInstaller(std::make_shared<TouchpadInstaller>(*scene));
-    _game->AddInstaller(std::make_shared<EcsInstaller>(*screenVariables));
-    _game->AddInstaller(std::make_shared<ui::framework::PaneloInstaller>());
     try {
+        AddGameContextInstallers(*_game, *scene);
         _game->Run();
     } catch (...) {
         _game.reset();
@@ -149,33 +110,7 @@ void PlaySession::Tick() {
 }
 
 json PlaySession::TraceMembers() const {
-    json out = json::object();
-    if (!_world)
-        return out;
-    using namespace ecs::core;
-    using engine::ecs::Inc;
-    auto stages = _world->GetFilter<Inc<GameStageComponent>>();
-    out["stage"] =
-        stages.Count() > 0 ? json(StageName(stages.Get<GameStageComponent>(0).Value)) : json();
-    auto players = _world->GetFilter<Inc<PlayerComponent, LinkComponent>>();
-    auto* player = LastView<ecs::views::PlayerView>(players);
-    out["player"] = player ? Position(*player) : json();
-    auto balls = _world->GetFilter<Inc<BallComponent, LinkComponent>>();
-    auto* ball = LastView<ecs::views::BallView>(balls);
-    out["ball"] = ball ? Position(*ball) : json();
-    auto* body = ball ? ball->GetRigidbody() : nullptr;
-    out["ballSpeed"] = body ? json(body->Velocity().Magnitude()) : json();
-    auto hp = _world->GetFilter<Inc<PlayerComponent, HpComponent>>();
-    out["hp"] = hp.Count() > 0 ? json(hp.Get<HpComponent>(hp.Count() - 1).Value) : json();
-    auto enemies = _world->GetFilter<Inc<EnemyComponent, LinkComponent>>();
-    int live = 0;
-    for (std::int32_t i = 0; i < enemies.Count(); ++i) {
-        auto* enemy = enemies.Get<LinkComponent>(i).Get<ecs::views::EnemyView>();
-        if (enemy && !enemy->IsKilled())
-            ++live;
-    }
-    out["enemies"] = live;
-    return out;
+    return _world ? GameTraceMembers(*_world) : json::object();
 }
 
 engine::ecs::World& PlaySession::GetWorld() const {

@@ -1,7 +1,8 @@
 #pragma once
-// SignalInstaller: declares the game signals on the signal bus of the context it runs in
-// (the project context): SignalJoystickUpdate and SignalHpUpdate. The declarations end with
-// the context.
+// SignalInstaller: declares the game signals on the signal bus of the context it runs in (the
+// project context), in this order: SignalGameInit, SignalMakeHudButtonsVisible,
+// SignalBlackScreen, SignalQuestionChoice, SignalJoystickUpdate, SignalHpUpdate. The
+// declarations end with the context.
 #include "engine/di/Installer.h"
 
 namespace game::composition {
