@@ -367,7 +367,11 @@ struct FieldCodec<std::vector<E>> {
             ctx.Fail(std::string("expected a list, found ") + Impl::JsonKind(v));
         std::vector<E> result(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
-            FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            // Appended rather than "[" + ...: GCC 12 warns (-Wrestrict) on that form in Release.
+            std::string index = std::to_string(i);
+            index.insert(index.begin(), '[');
+            index.push_back(']');
+            FieldScope scope(ctx, std::move(index));
             FieldCodec<E>::Read(v[i], result[i], ctx);
         }
         out = std::move(result);

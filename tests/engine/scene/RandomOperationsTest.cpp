@@ -142,7 +142,9 @@ void RunSequence(unsigned seed, int steps) {
                 Scene& scene = sceneNamed(chaos.Roll(2) ? "A" : "B");
                 Transform* parent =
                     y && &y->GetScene() == &scene && chaos.Roll(2) ? &y->GetTransform() : nullptr;
-                GameObject& o = scene.CreateGameObject("o" + std::to_string(step), parent);
+                std::string name = "o";  // appended: GCC 12 warns (-Wrestrict) on "o" + ...
+                name += std::to_string(step);
+                GameObject& o = scene.CreateGameObject(name, parent);
                 auto& tracker = o.AddComponent<Tracker>();
                 tracker.World = &chaos;
                 if (x)
