@@ -1,0 +1,232 @@
+// The project composition: what it binds and for how long, the game signals, substitutes, the
+// scene contexts it runs for loaded scenes and what a missing binding reports.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/di/Container.h"
+#include "engine/ecs/World.h"
+#include "engine/rx/CompositeDisposable.h"
+#include "engine/scene/SceneContextObject.h"
+#include "engine/signals/SignalBus.h"
+#include "game/composition/SignalMakeHudButtonsVisible.h"
+#include "game/composition/SignalQuestionChoice.h"
+#include "game/ecs/systems/SignalHpUpdate.h"
+#include "game/ecs/systems/SignalJoystickUpdate.h"
+#include "game/services/sceneloading/SceneLoadingManager.h"
+#include "game/services/sceneloading/SignalGameInit.h"
+#include "game/services/state/CommonPlayerDataService.h"
+#include "game/services/state/GameDataManager.h"
+#include "game/services/state/GameStateService.h"
+#include "storage/ISeparateThreadExecutor.h"
+#include "storage/ThreadedLocalStorageDao.h"
+#include "tests/game/composition/project/ProjectFixture.h"
+#include "ui/framework/IWindowsController.h"
+#include "ui/screens/blackscreen/BlackScreenWindow.h"
+#include "ui/screens/blackscreen/SignalBlackScreen.h"
+#include "utils/prefs/InMemoryPrefsManager.h"
+#include "utils/prefs/PersistentPrefsManager.h"
+#include "utils/prefs/PlayerSettingsService.h"
+#include "utils/services/IAnalyticsService.h"
+#include "utils/storage/LocalStorageDao.h"
+
+namespace game::composition::project::testing {
+namespace {
+
+using ecs::save::GameState;
+using engine::di::Container;
+
+using ProjectContextTest = ProjectFixture;
+
+// A resolved object's address, so one-per-run and one-per-request bindings can be told apart.
+using Resolver = std::function<const void*(Container&)>;
+template <class T>
+Resolver Get() {
+    return [](Container& c) -> const void* { return c.Resolve<T>().get(); };
+}
+
+TEST_F(ProjectContextTest, RunWideServicesAreOnePerRunAndStoragesOnePerRequest) {
+    StartProject();
+    struct Case {
+        const char* Name;
+        Resolver Resolve;
+        bool Single;
+    };
+    const Case cases[] = {
+        {"signal bus", Get<engine::signals::SignalBus>(), true},
+        {"progress service",
+         Get<services::state::ICommonPlayerDataService<services::state::CommonPlayerData>>(), true},
+        {"string executor", Get<::storage::ISeparateThreadExecutor<std::string>>(), true},
+        {"task executor", Get<::storage::ISeparateThreadExecutor<>>(), true},
+        {"data pool executor", Get<::storage::ISeparateThreadExecutor<::storage::DataPoolPtr>>(),
+         true},
+        {"scene loading", Get<services::sceneloading::ISceneLoadingManager>(), true},
+        {"live state", Get<services::state::IGameStateService<GameState>>(), true},
+        {"settings service", Get<utils::prefs::IPlayerSettingsService>(), true},
+        {"preferences", Get<utils::prefs::IPrefsManager>(), true},
+        {"game data", Get<services::state::IGameDataManager>(), true},
+        {"black screen", Get<ui::screens::blackscreen::BlackScreenWindow>(), true},
+        {"analytics", Get<utils::services::IAnalyticsService>(), true},
+        {"live state storage", Get<utils::storage::IDao<GameState>>(), false},
+        {"progress storage", Get<utils::storage::IDao<services::state::CommonPlayerData>>(), false},
+        {"settings storage", Get<utils::storage::IDao<utils::prefs::PlayerSettings>>(), false},
+    };
+    // A scene context asks through its own container, which falls back to the project's.
+    Container child(&Project(), "child");
+    for (const Case& c : cases) {
+        const void* first = c.Resolve(Project());
+        const void* again = c.Resolve(child);
+        ASSERT_NE(first, nullptr) << c.Name;
+        EXPECT_EQ(first == again, c.Single) << c.Name;
+    }
+
+    // The concrete classes the run relies on.
+    EXPECT_TRUE(dynamic_cast<::storage::ThreadedLocalStorageDao<GameState>*>(
+        Project().Resolve<utils::storage::IDao<GameState>>().get()));
+    EXPECT_TRUE(dynamic_cast<utils::storage::LocalStorageDao<utils::prefs::PlayerSettings>*>(
+        Project().Resolve<utils::storage::IDao<utils::prefs::PlayerSettings>>().get()));
+    EXPECT_TRUE(dynamic_cast<utils::prefs::PersistentPrefsManager*>(
+        Project().Resolve<utils::prefs::IPrefsManager>().get()));
+    EXPECT_TRUE(dynamic_cast<services::sceneloading::SceneLoadingManager*>(
+        Project().Resolve<services::sceneloading::ISceneLoadingManager>().get()));
+    // The window is the one registered with the Project layer's stack.
+    EXPECT_EQ(Project().Resolve<ui::framework::IWindowsController>()->Windows().size(), 0u);
+}
+
+TEST_F(ProjectContextTest, TheGameSignalsAreDeclaredOnTheProjectBusForTheWholeRun) {
+    StartProject();
+    auto bus = Project().Resolve<engine::signals::SignalBus>();
+    std::vector<std::string> heard;
+    engine::rx::CompositeDisposable subs;
+    bus->Subscribe<services::sceneloading::SignalGameInit>([&] { heard.push_back("init"); })
+        .AddTo(subs);
+    bus->Subscribe<SignalMakeHudButtonsVisible>([&](const SignalMakeHudButtonsVisible& s) {
+           heard.push_back(s.Visible ? "buttons on" : "buttons off");
+       })
+        .AddTo(subs);
+    bus->Subscribe<ui::screens::blackscreen::SignalBlackScreen>(
+           [&](const ui::screens::blackscreen::SignalBlackScreen& s) {
+               heard.push_back(s.IsShow ? "cover" : "uncover");
+           })
+        .AddTo(subs);
+    bus->Subscribe<SignalQuestionChoice>(
+           [&](const SignalQuestionChoice& s) { heard.push_back("question " + s.Title); })
+        .AddTo(subs);
+    bus->Subscribe<ecs::systems::SignalJoystickUpdate>(
+           [&](const ecs::systems::SignalJoystickUpdate&) { heard.push_back("joystick"); })
+        .AddTo(subs);
+    bus->Subscribe<ecs::systems::SignalHpUpdate>([&](const ecs::systems::SignalHpUpdate& s) {
+           heard.push_back("hp " + std::to_string(s.Hp));
+       })
+        .AddTo(subs);
+
+    // Subscribing to an undeclared signal throws, so every subscription above is a check too.
+    bus->Fire(services::sceneloading::SignalGameInit{});
+    bus->Fire(SignalMakeHudButtonsVisible{true});
+    bus->Fire(SignalQuestionChoice{"Quit?", {}});
+    bus->Fire(ecs::systems::SignalJoystickUpdate{});
+    ecs::systems::SignalHpUpdate hp;
+    hp.Hp = 7;
+    bus->Fire(hp);
+    EXPECT_EQ(heard, (std::vector<std::string>{"init", "buttons on", "question Quit?", "joystick",
+                                               "hp 7"}));
+    subs.Dispose();
+}
+
+class FixedSceneLoading final : public services::sceneloading::ISceneLoadingManager {
+public:
+    using Interfaces = engine::di::Implements<services::sceneloading::ISceneLoadingManager>;
+    const std::string& CurrentScene() const override { return _name; }
+    void LoadScene(services::state::EScene) override {}
+    void LoadScene(const std::string&) override {}
+    void ReloadScene() override {}
+
+private:
+    std::string _name = "fixed";
+};
+
+TEST_F(ProjectContextTest, SubstitutesRegisteredBeforeTheStartReplaceTheirServices) {
+    auto prefsSubstitute = std::make_shared<utils::prefs::InMemoryPrefsManager>();
+    ResourceSubstitute::AddSubstitute<utils::prefs::IPrefsManager>(prefsSubstitute);
+    ResourceSubstitute::AddSubstitute<services::sceneloading::ISceneLoadingManager,
+                                      FixedSceneLoading>();
+    StartProject();
+    EXPECT_EQ(Project().Resolve<utils::prefs::IPrefsManager>().get(), prefsSubstitute.get());
+    auto loading = Project().Resolve<services::sceneloading::ISceneLoadingManager>();
+    EXPECT_EQ(loading->CurrentScene(), "fixed");
+    // Still one for the run.
+    EXPECT_EQ(loading.get(),
+              Project().Resolve<services::sceneloading::ISceneLoadingManager>().get());
+}
+
+TEST_F(ProjectContextTest, LevelOneComposesUnderTheProjectAndItsContextEndsWithTheScene) {
+    StartProject();
+    Load("Level_1");
+    auto* object = scenes.FindContext(ProjectContext::GAME_CONTEXT);
+    ASSERT_TRUE(object);
+    ASSERT_TRUE(object->Run());
+    engine::di::Context* game = project->CurrentSceneContext();
+    ASSERT_TRUE(game);
+    EXPECT_EQ(game->Name(), "[GAME CONTEXT]");
+    EXPECT_EQ(game->Parent(), &project->Project());
+    // The game scene's services find the project's through their container.
+    EXPECT_EQ(game->GetContainer().Resolve<engine::signals::SignalBus>().get(),
+              Project().Resolve<engine::signals::SignalBus>().get());
+    std::weak_ptr<engine::ecs::World> world = game->GetContainer().Resolve<engine::ecs::World>();
+    project->Tick();  // a pipeline pass spawns the player and the ball
+    EXPECT_FALSE(world.expired());
+
+    Unload("Level_1");
+    EXPECT_EQ(project->CurrentSceneContext(), nullptr);
+    EXPECT_TRUE(world.expired());
+    EXPECT_EQ(project->ComposedSceneContexts(), 1);
+    project->Tick();  // nothing of the ended level runs any more
+
+    // Disposing the project takes its canvas away and stops running scene compositions.
+    ASSERT_TRUE(scenes.Find("[PROJECT CANVAS]"));
+    project->Dispose();
+    scenes.EndOfFrame();
+    EXPECT_EQ(scenes.Find("[PROJECT CANVAS]"), nullptr);
+    EXPECT_FALSE(scenes.GetContextRunner());
+}
+
+TEST_F(ProjectContextTest, AGameSceneMissingAProjectBindingFailsWithTheContainersText) {
+    ProjectPrefabs noTemplates;
+    noTemplates.prefabBase.clear();  // nothing binds the template catalogue
+    StartProject(noTemplates);
+    Load("Level_1");
+    try {
+        scenes.FindContext(ProjectContext::GAME_CONTEXT)->Run();
+        FAIL() << "the game context ran without the template catalogue";
+    } catch (const engine::di::ResolveError& e) {
+        EXPECT_NE(std::string(e.what()).find("[DiContainer] Unable to resolve"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("IPrefabsBase"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(project->CurrentSceneContext(), nullptr);
+    EXPECT_EQ(project->ComposedSceneContexts(), 0);
+}
+
+TEST_F(ProjectContextTest, ContextsWithoutACompositionAndBadPlatformsAreErrors) {
+    StartProject();
+    auto& menu = scenes.CreateScene("MainMenu").CreateGameObject("[MENU CONTEXT]");
+    try {
+        menu.AddComponent<engine::scene::SceneContextObject>().Run();
+        FAIL() << "a menu context ran";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "[ProjectContext] No composition for [MENU CONTEXT]");
+    }
+    EXPECT_EQ(project->CurrentSceneContext(), nullptr);
+
+    ProjectPlatform missing = Platform();
+    missing.Prefs = nullptr;
+    try {
+        ProjectContext again(missing);
+        FAIL() << "a project without a preference store";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "[ProjectContext] the preference store is required");
+    }
+}
+
+}  // namespace
+}  // namespace game::composition::project::testing
