@@ -1,0 +1,15 @@
+#include "ui/screens/menus/MenuWindows.h"
+
+#include "ui/selection/UiSelectableMapperManager.h"
+
+namespace ui::screens::menus {
+
+void MainMenuWindow::AddControllers() {
+    std::shared_ptr<framework::IUiController> controller;
+    AddController<MainMenuViewController>(controller);
+    auto menu = std::dynamic_pointer_cast<MainMenuViewController>(controller);
+    // By name: the window is still being made, so its class cannot be resolved yet.
+    _container->Resolve<selection::ISelectableMapper>()->Register(NAME, menu->DefaultSelectable());
+}
+
+}  // namespace ui::screens::menus
