@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/mixer/AudioMixer.h"
 #include "engine/di/Context.h"
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
@@ -15,6 +17,7 @@
 #include "game/composition/PlaySession.h"
 #include "game/composition/project/ProjectContext.h"
 #include "game/input/SwipeManager.h"
+#include "utils/audio/AudioServiceTypes.h"
 
 namespace app {
 
@@ -42,6 +45,7 @@ GameModule::~GameModule() = default;
 
 void GameModule::RegisterTypes(engine::assets::TypeRegistry& registry) {
     game::composition::RegisterGameTypes(registry);
+    utils::audio::RegisterAudioServiceTypes(registry);
 }
 
 void GameModule::Start(AppRuntime& rt) {
@@ -51,6 +55,7 @@ void GameModule::Start(AppRuntime& rt) {
     _analytics = std::make_unique<engine::platform::analytics::AnalyticsBackend>(
         rt.Data.Root() + "/" + engine::platform::analytics::AnalyticsBackend::DEFAULT_EVENTS_FILE);
     _socialNetwork = std::make_unique<engine::platform::analytics::SocialNetworkBackend>();
+    _listener = std::make_unique<engine::audio::AudioListener>();
 
     game::composition::project::ProjectPlatform platform;
     platform.Scenes = &rt.Scenes;
@@ -63,6 +68,7 @@ void GameModule::Start(AppRuntime& rt) {
     platform.EventAnalytics = &_analytics->EventAnalytics();
     platform.ProductAnalytics = &_analytics->ProductAnalytics();
     platform.SocialNetwork = _socialNetwork.get();
+    platform.Listener = _listener.get();
     _project = std::make_unique<ProjectContext>(platform);
     _project->Start();
 
@@ -91,6 +97,16 @@ void GameModule::Start(AppRuntime& rt) {
     rt.Loop.AddPass(FrameStage::Update, "game contexts", [this](const auto&) { _project->Tick(); });
     rt.Loop.AddPass(FrameStage::LateUpdate, "game contexts",
                     [this](const auto&) { _project->LateTick(); });
+    // After the scenes' late update, as the mixer expects; the device opens once the window
+    // (and with it SDL) exists.
+    rt.Loop.AddPass(FrameStage::LateUpdate, "audio", [this, &rt](const auto&) {
+        if (!_mixer) {
+            engine::audio::mixer::MixerSettings settings;
+            settings.Headless = rt.Options.Headless;
+            _mixer = std::make_unique<engine::audio::mixer::AudioMixer>(settings);
+        }
+        _mixer->Update(rt.Scenes, *_listener);
+    });
 
     // One snapshot per trace line, shared by its members.
     struct Snapshot {
@@ -131,6 +147,8 @@ void GameModule::ComposeStartScene(AppRuntime& rt) {
 
 void GameModule::Shutdown() {
     _project.reset();
+    _mixer.reset();  // before the window closes
+    _listener.reset();
     _socialNetwork.reset();
     _analytics.reset();
     _clock.reset();

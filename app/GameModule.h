@@ -10,13 +10,20 @@
 // Each frame it hands the pointers to the level's swipe detectors in the UI-events stage (the
 // UI module has already given them to the touch pad's event system), ticks the project context
 // (and with it the game pipeline) in the update stage and late-ticks it in the late-update
-// stage, and adds the trace members "stage", "player", "ball", "ballSpeed", "hp" and
-// "enemies" of the running level (null while none runs, e.g. during a scene change).
-// Analytics events go to the local analytics backend's file in the data folder.
+// stage (then plays the loaded scenes' audio sources through the mixer, opened on the first
+// frame, once the window exists; silent headless), and adds the trace members "stage", "player",
+// "ball", "ballSpeed", "hp" and "enemies" of the running level (null while none runs, e.g. during a
+// scene change). Analytics events go to the local analytics backend's file in the data folder.
 #include <memory>
 
 #include "app/AppModule.h"
 
+namespace engine::audio {
+class AudioListener;
+namespace mixer {
+class AudioMixer;
+}
+}  // namespace engine::audio
 namespace engine::platform::analytics {
 class AnalyticsBackend;
 class SocialNetworkBackend;
@@ -49,6 +56,8 @@ private:
     bool _failed = false;
     bool _composed = false;
     std::unique_ptr<FrameMirror> _clock;
+    std::unique_ptr<engine::audio::AudioListener> _listener;
+    std::unique_ptr<engine::audio::mixer::AudioMixer> _mixer;
     std::unique_ptr<engine::platform::analytics::AnalyticsBackend> _analytics;
     std::unique_ptr<engine::platform::analytics::SocialNetworkBackend> _socialNetwork;
     std::unique_ptr<game::composition::project::ProjectContext> _project;

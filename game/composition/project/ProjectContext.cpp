@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/composition/GameContextInstallers.h"
 #include "game/composition/SignalInstaller.h"
+#include "game/composition/project/AudioInstaller.h"
 #include "game/composition/project/ProjectInstaller.h"
 #include "game/composition/project/ProjectUiPrefabInstaller.h"
 #include "ui/framework/PaneloInstaller.h"
@@ -57,6 +58,7 @@ void ProjectContext::Start() {
     _project->AddInstaller(std::make_shared<ProjectPrefabsInstaller>(*_platform.Assets, _prefabs));
     _project->AddInstaller(std::make_shared<ProjectUiPrefabInstaller>(*_platform.Assets));
     _project->AddInstaller(std::make_shared<SignalInstaller>());
+    _project->AddInstaller(std::make_shared<AudioInstaller>(*_platform.Assets));
     _project->AddInstaller(
         std::make_shared<ui::framework::PaneloInstaller>(ui::framework::EWindowLayer::Project));
     for (auto& installer : _extra)

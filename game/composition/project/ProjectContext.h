@@ -3,10 +3,10 @@
 // disposed at shutdown.
 //
 // Start() runs the project context "[PROJECT CONTEXT]" with, in order: ProjectInstaller,
-// ProjectPrefabsInstaller, ProjectUiPrefabInstaller, SignalInstaller, the window framework on
-// the Project layer (the black screen's stack), then any extra installers given (they see
-// every project binding). Its initialisers run then (the stored live state is loaded). It
-// then becomes the scene manager's context runner: a scene composition object run through
+// ProjectPrefabsInstaller, ProjectUiPrefabInstaller, SignalInstaller, AudioInstaller, the window
+// framework on the Project layer (the black screen's stack), then any extra installers given (they
+// see every project binding). Its initialisers run then (the stored live state is loaded). It then
+// becomes the scene manager's context runner: a scene composition object run through
 // SceneContextObject::Run (the scene-loading manager does it at step six of a load, the
 // executable for its start scene) gets a scene context under the project context, named as
 // the object. "[GAME CONTEXT]" runs the game scene's installers (GameContextInstallers.h);

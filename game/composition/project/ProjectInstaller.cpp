@@ -6,6 +6,7 @@
 #include "engine/di/Container.h"
 #include "engine/signals/SignalBus.h"
 #include "game/composition/project/ResourceSubstitute.h"
+#include "game/data/catalogues/IAudioBase.h"
 #include "game/ecs/save/GameState.h"
 #include "game/services/sceneloading/SceneLoadingManager.h"
 #include "game/services/state/CommonPlayerDataInstaller.h"
@@ -14,6 +15,8 @@
 #include "storage/DefaultSeparateThreadExecutor.h"
 #include "storage/ThreadedLocalStorageDao.h"
 #include "ui/screens/blackscreen/BlackScreenWindow.h"
+#include "utils/audio/CatalogueClipResources.h"
+#include "utils/audio/MiboAudioInitializer.h"
 #include "utils/prefs/PersistentPrefsManager.h"
 #include "utils/prefs/PlayerSettingsService.h"
 #include "utils/services/AnalyticsService.h"
@@ -38,6 +41,7 @@ void ProjectPlatform::Validate() const {
     require(EventAnalytics, "the event-analytics platform");
     require(ProductAnalytics, "the product-analytics platform");
     require(SocialNetwork, "the social-network platform");
+    require(Listener, "the audio listener");
 }
 
 void ProjectInstaller::InstallBindings(Container& c) {
@@ -76,6 +80,8 @@ void ProjectInstaller::InstallBindings(Container& c) {
     ResourceSubstitute::BindFromSubstitute<utils::prefs::IPrefsManager>(
         c, std::make_shared<utils::prefs::PersistentPrefsManager>(*_platform.Prefs))
         .AsSingle();
+    // Switches the sounds on at every start; the service itself comes with AudioInstaller.
+    c.BindInterfacesTo<utils::audio::Impl::MiboAudioInitializer>().AsSingle().NonLazy();
     c.BindInterfacesTo<utils::storage::LocalStorageDao<utils::prefs::PlayerSettings>>()
         .AsTransient()
         .WithArguments(std::string(utils::prefs::PLAYER_SETTINGS_KEY));
@@ -96,6 +102,11 @@ void ProjectInstaller::BindPlatform(Container& c) {
     c.Bind<engine::assets::AssetDatabase>().FromInstance(*_platform.Assets);
     c.Bind<engine::tween::TweenManager>().FromInstance(*_platform.Tweens);
     c.Bind<engine::time::FrameClock>().FromInstance(*_platform.Clock);
+    c.Bind<engine::audio::AudioListener>().FromInstance(*_platform.Listener);
+    // Sounds are found by their full names in the sound catalogue.
+    c.Bind<utils::audio::IAudioClipResources>()
+        .To<utils::audio::Impl::CatalogueClipResources<data::catalogues::IAudioBase>>()
+        .AsSingle();
     // A copy: the storages only read the folder's paths.
     c.Bind<engine::platform::files::DataDirectory>().FromInstance(
         std::make_shared<engine::platform::files::DataDirectory>(*_platform.Data));

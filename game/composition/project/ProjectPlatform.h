@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/platform/analytics/AnalyticsPlatforms.h"
 #include "engine/platform/files/DataDirectory.h"
 #include "engine/platform/prefs/PrefsStore.h"
@@ -27,6 +28,8 @@ struct ProjectPlatform {
     engine::platform::analytics::IEventAnalytics* EventAnalytics = nullptr;
     engine::platform::analytics::IProductAnalytics* ProductAnalytics = nullptr;
     engine::platform::analytics::ISocialNetwork* SocialNetwork = nullptr;
+    /// The run's audio listener (the mixer reads it; pausing music pauses it).
+    engine::audio::AudioListener* Listener = nullptr;
 
     /// Throws std::invalid_argument "[ProjectContext] ... is required" naming the first
     /// missing member.

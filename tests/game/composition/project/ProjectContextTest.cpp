@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/di/Container.h"
 #include "engine/ecs/World.h"
 #include "engine/rx/CompositeDisposable.h"
@@ -24,6 +25,8 @@
 #include "ui/framework/IWindowsController.h"
 #include "ui/screens/blackscreen/BlackScreenWindow.h"
 #include "ui/screens/blackscreen/SignalBlackScreen.h"
+#include "utils/audio/IMiboAudio.h"
+#include "utils/audio/IMiboAudioSettings.h"
 #include "utils/prefs/InMemoryPrefsManager.h"
 #include "utils/prefs/PersistentPrefsManager.h"
 #include "utils/prefs/PlayerSettingsService.h"
@@ -131,6 +134,31 @@ TEST_F(ProjectContextTest, TheGameSignalsAreDeclaredOnTheProjectBusForTheWholeRu
     EXPECT_EQ(heard, (std::vector<std::string>{"init", "buttons on", "question Quit?", "joystick",
                                                "hp 7"}));
     subs.Dispose();
+}
+
+TEST_F(ProjectContextTest, AudioIsSwitchedOnAtStartAndItsSourcesLiveAsLongAsTheProject) {
+    // The last run switched both off.
+    utils::prefs::PersistentPrefsManager lastRun(prefs);
+    lastRun.SetValue<bool>("musicon", false);
+    lastRun.SetValue<bool>("soundfxon", false);
+    StartProject();
+    auto settings = Project().Resolve<utils::audio::IMiboAudioSettings>();
+    EXPECT_TRUE(settings->MusicEnabled());
+    EXPECT_TRUE(settings->SoundFxEnabled());
+    EXPECT_EQ(dynamic_cast<const void*>(Project().Resolve<utils::audio::IMiboAudio>().get()),
+              dynamic_cast<const void*>(settings.get()));
+    engine::scene::GameObject* sources = scenes.Find("[AUDIO SOURCES]");
+    ASSERT_TRUE(sources);
+    EXPECT_EQ(&sources->GetScene(), &scenes.PersistentScene());
+    // A sound of the catalogue plays on the effects source.
+    Project().Resolve<utils::audio::IMiboAudio>()->PlayFx("Hit");
+    engine::scene::GameObject* fx = scenes.Find("UiAndFx");
+    ASSERT_TRUE(fx && fx->GetComponent<engine::audio::AudioSource>());
+    EXPECT_EQ(fx->GetComponent<engine::audio::AudioSource>()->TakeOneShots().size(), 1u);
+
+    project->Dispose();
+    scenes.EndOfFrame();
+    EXPECT_EQ(scenes.Find("[AUDIO SOURCES]"), nullptr);
 }
 
 class FixedSceneLoading final : public services::sceneloading::ISceneLoadingManager {

@@ -29,6 +29,7 @@
 #include "game/composition/GameTypes.h"
 #include "game/composition/project/ProjectContext.h"
 #include "game/composition/project/ResourceSubstitute.h"
+#include "utils/audio/AudioServiceTypes.h"
 
 namespace game::composition::project::testing {
 
@@ -52,6 +53,7 @@ protected:
         engine::audio::RegisterAudioTypes(registry);
         engine::ui::events::RegisterUiTypes(registry);
         RegisterGameTypes(registry);
+        utils::audio::RegisterAudioServiceTypes(registry);
         engine::scene::AddSceneLoaders(assets);
         engine::anim::AnimatorController::AddLoader(assets);
         engine::audio::AddAudioLoaders(assets);
@@ -75,6 +77,7 @@ protected:
         p.EventAnalytics = &analytics.EventAnalytics();
         p.ProductAnalytics = &analytics.ProductAnalytics();
         p.SocialNetwork = &social;
+        p.Listener = &listener;
         return p;
     }
     void StartProject(ProjectPrefabs prefabs = {}) {
@@ -107,6 +110,7 @@ protected:
     engine::platform::prefs::PrefsStore prefs;
     engine::platform::analytics::AnalyticsBackend analytics;
     engine::platform::analytics::SocialNetworkBackend social;
+    engine::audio::AudioListener listener;
     std::unique_ptr<ProjectContext> project;
 };
 

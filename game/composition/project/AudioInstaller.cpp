@@ -1,0 +1,35 @@
+#include "game/composition/project/AudioInstaller.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/di/Container.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "game/composition/project/PersistentObjectLifetime.h"
+#include "utils/audio/MiboAudio.h"
+#include "utils/audio/MiboAudioSources.h"
+#include "utils/audio/MiboAudioUiPlayables.h"
+
+namespace game::composition::project {
+
+void AudioInstaller::InstallBindings(engine::di::Container& c) {
+    auto prefab = _assets.Load<engine::scene::Template>(_miboAudioSourcesPrefab);
+    auto scenes = c.Resolve<engine::scene::SceneManager>();
+    engine::scene::GameObject& object =
+        scenes->Instantiate(*prefab, {}, engine::core::Quaternion::Identity());
+    auto* sources = object.GetComponent<utils::audio::MiboAudioSources>();
+    if (!sources) {
+        engine::scene::Destroy(object);
+        throw std::runtime_error("[AudioInstaller] The template " + _miboAudioSourcesPrefab +
+                                 " has no MiboAudioSources on its root");
+    }
+    BindPersistentObjectLifetime(c, object);
+    c.BindInterfacesTo<utils::audio::MiboAudioSources>()
+        .FromInstance(*sources)
+        .WhenInjectedInto<utils::audio::Impl::MiboAudio>();
+    c.BindInterfacesAndSelfTo<utils::audio::Impl::MiboAudio>().AsSingle().NonLazy();
+    c.BindInterfacesTo<utils::audio::Impl::MiboAudioUiPlayables>().AsSingle().NonLazy();
+}
+
+}  // namespace game::composition::project
