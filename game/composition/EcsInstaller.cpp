@@ -8,15 +8,18 @@
 #include "game/ecs/systems/ElapsedTimeSystem.h"
 #include "game/ecs/systems/EnemyTargetSystem.h"
 #include "game/ecs/systems/GameInitializeSystem.h"
+#include "game/ecs/systems/GamePauseSystem.h"
 #include "game/ecs/systems/GameStageSystem.h"
 #include "game/ecs/systems/GameTimerSystem.h"
 #include "game/ecs/systems/InstantiateSystem.h"
 #include "game/ecs/systems/IsAvailableSetViewSystem.h"
 #include "game/ecs/systems/LevelStartSystem.h"
 #include "game/ecs/systems/PlayerMovementSystem.h"
+#include "game/ecs/systems/PlayerPickUpSystem.h"
 #include "game/ecs/systems/PlayerTakeHitSystem.h"
 #include "game/ecs/systems/PositionRotationTranslateSystem.h"
 #include "game/ecs/systems/RopeViewSystem.h"
+#include "game/ecs/systems/TriggersDistanceSystem.h"
 #include "game/ecs/systems/WalkableViewSystem.h"
 
 namespace game::composition {
@@ -38,9 +41,7 @@ void EcsInstaller::InstallBindings(Container& container) {
 }
 
 void EcsInstaller::BindSystems(Container& container) {
-    // Pass order. Not yet written (they slot in at their places when they come):
-    // PlayerPickUpSystem after EnemyTargetSystem, TriggersDistanceSystem after
-    // PlayerTakeHitSystem, LevelEndSystem and GamePauseSystem after DelayCleanUpSystem.
+    // Pass order.
     container.BindInterfacesAndSelfTo<IsAvailableSetViewSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<GameInitializeSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<InstantiateSystem>().AsSingle();
@@ -53,9 +54,15 @@ void EcsInstaller::BindSystems(Container& container) {
     container.BindInterfacesAndSelfTo<WalkableViewSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<PlayerMovementSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<EnemyTargetSystem>().AsSingle();
+    container.BindInterfacesAndSelfTo<PlayerPickUpSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<PlayerTakeHitSystem>().AsSingle();
+    container.BindInterfacesAndSelfTo<TriggersDistanceSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<RopeViewSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<DelayCleanUpSystem>().AsSingle();
+    // LevelEndSystem belongs here, before GamePauseSystem. It waits: its death scene grows
+    // the ball, rope links included, which the level play test's rope checks do not allow
+    // for yet.
+    container.BindInterfacesAndSelfTo<GamePauseSystem>().AsSingle();
     container.Bind<ecs::core::IEcsUpdateSystem>()
         .FromMethod([](Container& c) -> std::shared_ptr<ecs::core::IEcsUpdateSystem> {
             auto world = c.Resolve<engine::ecs::World>();
