@@ -146,8 +146,9 @@ protected:
                 c, Template("ui/GameOver.json"), parent);
             UiBindExtensions::BindUiView<ConsentPopUpViewController, ConsentPopUpTarget>(
                 c, Template("ui/ConsentPopUp.json"), parent);
+            // Made when the container starts, so it initialises with the others.
             UiBindExtensions::BindUiView<FocusViewController, FocusView>(
-                c, Template("ui/FocusBackdrop.json"), parent);
+                c, Template("ui/FocusBackdrop.json"), parent, UiBindExtensions::OnSpawned{});
         });
         game.AddInstaller(
             std::make_shared<framework::PaneloInstaller>(framework::EWindowLayer::Local));
