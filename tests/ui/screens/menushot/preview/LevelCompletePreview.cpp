@@ -1,0 +1,158 @@
+// level_complete_preview: draws the level-complete screen over Level_1 in a real window and
+// writes the picture.
+//
+//   level_complete_preview OUT.png
+//
+// The level is loaded with the executable's own types; the result windows are composed with
+// stand-in services, the player's progress at Level_3, and the window opened as level end
+// opens it. On 540 x 960: the panel (40..500, 260..780), the label "Level 3" around y 700,
+// "Complete!" around y 590, the green next-level button (90..450, 315..425).
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "app/AppModules.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/di/Context.h"
+#include "engine/platform/window/Window.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/ScenePass.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/canvas/UiSettings.h"
+#include "engine/ui/events/UiRuntime.h"
+#include "ui/framework/PaneloInstaller.h"
+#include "ui/framework/SignalExtensions.h"
+#include "ui/framework/UiBindExtensions.h"
+#include "ui/screens/menus/MenuTypes.h"
+#include "ui/screens/menus/MenuWindows.h"
+
+namespace {
+
+using namespace ui::screens::menus;
+
+class Progress : public PlayerDataService {
+public:
+    game::services::state::CommonPlayerData& GetData() override { return _data; }
+    void Save(const game::services::state::CommonPlayerData& value) override { _data = value; }
+    void Remove() override { _data = {}; }
+
+private:
+    game::services::state::CommonPlayerData _data;
+};
+class NoLoading : public ISceneLoadingManager {
+public:
+    const std::string& CurrentScene() const override { return _name; }
+    void LoadScene(game::services::state::EScene) override {}
+    void LoadScene(const std::string&) override {}
+    void ReloadScene() override {}
+
+private:
+    std::string _name = "Level_1";
+};
+class NoAnalytics : public utils::services::IAnalyticsService {
+public:
+    void SendRequest(const std::string&) override {}
+};
+
+int Run(const std::string& out) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(BALLAST_SOURCE_DIR) / "assets";
+    engine::assets::TypeRegistry registry;
+    app::AppModules modules = app::MakeAppModules();
+    app::RegisterTypes(registry, modules);
+    if (!registry.Find<LevelCompleteView>())
+        RegisterMenuTypes(registry);
+    engine::assets::AssetDatabase assets(root, registry);
+    app::AddLoaders(assets, modules);
+    engine::scene::SceneManager scenes(assets, registry);
+    auto op = scenes.LoadSceneAsync("Level_1");
+    for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
+        scenes.EndOfFrame();
+    if (op->Failed()) {
+        std::fprintf(stderr, "level_complete_preview: Level_1: %s\n", op->Error().c_str());
+        return 1;
+    }
+
+    auto bus = std::make_shared<engine::signals::SignalBus>();
+    auto tweens = std::make_shared<engine::tween::TweenManager>();
+    engine::di::Context project("project");
+    project.AddInstaller([&](engine::di::Container& c) {
+        c.Bind<engine::signals::SignalBus>().FromInstance(bus);
+        c.Bind<engine::scene::SceneManager>().FromInstance(scenes);
+        c.Bind<engine::tween::TweenManager>().FromInstance(tweens);
+    });
+    project.Run();
+
+    auto& canvas =
+        scenes.Instantiate(assets.Load<engine::scene::Template>("ui/MenuCanvas.json")->Root());
+    auto progress = std::make_shared<Progress>();
+    progress->GetData().Level = game::services::state::EScene::Level_3;
+    engine::di::Context game("[GAME CONTEXT]", &project);
+    game.AddInstaller([&](engine::di::Container& c) {
+        using ui::framework::UiBindExtensions;
+        c.Bind<PlayerDataService>().FromInstance(progress);
+        c.Bind<ISceneLoadingManager>().FromInstance(std::make_shared<NoLoading>());
+        c.Bind<utils::services::IAnalyticsService>().FromInstance(std::make_shared<NoAnalytics>());
+        c.BindInterfacesAndSelfTo<LevelCompleteWindow>().AsSingle();
+        UiBindExtensions::BindUiView<LevelCompleteController, LevelCompleteView>(
+            c, assets.Load<engine::scene::Template>("ui/LevelComplete.json"),
+            canvas.GetTransform().SelfRef<engine::scene::Transform>());
+    });
+    game.AddInstaller(
+        std::make_shared<ui::framework::PaneloInstaller>(ui::framework::EWindowLayer::Local));
+    game.Run();
+    ui::framework::SignalExtensions::OpenWindow<LevelCompleteWindow>(*bus);
+
+    const engine::core::Vector2 screen(540, 960);
+    engine::platform::window::WindowDesc desc;
+    desc.Width = 540;
+    desc.Height = 960;
+    desc.VSync = false;
+    engine::platform::window::Window window(desc);
+    engine::render::GlRenderer renderer(root.string());
+    std::string font = engine::ui::canvas::DEFAULT_FONT_PATH;
+    if (fs::exists(root / engine::ui::canvas::UiSettings::ASSET_PATH))
+        font =
+            assets.Load<engine::ui::canvas::UiSettings>(engine::ui::canvas::UiSettings::ASSET_PATH)
+                ->ResolvedFontPath(root);
+    engine::ui::events::UiRuntime ui(root.string(), font);
+    engine::render::ScenePass scenePass;
+    engine::render::RenderFrame frame;
+    std::vector<engine::platform::window::PlatformEvent> ignored;
+    for (int i = 0; i < 3; ++i) {
+        window.PollEvents(ignored);
+        frame.Clear();
+        scenePass.Collect(scenes, screen, frame);
+        ui.Events(scenes, screen, {}, {}, 0.0f, 0.0f, 0.0f);
+        ui.Draw(scenes, screen, frame);
+        renderer.Render(frame, screen);
+        if (i == 2)
+            engine::render::WritePng(renderer.ReadPixels(), out);
+        window.SwapBuffers();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: level_complete_preview OUT.png\n");
+        return 2;
+    }
+    try {
+        return Run(argv[1]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "level_complete_preview: %s\n", e.what());
+        return 1;
+    }
+}
