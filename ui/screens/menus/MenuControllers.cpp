@@ -192,6 +192,11 @@ ConsentPopUpViewController::ConsentPopUpViewController(
     std::shared_ptr<engine::signals::SignalBus> signalBus)
     : _signalBus(std::move(signalBus)) {}
 
+ConsentPopUpViewController::~ConsentPopUpViewController() {
+    if (auto* view = View.Get(); view && _tweens && view->Group())
+        _tweens->KillTarget(view->Group());
+}
+
 void ConsentPopUpViewController::Construct(std::shared_ptr<ConsentPopUpTarget> view,
                                            std::shared_ptr<engine::tween::TweenManager> tweens) {
     UiController<ConsentPopUpTarget>::Construct(view);

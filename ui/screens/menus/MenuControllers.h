@@ -155,6 +155,8 @@ public:
     static constexpr float SHOW_HOLD = 0.3f;
 
     explicit ConsentPopUpViewController(std::shared_ptr<engine::signals::SignalBus> signalBus);
+    /// Stops a fade still running: its end calls back into the controller.
+    ~ConsentPopUpViewController() override;
     void Construct(std::shared_ptr<ConsentPopUpTarget> view,
                    std::shared_ptr<engine::tween::TweenManager> tweens);
 
