@@ -1,6 +1,7 @@
 // The project composition: what it binds and for how long, the game signals, substitutes, the
 // scene contexts it runs for loaded scenes and what a missing binding reports.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "engine/signals/SignalBus.h"
 #include "game/composition/SignalMakeHudButtonsVisible.h"
 #include "game/composition/SignalQuestionChoice.h"
+#include "game/data/catalogues/IPrefabsBase.h"
+#include "game/data/settings/GameConfig.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
 #include "game/services/sceneloading/SceneLoadingManager.h"
@@ -23,6 +26,7 @@
 #include "storage/ThreadedLocalStorageDao.h"
 #include "tests/game/composition/project/ProjectFixture.h"
 #include "ui/framework/IWindowsController.h"
+#include "ui/screens/blackscreen/BlackScreenViewController.h"
 #include "ui/screens/blackscreen/BlackScreenWindow.h"
 #include "ui/screens/blackscreen/SignalBlackScreen.h"
 #include "utils/audio/IMiboAudio.h"
@@ -159,6 +163,36 @@ TEST_F(ProjectContextTest, AudioIsSwitchedOnAtStartAndItsSourcesLiveAsLongAsTheP
     project->Dispose();
     scenes.EndOfFrame();
     EXPECT_EQ(scenes.Find("[AUDIO SOURCES]"), nullptr);
+}
+
+// Records, when it runs, which installers' bindings already exist.
+class SpyInstaller final : public engine::di::Installer {
+public:
+    void InstallBindings(Container& c) override {
+        Seen["project"] = c.HasBinding<services::sceneloading::ISceneLoadingManager>();
+        Seen["prefabs"] = c.HasBinding<data::catalogues::IPrefabsBase>() &&
+                          c.HasBinding<data::settings::IGameConfig>();
+        Seen["ui prefabs"] = c.HasBinding<ui::screens::blackscreen::BlackScreenViewController>();
+        Seen["signals"] =
+            c.Resolve<engine::signals::SignalBus>()->IsDeclared<ecs::systems::SignalHpUpdate>();
+        Seen["audio"] = c.HasBinding<utils::audio::IMiboAudio>();
+        Seen["windows"] = c.HasBinding<ui::framework::IWindowsController>();
+    }
+    std::map<std::string, bool> Seen;
+};
+
+TEST_F(ProjectContextTest, InstallersAddedToTheProjectRunAfterEveryProjectInstaller) {
+    project = std::make_unique<ProjectContext>(Platform());
+    auto spy = std::make_shared<SpyInstaller>();
+    project->AddInstaller(spy);
+    project->Start();
+    EXPECT_EQ(spy->Seen, (std::map<std::string, bool>{{"project", true},
+                                                      {"prefabs", true},
+                                                      {"ui prefabs", true},
+                                                      {"signals", true},
+                                                      {"audio", true},
+                                                      {"windows", true}}));
+    EXPECT_THROW(project->AddInstaller(std::make_shared<SpyInstaller>()), std::logic_error);
 }
 
 class FixedSceneLoading final : public services::sceneloading::ISceneLoadingManager {
