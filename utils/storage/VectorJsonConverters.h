@@ -26,18 +26,18 @@ public:
                       const char* typeName);
 };
 
-#define BALLAST_VECTOR_CONVERTER(NAME, TYPE)                                   \
-    class NAME : public JsonConverter<TYPE> {                                  \
-    public:                                                                    \
+#define BALLAST_VECTOR_CONVERTER(NAME, TYPE)                                \
+    class NAME : public JsonConverter<TYPE> {                               \
+    public:                                                                 \
         explicit NAME(NumberFormat format = NumberFormat::FromUserLocale()) \
-            : _format(std::move(format)) {}                                    \
-                                                                               \
-    protected:                                                                 \
-        Json Write(const TYPE& value) const override;                          \
-        TYPE Read(const Json& token) const override;                           \
-                                                                               \
-    private:                                                                   \
-        NumberFormat _format;                                                  \
+            : _format(std::move(format)) {}                                 \
+                                                                            \
+    protected:                                                              \
+        Json Write(const TYPE& value) const override;                       \
+        TYPE Read(const Json& token) const override;                        \
+                                                                            \
+    private:                                                                \
+        NumberFormat _format;                                               \
     };
 
 BALLAST_VECTOR_CONVERTER(Vector2JsonConverter, engine::core::Vector2)
