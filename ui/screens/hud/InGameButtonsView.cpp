@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/scene/GameObject.h"
+#include "game/services/sceneloading/SceneNames.h"
 
 namespace ui::screens::hud {
 
@@ -10,38 +11,14 @@ using engine::core::Vector3;
 using engine::ui::canvas::RectTransform;
 using game::services::state::EScene;
 
-namespace {
-
-const char* SceneName(EScene scene) {
-    switch (scene) {
-        case EScene::SplashScene:
-            return "SplashScene";
-        case EScene::MainMenu:
-            return "MainMenu";
-        case EScene::LoadingScene:
-            return "LoadingScene";
-        case EScene::Level_0:
-            return "Level_0";
-        case EScene::Level_1:
-            return "Level_1";
-        case EScene::Level_2:
-            return "Level_2";
-        case EScene::Level_3:
-            return "Level_3";
-        case EScene::Level_4:
-            return "Level_4";
-        case EScene::Level_5:
-            return "Level_5";
-    }
-    // A value read from a damaged progress file: show its number rather than nothing.
-    return nullptr;
-}
-
-}  // namespace
-
 std::string InGameButtonsView::LevelText(EScene level) {
-    const char* name = SceneName(level);
-    std::string text = name ? name : std::to_string(static_cast<int>(level));
+    std::string text;
+    try {
+        text = game::services::sceneloading::SceneName(level);
+    } catch (const std::invalid_argument&) {
+        // A value read from a damaged progress file: show its number rather than nothing.
+        text = std::to_string(static_cast<int>(level));
+    }
     for (char& c : text)
         if (c == '_')
             c = ' ';
