@@ -8,6 +8,7 @@
 #include "game/ecs/core/EcsExtensions.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
+#include "ui/extensions/ControllerChecks.h"
 #include "ui/extensions/CustomUIComponentExtensions.h"
 #include "ui/framework/EWindowLayer.h"
 #include "ui/framework/SignalExtensions.h"
@@ -22,30 +23,9 @@ using framework::SignalExtensions;
 using game::ecs::core::EcsExtensions;
 using game::ecs::core::EGameStage;
 
-namespace {
-
-template <class TView>
-TView& RequireView(const engine::core::Ref<TView>& view, const char* controller) {
-    if (!view)
-        throw std::logic_error(std::string("[") + controller + "] has no view");
-    return *view;
-}
-
-controls::CustomButton& RequireButton(controls::CustomButton* button, const char* controller,
-                                      const char* field) {
-    if (!button)
-        throw std::logic_error(std::string("[") + controller + "] view field " + field +
-                               " is not set");
-    return *button;
-}
-
-// Tied to the button's object, and also ended with the controller: the handlers use it.
-void Click(controls::CustomButton& button, std::function<void()> handler,
-           CompositeDisposable& owner) {
-    owner.Add(CustomUIComponentExtensions::SubscribeClick(button, std::move(handler)));
-}
-
-}  // namespace
+using extensions::Click;
+using extensions::RequireField;
+using extensions::RequireView;
 
 // ---- InGameButtonsController ------------------------------------------------------------
 
@@ -66,8 +46,7 @@ void InGameButtonsController::Construct(std::shared_ptr<InGameButtonsView> view,
 void InGameButtonsController::Initialize() {
     InGameButtonsView& view = RequireView(View, "InGameButtonsController");
     Click(
-        RequireButton(view.InGameMenuButtonControl(), "InGameButtonsController",
-                      "InGameMenuButton"),
+        RequireField(view.InGameMenuButtonControl(), "InGameButtonsController", "InGameMenuButton"),
         [this] { OnGameMenu(); }, _disposables);
 
     // The view may go with its scene before the controller: both subscriptions read it
@@ -117,10 +96,10 @@ InGameMenuController::InGameMenuController(
 void InGameMenuController::Initialize() {
     InGameMenuView& view = RequireView(View, "InGameMenuController");
     Click(
-        RequireButton(view.ContinueButton(), "InGameMenuController", "Continue"),
+        RequireField(view.ContinueButton(), "InGameMenuController", "Continue"),
         [this] { OnContinue(); }, _disposables);
     Click(
-        RequireButton(view.RestartButton(), "InGameMenuController", "Restart"),
+        RequireField(view.RestartButton(), "InGameMenuController", "Restart"),
         [this] { OnRestart(); }, _disposables);
 }
 
@@ -153,7 +132,7 @@ void StartToPlayController::Construct(
 void StartToPlayController::Initialize() {
     StartToPlayView& view = RequireView(View, "StartToPlayController");
     Click(
-        RequireButton(view.StartToPlayButton(), "StartToPlayController", "StartToPlay"),
+        RequireField(view.StartToPlayButton(), "StartToPlayController", "StartToPlay"),
         [this] { OnStart(); }, _disposables);
 }
 

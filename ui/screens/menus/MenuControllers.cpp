@@ -5,6 +5,7 @@
 
 #include "engine/ui/events/EventSystem.h"
 #include "game/composition/SignalQuestionChoice.h"
+#include "ui/extensions/ControllerChecks.h"
 #include "ui/extensions/CustomUIComponentExtensions.h"
 #include "ui/framework/EWindowLayer.h"
 #include "ui/framework/SignalExtensions.h"
@@ -16,34 +17,12 @@ using extensions::CustomUIComponentExtensions;
 using framework::EWindowLayer;
 using framework::SignalExtensions;
 
+using extensions::Click;
+using extensions::RequireField;
+using extensions::RequireService;
+using extensions::RequireView;
+
 namespace {
-
-template <class TView>
-TView& RequireView(const engine::core::Ref<TView>& view, const char* controller) {
-    if (!view)
-        throw std::logic_error(std::string("[") + controller + "] has no view");
-    return *view;
-}
-
-template <class T>
-T& RequireField(T* field, const char* controller, const char* name) {
-    if (!field)
-        throw std::logic_error(std::string("[") + controller + "] view field " + name +
-                               " is not set");
-    return *field;
-}
-
-void Click(controls::CustomButton& button, std::function<void()> handler,
-           CompositeDisposable& owner) {
-    owner.Add(CustomUIComponentExtensions::SubscribeClick(button, std::move(handler)));
-}
-
-template <class T>
-T& RequireService(const std::shared_ptr<T>& service, const char* controller, const char* what) {
-    if (!service)
-        throw std::logic_error(std::string("[") + controller + "] no " + what + " service");
-    return *service;
-}
 
 // The answer buttons must not keep a selection from before the pop-up moved.
 void ClearSelection() {
