@@ -234,15 +234,7 @@ struct PhysicsSystem::Impl {
         }
         BodyBinding& b = it->second;
         b.Seen = true;
-        if (!SameShapes(shapes, b.Shapes)) {
-            try {
-                World.SetShapes(b.Handle, shapes);
-            } catch (const std::exception& e) {
-                ReportOnce("[PhysicsSystem] " + PathOf(rb.GetGameObject()) +
-                           ": collider shape refused: " + e.what());
-            }
-            b.Shapes = std::move(shapes);
-        }
+        UpdateShapes(b, std::move(shapes), rb.GetGameObject());
         b.Members = std::move(refs);
         if (rb._isKinematic) {
             // Kinematic bodies are swept to their transform every step, pushing what is in the
@@ -257,6 +249,21 @@ struct PhysicsSystem::Impl {
         } else {
             Teleport(b, frame);
         }
+    }
+
+    // A body whose colliders changed (resized, added, removed) is rebuilt in place; a shape the
+    // world refuses is reported once and the binding remembers the request either way.
+    void UpdateShapes(BodyBinding& b, std::vector<world::ShapeDef> shapes,
+                      const scene::GameObject& object) {
+        if (SameShapes(shapes, b.Shapes))
+            return;
+        try {
+            World.SetShapes(b.Handle, shapes);
+        } catch (const std::exception& e) {
+            ReportOnce("[PhysicsSystem] " + PathOf(object) +
+                       ": collider shape refused: " + e.what());
+        }
+        b.Shapes = std::move(shapes);
     }
 
     void SyncSingle(Collider& c) {
@@ -301,15 +308,7 @@ struct PhysicsSystem::Impl {
         }
         BodyBinding& b = it->second;
         b.Seen = true;
-        if (!SameShapes(shapes, b.Shapes)) {
-            try {
-                World.SetShapes(b.Handle, shapes);
-            } catch (const std::exception& e) {
-                ReportOnce("[PhysicsSystem] " + PathOf(c.GetGameObject()) +
-                           ": collider shape refused: " + e.what());
-            }
-            b.Shapes = std::move(shapes);
-        }
+        UpdateShapes(b, std::move(shapes), c.GetGameObject());
         Teleport(b, t);
     }
 
