@@ -6,7 +6,7 @@
 
 #include "game/composition/EcsInstaller.h"
 #include "game/composition/GameInstaller.h"
-#include "game/composition/TouchpadInstaller.h"
+#include "game/composition/GameUiPrefabInstaller.h"
 #include "ui/framework/PaneloInstaller.h"
 
 namespace game::composition {
@@ -23,7 +23,7 @@ void AddGameContextInstallers(engine::di::Context& game, engine::scene::Scene& s
         throw std::runtime_error("[GameContext] The scene " + scene.Name() +
                                  " has no ScreenVariables");
     game.AddInstaller(std::make_shared<GameInstaller>());
-    game.AddInstaller(std::make_shared<TouchpadInstaller>(scene));
+    game.AddInstaller(std::make_shared<GameUiPrefabInstaller>(scene));
     game.AddInstaller(std::make_shared<EcsInstaller>(*screenVariables));
     game.AddInstaller(std::make_shared<ui::framework::PaneloInstaller>());
 }

@@ -1,13 +1,16 @@
 #pragma once
 // The installers of a game scene's "[GAME CONTEXT]", in the order the scene runs them:
-// GameInstaller, the touch pad, EcsInstaller (the scene's ScreenVariables, the world, the
-// systems, the pipeline), the window framework on the Local layer. One list for the
+// GameInstaller, GameUiPrefabInstaller (the heads-up canvas, views and event system),
+// EcsInstaller (the scene's ScreenVariables, the world, the systems, the pipeline), the window
+// framework on the Local layer. One list for the
 // executable's scene contexts and for PlaySession, so a level is composed the same way
 // whichever of them starts it.
 //
 // The context's parent must bind what these installers take from outside the scene: the
-// signal bus with the game signals declared, SceneManager, TweenManager, FrameClock,
-// IPrefabsBase, the live-state service and IAnalyticsService.
+// signal bus with the game signals declared, SceneManager (whose asset root holds the
+// heads-up templates under ui/), TweenManager, FrameClock, IPrefabsBase, the live-state
+// service, the player's progress service (ICommonPlayerDataService<CommonPlayerData>),
+// ISceneLoadingManager and IAnalyticsService.
 #include "engine/di/Context.h"
 #include "engine/scene/Scene.h"
 #include "game/ecs/views/ScreenVariables.h"

@@ -4,11 +4,20 @@
 #include "game/composition/GameInitializer.h"
 #include "game/ecs/systems/ElapsedTimeService.h"
 #include "game/ecs/views/SpawnService.h"
+#include "game/services/pause/PauseService.h"
+#include "ui/screens/hud/HudWindows.h"
 
 namespace game::composition {
 
 void GameInstaller::InstallBindings(engine::di::Container& container) {
+    namespace hud = ui::screens::hud;
+    container.BindInterfacesAndSelfTo<hud::InGameMenuWindow>().AsSingle();
+    container.BindInterfacesAndSelfTo<hud::GameHudWindow>().AsSingle();
+    container.BindInterfacesAndSelfTo<hud::StartToPlayWindow>().AsSingle();
+    container.BindInterfacesAndSelfTo<hud::InGameButtonsWindow>().AsSingle();
+
     container.BindInterfacesTo<ecs::views::SpawnService>().AsSingle();
+    container.BindInterfacesTo<services::pause::Impl::PauseService>().AsSingle();
     container.BindInterfacesTo<ecs::systems::Impl::ElapsedTimeService>().AsSingle();
     container.BindExecutionOrder<GameInitializer>(GameInitializer::EXECUTION_ORDER);
     container.BindInterfacesAndSelfTo<GameInitializer>().AsSingle();

@@ -1,8 +1,9 @@
 #pragma once
-// GameInstaller: the game scene's services and its initialiser. Binds the spawn service, the
-// play-time service and GameInitializer (after the pipeline in the initialisation order). The
-// game's windows and the pause service join here when they exist; analytics comes from the
-// parent context.
+// GameInstaller: the game scene's windows, services and its initialiser. Binds the heads-up
+// windows (the pause menu, the heads-up window, the start screen, the buttons layer; each under
+// its interfaces and itself), then the spawn service, the pause service, the play-time service,
+// and GameInitializer (after the pipeline in the initialisation order). Analytics comes from the
+// parent context; the windows' views come from GameUiPrefabInstaller.
 #include "engine/di/Installer.h"
 
 namespace game::composition {

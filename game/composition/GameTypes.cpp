@@ -6,6 +6,7 @@
 #include "game/input/InputTypes.h"
 #include "ui/controls/RegisterControlTypes.h"
 #include "ui/screens/blackscreen/BlackScreenWindow.h"
+#include "ui/screens/hud/HudTypes.h"
 #include "ui/selection/RegisterSelectionTypes.h"
 
 namespace game::composition {
@@ -18,6 +19,7 @@ void RegisterGameTypes(engine::assets::TypeRegistry& registry) {
     ui::controls::RegisterControlTypes(registry);
     ui::selection::RegisterSelectionTypes(registry);
     ui::screens::blackscreen::RegisterBlackScreenTypes(registry);
+    ui::screens::hud::RegisterHudTypes(registry);
 }
 
 }  // namespace game::composition

@@ -22,6 +22,27 @@ namespace game::composition {
 using engine::di::Container;
 using nlohmann::json;
 
+namespace {
+
+/// A session composes one scene and has no loading sequence: a request is refused loudly.
+class NoSceneLoading final : public services::sceneloading::ISceneLoadingManager {
+public:
+    explicit NoSceneLoading(std::string current) : _current(std::move(current)) {}
+    const std::string& CurrentScene() const override { return _current; }
+    void LoadScene(services::state::EScene) override { Refuse("a scene"); }
+    void LoadScene(const std::string& key) override { Refuse(key); }
+    void ReloadScene() override { Refuse(_current); }
+
+private:
+    static void Refuse(const std::string& key) {
+        engine::core::Log::Error("[PlaySession] No scene loading in this session: " + key +
+                                 " not loaded");
+    }
+    std::string _current;
+};
+
+}  // namespace
+
 bool PlaySession::IsGameScene(std::string_view sceneName) {
     return sceneName.starts_with("Level_");
 }
@@ -60,8 +81,17 @@ void PlaySession::Start(const std::string& sceneName) {
         state = std::make_shared<services::state::GameStateService>(
             std::make_shared<utils::storage::DaoEmpty<ecs::save::GameState>>("gameState"));
 
+    auto playerData = _desc.PlayerData;
+    if (!playerData)
+        playerData = std::make_shared<services::state::CommonPlayerDataService>(
+            std::make_shared<utils::storage::DaoEmpty<services::state::CommonPlayerData>>(
+                "commonPlayerData"));
+    std::shared_ptr<services::sceneloading::ISceneLoadingManager> sceneLoading = _desc.SceneLoading;
+    if (!sceneLoading)
+        sceneLoading = std::make_shared<NoSceneLoading>(sceneName);
+
     _project = std::make_unique<engine::di::Context>("[PLAY SESSION]");
-    _project->AddInstaller([this, prefabs, state](Container& c) {
+    _project->AddInstaller([this, prefabs, state, playerData, sceneLoading](Container& c) {
         c.Bind<engine::signals::SignalBus>().FromInstance(_signalBus);
         c.Bind<engine::scene::SceneManager>().FromInstance(*_desc.Scenes);
         c.Bind<engine::tween::TweenManager>().FromInstance(*_desc.Tweens);
@@ -70,6 +100,9 @@ void PlaySession::Start(const std::string& sceneName) {
             std::shared_ptr<data::catalogues::IPrefabsBase>(prefabs));
         c.Bind<services::state::IGameStateService<ecs::save::GameState>>().FromInstance(state);
         c.Bind<utils::services::IAnalyticsService>().FromInstance(_desc.Analytics);
+        c.Bind<services::state::ICommonPlayerDataService<services::state::CommonPlayerData>>()
+            .FromInstance(playerData);
+        c.Bind<services::sceneloading::ISceneLoadingManager>().FromInstance(sceneLoading);
     });
     _project->AddInstaller(std::make_shared<SignalInstaller>());
     _project->Run();

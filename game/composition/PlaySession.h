@@ -2,11 +2,12 @@
 // PlaySession: runs the composition of one game scene for the executable and the tests.
 //
 // It holds the run-wide services these systems need (the signal bus with the game signals,
-// the template catalogue, the live-state service, analytics, and the engine's scene manager,
-// tweens and clock, all given by the caller) in a parent context, and starts the scene's
-// "[GAME CONTEXT]" under it: GameInstaller, the touch pad, EcsInstaller, the window framework
-// on the Local layer. Starting builds the level's entities and puts the level start on the
-// player; the first Tick() spawns the player and the ball and starts the level.
+// the template catalogue, the live-state service, the player's progress, scene loading,
+// analytics, and the engine's scene manager, tweens and clock, mostly given by the caller) in a
+// parent context, and starts the scene's
+// "[GAME CONTEXT]" under it: GameInstaller, the heads-up interface, EcsInstaller, the window
+// framework on the Local layer. Starting builds the level's entities and puts the level start on
+// the player; the first Tick() spawns the player and the ball and starts the level.
 //
 // Frame use (main thread): the UI-event stage hands the pointer events to the touch pad
 // (the scene's event system, see DispatchUiEvents), Tick() in the update stage runs one
@@ -29,6 +30,8 @@
 #include "engine/time/FrameClock.h"
 #include "engine/tween/TweenManager.h"
 #include "game/ecs/save/GameState.h"
+#include "game/services/sceneloading/ISceneLoadingManager.h"
+#include "game/services/state/CommonPlayerDataService.h"
 #include "game/services/state/IGameStateService.h"
 #include "utils/services/IAnalyticsService.h"
 
@@ -46,6 +49,13 @@ struct PlaySessionDesc {
     /// The live-state service; none: an in-memory one that holds nothing saved, so the level
     /// is built from its scene.
     std::shared_ptr<services::state::IGameStateService<ecs::save::GameState>> GameState;
+    /// The player's progress (the level label reads it); none: an in-memory one holding
+    /// nothing stored.
+    std::shared_ptr<services::state::ICommonPlayerDataService<services::state::CommonPlayerData>>
+        PlayerData;
+    /// What the pause menu's restart asks; none: one that cannot change scenes and logs an
+    /// error for each request (a session composes one scene).
+    std::shared_ptr<services::sceneloading::ISceneLoadingManager> SceneLoading;
     /// The template catalogue asset (a PrefabsBase settings file, path under assets/).
     std::string PrefabsBase = "settings/PrefabsBase.json";
 };

@@ -23,6 +23,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/time/FrameClock.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/events/UiEventTypes.h"
 #include "game/composition/GameTypes.h"
 #include "game/composition/PlaySession.h"
 #include "game/ecs/core/Components.h"
@@ -74,6 +75,8 @@ public:
         engine::physics::components::RegisterPhysicsTypes(registry);
         engine::nav::components::RegisterNavigationTypes(registry);
         engine::audio::RegisterAudioTypes(registry);
+        // The heads-up canvas and views of the game scene.
+        engine::ui::events::RegisterUiTypes(registry);
         composition::RegisterGameTypes(registry);
         engine::scene::AddSceneLoaders(assets);
         engine::anim::AnimatorController::AddLoader(assets);

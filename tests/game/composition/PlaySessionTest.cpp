@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "game/input/TouchpadView.h"
 #include "tests/game/composition/PlayFixture.h"
+#include "ui/framework/IWindowsController.h"
+#include "ui/screens/hud/InGameButtonsView.h"
+#include "ui/screens/hud/InGameMenuView.h"
 #include "utils/uid/UidGenerator.h"
 
 namespace game::testing {
@@ -65,6 +71,86 @@ TEST(PlaySession, TheSameScriptedInputGivesTheSameTrace) {
     // The run did play: the player moved away from where it started.
     EXPECT_NE(first.front()["player"], first.back()["player"]);
 }
+
+// The heads-up windows over a level: level start opens the heads-up window (its buttons layer
+// and pad shown), the pause button opens the menu and pauses through the pause service, continue
+// closes it and plays on, and the menu's restart reaches the session's scene loading.
+class PlaySessionHud : public ::testing::TestWithParam<PlayLevel> {
+protected:
+    void SetUp() override {
+        if (!LevelExists(GetParam()))
+            GTEST_SKIP() << "no level " << GetParam().Scene;
+        utils::UidGenerator::Clear();
+        play = std::make_unique<PlayWorld>(GetParam());
+    }
+    template <class T>
+    T& Resolve() {
+        return *play->session->GetGameContext().GetContainer().Resolve<T>();
+    }
+    std::string TopWindow() {
+        auto windows = Resolve<ui::framework::IWindowsController>().Windows();
+        return windows.empty() ? std::string() : windows.front()->Name();
+    }
+    /// A tap on the centre of `element` (down, then up a frame later).
+    void Tap(const engine::scene::Component& element) {
+        auto* rect = element.GetGameObject().GetComponent<engine::ui::canvas::RectTransform>();
+        ASSERT_NE(rect, nullptr);
+        engine::core::Vector2 at = rect->WorldBounds().Center();
+        play->Frame({PlayWorld::Down(at)});
+        play->Frame({PlayWorld::Up(at)});
+    }
+    std::unique_ptr<PlayWorld> play;
+};
+
+TEST_P(PlaySessionHud, LevelStartShowsTheHudAndItsMenuPausesAndResumes) {
+    engine::core::LogCapture log;
+    play->Start();
+    play->Frames(2);
+    EXPECT_FALSE(log.Contains(engine::core::LogLevel::Warning, "not registered"));
+    EXPECT_EQ(TopWindow(), "GameHudWindow");
+    auto& buttons = Resolve<ui::screens::hud::InGameButtonsView>();
+    auto& pad = Resolve<input::TouchpadView>();
+    EXPECT_TRUE(buttons.GetGameObject().ActiveInHierarchy());
+    EXPECT_TRUE(pad.GetGameObject().ActiveInHierarchy());
+    ASSERT_NE(buttons.LevelLabel(), nullptr);
+    ASSERT_EQ(play->Stage(), ecs::core::EGameStage::Play);
+
+    ASSERT_NE(buttons.InGameMenuButtonControl(), nullptr);
+    Tap(*buttons.InGameMenuButtonControl());
+    play->Frame();
+    EXPECT_EQ(TopWindow(), "InGameMenu");
+    EXPECT_EQ(play->Stage(), ecs::core::EGameStage::Pause);
+    // The menu is no pop-up: the heads-up window under it is hidden.
+    EXPECT_FALSE(buttons.GetGameObject().ActiveInHierarchy());
+
+    auto& menu = Resolve<ui::screens::hud::InGameMenuView>();
+    ASSERT_NE(menu.ContinueButton(), nullptr);
+    Tap(*menu.ContinueButton());
+    play->Frame();
+    EXPECT_EQ(TopWindow(), "GameHudWindow");
+    EXPECT_EQ(play->Stage(), ecs::core::EGameStage::Play);
+    EXPECT_TRUE(buttons.GetGameObject().ActiveInHierarchy());
+    EXPECT_TRUE(log.Texts(engine::core::LogLevel::Error).empty());
+}
+
+// A press on the joystick area still walks the player: the buttons layer over the pad lets the
+// touch through to it.
+TEST_P(PlaySessionHud, ADragBesideTheButtonsStillWalksThePlayer) {
+    play->Start();
+    play->Frames(2);
+    auto position = [this] {
+        auto p = play->session->TraceMembers()["player"];
+        return engine::core::Vector3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    };
+    const engine::core::Vector3 start = position();
+    // Held, not released: a release would leap.
+    play->Play("0 down 0.5 0.4\n1 drag 0.5 0.45\n2 drag 0.5 0.55\n30 drag 0.5 0.6\n");
+    // A player the pad never heard stays where it stood.
+    EXPECT_GT(engine::core::Vector3::Distance(position(), start), 0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PlaySessionHud, ::testing::Values(TestLevel(), RealLevel()),
+                         [](const auto& info) { return info.param.Scene; });
 
 TEST(PlaySession, AGameSceneIsALevelScene) {
     EXPECT_TRUE(composition::PlaySession::IsGameScene("Level_1"));
