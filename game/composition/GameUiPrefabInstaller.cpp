@@ -56,9 +56,11 @@ void GameUiPrefabInstaller::InstallBindings(engine::di::Container& c) {
 
     engine::scene::GameObject& canvasObject = InstantiateInScene(*scenes, *_scene, *canvasTemplate);
     auto* canvas = canvasObject.GetComponent<engine::ui::canvas::Canvas>();
-    if (!canvas)
+    if (!canvas) {
+        scenes->RequestDestroy(canvasObject);
         throw std::runtime_error("[GameUiPrefabInstaller] The canvas template " +
                                  _templates.canvas + " has no Canvas");
+    }
     // Not owned: the canvas belongs to the scene.
     c.Bind<engine::ui::canvas::Canvas>().FromInstance(*canvas).NonLazy();
 
