@@ -3,6 +3,8 @@
 // by the tween manager frame by frame.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/di/Context.h"
@@ -27,7 +29,7 @@ using Strings = std::vector<std::string>;
 class BlackScreen : public ::testing::Test {
 protected:
     BlackScreen()
-        : assets(engine::assets::AssetDatabase::DefaultRoot(), registry), scenes(assets, registry) {
+        : assets(std::string(BALLAST_SOURCE_DIR) + "/assets", registry), scenes(assets, registry) {
         engine::scene::RegisterSceneTypes(registry);
         engine::scene::AddSceneLoaders(assets);
         engine::ui::canvas::RegisterUiCanvasTypes(registry);
@@ -232,7 +234,7 @@ TEST_F(BlackScreen, ADisposedControllerNoLongerListens) {
 
 TEST(BlackScreenViewErrors, AViewWithoutImageLogsAndCompletesAndOneWithoutTweensThrows) {
     engine::assets::TypeRegistry registry;
-    engine::assets::AssetDatabase assets(engine::assets::AssetDatabase::DefaultRoot(), registry);
+    engine::assets::AssetDatabase assets(std::string(BALLAST_SOURCE_DIR) + "/assets", registry);
     engine::scene::SceneManager scenes(assets, registry);
     auto& object = scenes.CreateScene("Project").CreateGameObject("Broken");
     auto& view = object.AddComponent<BlackScreenView>();
