@@ -11,12 +11,14 @@
 #   ballast_bench(NAME bench_ecs DEPS ...)
 #     A Google Benchmark executable from every .cpp in the folder.
 
+# The sanitizer build keeps Debug's -O0: its tests run in seconds, while -O1 made the
+# tree compile about one and a half times as long, which counts on a two-core machine.
 set(BALLAST_WARNINGS -Wall -Wextra -Wpedantic)
 
 function(ballast_apply_common target)
   target_compile_options(${target} PRIVATE ${BALLAST_WARNINGS})
   if(BALLAST_SANITIZE)
-    target_compile_options(${target} PRIVATE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
   if(BALLAST_TSAN)
