@@ -26,7 +26,7 @@ DataDirectory DataDirectory::Resolve(const std::string& flagValue, const EnvLook
         return DataDirectory(flagValue);
     if (const char* v = lookup(ENV_VARIABLE); v && *v)
         return DataDirectory(v);
-    // The base directory specification says relative values are to be ignored.
+    // The XDG base-directory rules say a relative value is to be ignored.
     if (const char* xdg = lookup("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return DataDirectory(Files::Join(xdg, "ballast"));
     if (const char* home = lookup("HOME"); home && *home)

@@ -91,26 +91,26 @@ std::shared_ptr<TestWindow> MakeWindow(const std::string& name, Kind kind,
 }
 
 struct Layers {
-    explicit Layers(const std::vector<WindowSpec>& specs) {
+    explicit Layers(const std::vector<WindowSpec>& windows) {
         std::map<EWindowLayer, std::vector<std::shared_ptr<IWindow>>> perLayer;
-        for (const auto& spec : specs) {
-            std::vector<std::string> viewNames = spec.Views;
+        for (const auto& w : windows) {
+            std::vector<std::string> viewNames = w.Views;
             if (viewNames.empty())
-                viewNames.push_back(spec.Name);
+                viewNames.push_back(w.Name);
             std::vector<std::shared_ptr<IUiController>> controllers;
             for (const auto& viewName : viewNames) {
                 auto view = std::make_unique<FakeView>(viewName, trace, &canvas);
                 std::shared_ptr<FakeController> controller =
-                    spec.WindowKind == Kind::Refusing
+                    w.WindowKind == Kind::Refusing
                         ? std::make_shared<RefusingController>(viewName, trace)
                         : std::make_shared<FakeController>(viewName, trace);
                 controller->View = view->Ref();
                 views.push_back(std::move(view));
                 controllers.push_back(controller);
             }
-            auto window = MakeWindow(spec.Name, spec.WindowKind, std::move(controllers));
+            auto window = MakeWindow(w.Name, w.WindowKind, std::move(controllers));
             window->AddControllers();
-            perLayer[spec.Layer].push_back(window);
+            perLayer[w.Layer].push_back(window);
         }
         for (auto layer : {EWindowLayer::Local, EWindowLayer::Project, EWindowLayer::Cheat}) {
             states[layer] = std::make_shared<WindowState>();
