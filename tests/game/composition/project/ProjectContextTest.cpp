@@ -2,6 +2,7 @@
 // scene contexts it runs for loaded scenes and what a missing binding reports.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,13 @@ using engine::di::Container;
 
 using ProjectContextTest = ProjectFixture;
 
-// A resolved object's address, so one-per-run and one-per-request bindings can be told apart.
-using Resolver = std::function<const void*(Container&)>;
+// A resolved object, so one-per-run and one-per-request bindings can be told apart by address.
+// It is held while the two are compared: a freed one-per-request object's memory may be reused
+// by the next one, which made two distinct objects look the same.
+using Resolver = std::function<std::shared_ptr<const void>(Container&)>;
 template <class T>
 Resolver Get() {
-    return [](Container& c) -> const void* { return c.Resolve<T>().get(); };
+    return [](Container& c) -> std::shared_ptr<const void> { return c.Resolve<T>(); };
 }
 
 TEST_F(ProjectContextTest, RunWideServicesAreOnePerRunAndStoragesOnePerRequest) {
@@ -81,10 +84,10 @@ TEST_F(ProjectContextTest, RunWideServicesAreOnePerRunAndStoragesOnePerRequest) 
     // A scene context asks through its own container, which falls back to the project's.
     Container child(&Project(), "child");
     for (const Case& c : cases) {
-        const void* first = c.Resolve(Project());
-        const void* again = c.Resolve(child);
+        const std::shared_ptr<const void> first = c.Resolve(Project());
+        const std::shared_ptr<const void> again = c.Resolve(child);
         ASSERT_NE(first, nullptr) << c.Name;
-        EXPECT_EQ(first == again, c.Single) << c.Name;
+        EXPECT_EQ(first.get() == again.get(), c.Single) << c.Name;
     }
 
     // The concrete classes the run relies on.
