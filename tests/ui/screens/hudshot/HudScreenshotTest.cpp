@@ -4,22 +4,14 @@
 // edge of the hit flash around a clear middle.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/VirtualDisplayShot.h"
 
 namespace {
 
 using engine::core::Color;
-
-int Shell(const std::string& command) {
-    int rc = std::system(command.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 float Brightness(Color c) {
     return (c.r + c.g + c.b) / 3.0f;
@@ -28,15 +20,12 @@ float Brightness(Color c) {
 class HudScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
+        if (!tests::support::HaveXvfbRun())
             GTEST_SKIP() << "xvfb-run is not installed";
-        const std::string base =
-            ::testing::TempDir() + "/ballast_hud_" + std::to_string(::getpid());
-        const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 timeout 120 ") +
-                                    "xvfb-run -a -s '-screen 0 1280x1024x24' " + HUD_PREVIEW + " " +
-                                    base + ".png > " + base + ".log 2>&1";
-        ASSERT_EQ(Shell(command), 0) << command;
-        img = engine::render::ReadPng(base + ".png");
+        const tests::support::Shot shot =
+            tests::support::RunUnderVirtualDisplay(HUD_PREVIEW, "ballast_hud");
+        ASSERT_EQ(shot.ExitCode, 0) << shot.Command;
+        img = engine::render::ReadPng(shot.Png);
         ASSERT_EQ(img.Width, 540);
         ASSERT_EQ(img.Height, 960);
     }
@@ -44,11 +33,7 @@ protected:
     /// Pixels of the box (bottom-left origin, end exclusive) for which `test` holds.
     template <class F>
     int Count(int x0, int y0, int x1, int y1, F test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += test(img.At(x, y)) ? 1 : 0;
-        return n;
+        return tests::support::CountPixels(img, x0, y0, x1, y1, test);
     }
 
     engine::render::Image img;

@@ -7,7 +7,6 @@
 // pressed (joystick at its place), a hit from 100 to 60 hit points (yellow bar at 60 %, the
 // flash under way). Positions: knob (150, 260), base (120, 230), bar (270, 620) on 540 x 960.
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,20 +17,14 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/di/Context.h"
 #include "engine/ecs/World.h"
-#include "engine/platform/window/Window.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/Image.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/render/ScenePass.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/ui/canvas/UiSettings.h"
-#include "engine/ui/events/UiRuntime.h"
 #include "game/ecs/core/GameStageComponent.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
+#include "tests/support/ScreenPreview.h"
 #include "ui/framework/PaneloInstaller.h"
 #include "ui/framework/SignalExtensions.h"
 #include "ui/framework/UiBindExtensions.h"
@@ -141,47 +134,12 @@ int Run(const std::string& out) {
     for (int i = 0; i < 6; ++i)
         tweens->Update(1.0f / 60.0f, 1.0f / 60.0f);
 
-    const engine::core::Vector2 screen(540, 960);
-    engine::platform::window::WindowDesc desc;
-    desc.Width = 540;
-    desc.Height = 960;
-    desc.VSync = false;
-    engine::platform::window::Window window(desc);
-    engine::render::GlRenderer renderer(root.string());
-    std::string font = engine::ui::canvas::DEFAULT_FONT_PATH;
-    if (fs::exists(root / engine::ui::canvas::UiSettings::ASSET_PATH))
-        font =
-            assets.Load<engine::ui::canvas::UiSettings>(engine::ui::canvas::UiSettings::ASSET_PATH)
-                ->ResolvedFontPath(root);
-    engine::ui::events::UiRuntime ui(root.string(), font);
-    engine::render::ScenePass scenePass;
-    engine::render::RenderFrame frame;
-    std::vector<engine::platform::window::PlatformEvent> ignored;
-    for (int i = 0; i < 3; ++i) {
-        window.PollEvents(ignored);
-        frame.Clear();
-        scenePass.Collect(scenes, screen, frame);
-        ui.Events(scenes, screen, {}, {}, 0.0f, 0.0f, 0.0f);
-        ui.Draw(scenes, screen, frame);
-        renderer.Render(frame, screen);
-        if (i == 2)
-            engine::render::WritePng(renderer.ReadPixels(), out);
-        window.SwapBuffers();
-    }
+    tests::support::DrawScreensToPng(scenes, assets, root, out);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: hud_preview OUT.png\n");
-        return 2;
-    }
-    try {
-        return Run(argv[1]);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "hud_preview: %s\n", e.what());
-        return 1;
-    }
+    return tests::support::PreviewMain(argc, argv, "hud_preview", Run);
 }

@@ -8,7 +8,6 @@
 // opens it. On 540 x 960: the panel (40..500, 260..780), the label "Level 3" around y 700,
 // "Complete!" around y 590, the green next-level button (90..450, 315..425).
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,17 +17,11 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/di/Context.h"
-#include "engine/platform/window/Window.h"
-#include "engine/render/GlRenderer.h"
-#include "engine/render/Image.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/render/ScenePass.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/ui/canvas/UiSettings.h"
-#include "engine/ui/events/UiRuntime.h"
+#include "tests/support/ScreenPreview.h"
 #include "ui/framework/PaneloInstaller.h"
 #include "ui/framework/SignalExtensions.h"
 #include "ui/framework/UiBindExtensions.h"
@@ -112,47 +105,12 @@ int Run(const std::string& out) {
     game.Run();
     ui::framework::SignalExtensions::OpenWindow<LevelCompleteWindow>(*bus);
 
-    const engine::core::Vector2 screen(540, 960);
-    engine::platform::window::WindowDesc desc;
-    desc.Width = 540;
-    desc.Height = 960;
-    desc.VSync = false;
-    engine::platform::window::Window window(desc);
-    engine::render::GlRenderer renderer(root.string());
-    std::string font = engine::ui::canvas::DEFAULT_FONT_PATH;
-    if (fs::exists(root / engine::ui::canvas::UiSettings::ASSET_PATH))
-        font =
-            assets.Load<engine::ui::canvas::UiSettings>(engine::ui::canvas::UiSettings::ASSET_PATH)
-                ->ResolvedFontPath(root);
-    engine::ui::events::UiRuntime ui(root.string(), font);
-    engine::render::ScenePass scenePass;
-    engine::render::RenderFrame frame;
-    std::vector<engine::platform::window::PlatformEvent> ignored;
-    for (int i = 0; i < 3; ++i) {
-        window.PollEvents(ignored);
-        frame.Clear();
-        scenePass.Collect(scenes, screen, frame);
-        ui.Events(scenes, screen, {}, {}, 0.0f, 0.0f, 0.0f);
-        ui.Draw(scenes, screen, frame);
-        renderer.Render(frame, screen);
-        if (i == 2)
-            engine::render::WritePng(renderer.ReadPixels(), out);
-        window.SwapBuffers();
-    }
+    tests::support::DrawScreensToPng(scenes, assets, root, out);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: level_complete_preview OUT.png\n");
-        return 2;
-    }
-    try {
-        return Run(argv[1]);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "level_complete_preview: %s\n", e.what());
-        return 1;
-    }
+    return tests::support::PreviewMain(argc, argv, "level_complete_preview", Run);
 }
