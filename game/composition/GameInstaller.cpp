@@ -4,13 +4,13 @@
 #include "game/composition/GameInitializer.h"
 #include "game/ecs/systems/ElapsedTimeService.h"
 #include "game/ecs/views/SpawnService.h"
+#include "game/screens/hud/HudWindows.h"
 #include "game/services/pause/PauseService.h"
-#include "ui/screens/hud/HudWindows.h"
 
 namespace game::composition {
 
 void GameInstaller::InstallBindings(engine::di::Container& container) {
-    namespace hud = ui::screens::hud;
+    namespace hud = game::screens::hud;
     container.BindInterfacesAndSelfTo<hud::InGameMenuWindow>().AsSingle();
     container.BindInterfacesAndSelfTo<hud::GameHudWindow>().AsSingle();
     container.BindInterfacesAndSelfTo<hud::StartToPlayWindow>().AsSingle();

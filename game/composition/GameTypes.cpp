@@ -4,9 +4,9 @@
 #include "game/data/settings/CommonParamsBase.h"
 #include "game/ecs/views/ViewTypes.h"
 #include "game/input/InputTypes.h"
+#include "game/screens/blackscreen/BlackScreenWindow.h"
+#include "game/screens/hud/HudTypes.h"
 #include "ui/controls/RegisterControlTypes.h"
-#include "ui/screens/blackscreen/BlackScreenWindow.h"
-#include "ui/screens/hud/HudTypes.h"
 #include "ui/selection/RegisterSelectionTypes.h"
 
 namespace game::composition {
@@ -18,8 +18,8 @@ void RegisterGameTypes(engine::assets::TypeRegistry& registry) {
     data::settings::RegisterSettingsTypes(registry);
     ui::controls::RegisterControlTypes(registry);
     ui::selection::RegisterSelectionTypes(registry);
-    ui::screens::blackscreen::RegisterBlackScreenTypes(registry);
-    ui::screens::hud::RegisterHudTypes(registry);
+    game::screens::blackscreen::RegisterBlackScreenTypes(registry);
+    game::screens::hud::RegisterHudTypes(registry);
 }
 
 }  // namespace game::composition

@@ -10,8 +10,8 @@
 #include "engine/ui/events/EventSystem.h"
 #include "game/input/TouchpadView.h"
 #include "game/input/TouchpadViewController.h"
+#include "game/screens/hud/HudControllers.h"
 #include "ui/framework/UiBindExtensions.h"
-#include "ui/screens/hud/HudControllers.h"
 
 namespace game::composition {
 
@@ -44,7 +44,7 @@ GameUiPrefabInstaller::GameUiPrefabInstaller(engine::scene::Scene& scene)
 
 void GameUiPrefabInstaller::InstallBindings(engine::di::Container& c) {
     using ui::framework::UiBindExtensions;
-    namespace hud = ui::screens::hud;
+    namespace hud = game::screens::hud;
     auto scenes = c.Resolve<engine::scene::SceneManager>();
     auto& assets = scenes->Assets();
     // Every template first: a broken one fails before anything is put into the scene.

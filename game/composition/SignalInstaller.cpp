@@ -5,15 +5,15 @@
 #include "game/composition/SignalQuestionChoice.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
+#include "game/screens/blackscreen/SignalBlackScreen.h"
 #include "game/services/sceneloading/SignalGameInit.h"
-#include "ui/screens/blackscreen/SignalBlackScreen.h"
 
 namespace game::composition {
 
 void SignalInstaller::InstallBindings(engine::di::Container& container) {
     container.DeclareSignal<services::sceneloading::SignalGameInit>();
     container.DeclareSignal<SignalMakeHudButtonsVisible>();
-    container.DeclareSignal<ui::screens::blackscreen::SignalBlackScreen>();
+    container.DeclareSignal<game::screens::blackscreen::SignalBlackScreen>();
     container.DeclareSignal<SignalQuestionChoice>();
     container.DeclareSignal<ecs::systems::SignalJoystickUpdate>();
     container.DeclareSignal<ecs::systems::SignalHpUpdate>();

@@ -26,10 +26,10 @@
 #include "engine/signals/SignalBus.h"
 #include "game/composition/GameTrace.h"
 #include "game/composition/project/ProjectContext.h"
+#include "game/screens/blackscreen/SignalBlackScreen.h"
 #include "game/services/sceneloading/SceneLoadingManager.h"
 #include "game/services/sceneloading/SignalGameInit.h"
 #include "ui/framework/IWindowsController.h"
-#include "ui/screens/blackscreen/SignalBlackScreen.h"
 
 using namespace app;
 namespace fs = std::filesystem;
@@ -65,8 +65,8 @@ public:
     void Start(AppRuntime& rt) override {
         engine::di::Container& project = _game.Project()->Project().GetContainer();
         auto bus = project.Resolve<engine::signals::SignalBus>();
-        bus->Subscribe<ui::screens::blackscreen::SignalBlackScreen>(
-               [this, &rt](const ui::screens::blackscreen::SignalBlackScreen& s) {
+        bus->Subscribe<game::screens::blackscreen::SignalBlackScreen>(
+               [this, &rt](const game::screens::blackscreen::SignalBlackScreen& s) {
                    _record.Signals.emplace_back(rt.FrameNumber(), s.IsShow ? "cover" : "uncover");
                })
             .AddTo(_subscriptions);

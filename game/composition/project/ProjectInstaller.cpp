@@ -8,13 +8,13 @@
 #include "game/composition/project/ResourceSubstitute.h"
 #include "game/data/catalogues/IAudioBase.h"
 #include "game/ecs/save/GameState.h"
+#include "game/screens/blackscreen/BlackScreenWindow.h"
 #include "game/services/sceneloading/SceneLoadingManager.h"
 #include "game/services/state/CommonPlayerDataInstaller.h"
 #include "game/services/state/GameDataManager.h"
 #include "game/services/state/GameStateService.h"
 #include "storage/DefaultSeparateThreadExecutor.h"
 #include "storage/ThreadedLocalStorageDao.h"
-#include "ui/screens/blackscreen/BlackScreenWindow.h"
 #include "utils/audio/CatalogueClipResources.h"
 #include "utils/audio/MiboAudioInitializer.h"
 #include "utils/prefs/PersistentPrefsManager.h"
@@ -113,7 +113,7 @@ void ProjectInstaller::BindPlatform(Container& c) {
 }
 
 void ProjectInstaller::BindWindows(Container& c) {
-    c.BindInterfacesAndSelfTo<ui::screens::blackscreen::BlackScreenWindow>().AsSingle();
+    c.BindInterfacesAndSelfTo<game::screens::blackscreen::BlackScreenWindow>().AsSingle();
 }
 
 }  // namespace game::composition::project

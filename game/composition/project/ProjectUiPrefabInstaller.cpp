@@ -6,9 +6,9 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "game/composition/project/PersistentObjectLifetime.h"
+#include "game/screens/blackscreen/BlackScreenView.h"
+#include "game/screens/blackscreen/BlackScreenViewController.h"
 #include "ui/framework/UiBindExtensions.h"
-#include "ui/screens/blackscreen/BlackScreenView.h"
-#include "ui/screens/blackscreen/BlackScreenViewController.h"
 
 namespace game::composition::project {
 
@@ -20,8 +20,9 @@ void ProjectUiPrefabInstaller::InstallBindings(engine::di::Container& c) {
         scenes->Instantiate(*canvasTemplate, {}, engine::core::Quaternion::Identity());
     scenes->DontDestroyOnLoad(canvas);
     BindPersistentObjectLifetime(c, canvas);
-    ui::framework::UiBindExtensions::BindUiView<ui::screens::blackscreen::BlackScreenViewController,
-                                                ui::screens::blackscreen::BlackScreenView>(
+    ui::framework::UiBindExtensions::BindUiView<
+        game::screens::blackscreen::BlackScreenViewController,
+        game::screens::blackscreen::BlackScreenView>(
         c, blackScreen, canvas.GetTransform().SelfRef<engine::scene::Transform>());
 }
 

@@ -7,14 +7,14 @@
 
 #include "engine/di/Deps.h"
 #include "engine/ecs/World.h"
-#include "ui/screens/hud/IPauseService.h"
+#include "game/screens/hud/IPauseService.h"
 
 namespace game::services::pause::Impl {
 
-class PauseService final : public ui::screens::hud::IPauseService {
+class PauseService final : public game::screens::hud::IPauseService {
 public:
     using Inject = engine::di::Deps<engine::ecs::World>;
-    using Interfaces = engine::di::Implements<ui::screens::hud::IPauseService>;
+    using Interfaces = engine::di::Implements<game::screens::hud::IPauseService>;
 
     /// The world must hold its stage entity whenever PauseGame is called.
     explicit PauseService(std::shared_ptr<engine::ecs::World> world) : _world(std::move(world)) {}

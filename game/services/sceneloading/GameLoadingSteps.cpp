@@ -1,14 +1,14 @@
 #include "game/services/sceneloading/GameLoadingSteps.h"
 
 #include "engine/scene/SceneContextObject.h"
+#include "game/screens/blackscreen/BlackScreenWindow.h"
+#include "game/screens/blackscreen/SignalBlackScreen.h"
 #include "ui/framework/SignalExtensions.h"
-#include "ui/screens/blackscreen/BlackScreenWindow.h"
-#include "ui/screens/blackscreen/SignalBlackScreen.h"
 
 namespace game::services::sceneloading {
 
+using game::screens::blackscreen::SignalBlackScreen;
 using ui::framework::EWindowLayer;
-using ui::screens::blackscreen::SignalBlackScreen;
 
 // ---- ProjectWindowBack ------------------------------------------------------------------------
 
@@ -17,7 +17,7 @@ ProjectWindowBack::ProjectWindowBack(engine::signals::SignalBus& signalBus,
     : _signalBus(signalBus), _scheduler(scheduler), _isShow(isShow) {
     // The cover is up from the moment a load is asked for, before its first step runs.
     if (_isShow)
-        ui::framework::SignalExtensions::OpenWindow<ui::screens::blackscreen::BlackScreenWindow>(
+        ui::framework::SignalExtensions::OpenWindow<game::screens::blackscreen::BlackScreenWindow>(
             _signalBus, EWindowLayer::Project);
 }
 

@@ -1,10 +1,10 @@
 #include "game/services/sceneloading/SceneLoadingManager.h"
 
 #include "engine/core/Log.h"
+#include "game/screens/blackscreen/SignalBlackScreen.h"
 #include "game/services/sceneloading/GameLoadingSteps.h"
 #include "game/services/sceneloading/SceneNames.h"
 #include "game/services/sceneloading/SignalGameInit.h"
-#include "ui/screens/blackscreen/SignalBlackScreen.h"
 #include "utils/sceneloading/LoadingProcess.h"
 #include "utils/sceneloading/UnloadProcess.h"
 #include "utils/uid/UidGenerator.h"
@@ -82,7 +82,7 @@ void SceneLoadingManager::OnFailed(const std::string& key, const std::string& er
         _currentScene = active->Name();
     // A cover left up would hide the screen for good.
     try {
-        ui::screens::blackscreen::SignalBlackScreen uncover;
+        game::screens::blackscreen::SignalBlackScreen uncover;
         uncover.IsShow = false;
         uncover.Duration = ProjectWindowBack::DURATION;
         _signalBus->Fire(uncover);

@@ -9,10 +9,10 @@
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
 #include "game/input/TouchpadView.h"
+#include "game/screens/hud/InGameButtonsView.h"
+#include "game/screens/hud/InGameMenuView.h"
 #include "tests/game/composition/PlayFixture.h"
 #include "ui/framework/IWindowsController.h"
-#include "ui/screens/hud/InGameButtonsView.h"
-#include "ui/screens/hud/InGameMenuView.h"
 #include "utils/uid/UidGenerator.h"
 
 namespace game::testing {
@@ -108,7 +108,7 @@ TEST_P(PlaySessionHud, LevelStartShowsTheHudAndItsMenuPausesAndResumes) {
     play->Frames(2);
     EXPECT_FALSE(log.Contains(engine::core::LogLevel::Warning, "not registered"));
     EXPECT_EQ(TopWindow(), "GameHudWindow");
-    auto& buttons = Resolve<ui::screens::hud::InGameButtonsView>();
+    auto& buttons = Resolve<game::screens::hud::InGameButtonsView>();
     auto& pad = Resolve<input::TouchpadView>();
     EXPECT_TRUE(buttons.GetGameObject().ActiveInHierarchy());
     EXPECT_TRUE(pad.GetGameObject().ActiveInHierarchy());
@@ -123,7 +123,7 @@ TEST_P(PlaySessionHud, LevelStartShowsTheHudAndItsMenuPausesAndResumes) {
     // The menu is no pop-up: the heads-up window under it is hidden.
     EXPECT_FALSE(buttons.GetGameObject().ActiveInHierarchy());
 
-    auto& menu = Resolve<ui::screens::hud::InGameMenuView>();
+    auto& menu = Resolve<game::screens::hud::InGameMenuView>();
     ASSERT_NE(menu.ContinueButton(), nullptr);
     Tap(*menu.ContinueButton());
     play->Frame();

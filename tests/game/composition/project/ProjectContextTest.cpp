@@ -18,6 +18,9 @@
 #include "game/data/settings/GameConfig.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
+#include "game/screens/blackscreen/BlackScreenViewController.h"
+#include "game/screens/blackscreen/BlackScreenWindow.h"
+#include "game/screens/blackscreen/SignalBlackScreen.h"
 #include "game/services/sceneloading/SceneLoadingManager.h"
 #include "game/services/sceneloading/SignalGameInit.h"
 #include "game/services/state/CommonPlayerDataService.h"
@@ -27,9 +30,6 @@
 #include "storage/ThreadedLocalStorageDao.h"
 #include "tests/game/composition/project/ProjectFixture.h"
 #include "ui/framework/IWindowsController.h"
-#include "ui/screens/blackscreen/BlackScreenViewController.h"
-#include "ui/screens/blackscreen/BlackScreenWindow.h"
-#include "ui/screens/blackscreen/SignalBlackScreen.h"
 #include "utils/audio/IMiboAudio.h"
 #include "utils/audio/IMiboAudioSettings.h"
 #include "utils/prefs/InMemoryPrefsManager.h"
@@ -75,7 +75,7 @@ TEST_F(ProjectContextTest, RunWideServicesAreOnePerRunAndStoragesOnePerRequest) 
         {"settings service", Get<utils::prefs::IPlayerSettingsService>(), true},
         {"preferences", Get<utils::prefs::IPrefsManager>(), true},
         {"game data", Get<services::state::IGameDataManager>(), true},
-        {"black screen", Get<ui::screens::blackscreen::BlackScreenWindow>(), true},
+        {"black screen", Get<game::screens::blackscreen::BlackScreenWindow>(), true},
         {"analytics", Get<utils::services::IAnalyticsService>(), true},
         {"live state storage", Get<utils::storage::IDao<GameState>>(), false},
         {"progress storage", Get<utils::storage::IDao<services::state::CommonPlayerData>>(), false},
@@ -114,8 +114,8 @@ TEST_F(ProjectContextTest, TheGameSignalsAreDeclaredOnTheProjectBusForTheWholeRu
            heard.push_back(s.Visible ? "buttons on" : "buttons off");
        })
         .AddTo(subs);
-    bus->Subscribe<ui::screens::blackscreen::SignalBlackScreen>(
-           [&](const ui::screens::blackscreen::SignalBlackScreen& s) {
+    bus->Subscribe<game::screens::blackscreen::SignalBlackScreen>(
+           [&](const game::screens::blackscreen::SignalBlackScreen& s) {
                heard.push_back(s.IsShow ? "cover" : "uncover");
            })
         .AddTo(subs);
@@ -175,7 +175,7 @@ public:
         Seen["project"] = c.HasBinding<services::sceneloading::ISceneLoadingManager>();
         Seen["prefabs"] = c.HasBinding<data::catalogues::IPrefabsBase>() &&
                           c.HasBinding<data::settings::IGameConfig>();
-        Seen["ui prefabs"] = c.HasBinding<ui::screens::blackscreen::BlackScreenViewController>();
+        Seen["ui prefabs"] = c.HasBinding<game::screens::blackscreen::BlackScreenViewController>();
         Seen["signals"] =
             c.Resolve<engine::signals::SignalBus>()->IsDeclared<ecs::systems::SignalHpUpdate>();
         Seen["audio"] = c.HasBinding<utils::audio::IMiboAudio>();

@@ -22,18 +22,18 @@
 #include "engine/time/FrameClock.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/canvas/UiCanvasTypes.h"
+#include "game/screens/blackscreen/BlackScreenWindow.h"
+#include "game/screens/blackscreen/SignalBlackScreen.h"
 #include "game/services/sceneloading/SceneLoadingManager.h"
 #include "game/services/sceneloading/SignalGameInit.h"
 #include "ui/framework/IWindowsController.h"
 #include "ui/framework/PaneloInstaller.h"
 #include "ui/framework/UiBindExtensions.h"
-#include "ui/screens/blackscreen/BlackScreenWindow.h"
-#include "ui/screens/blackscreen/SignalBlackScreen.h"
 
 namespace game::services::sceneloading::testing {
 
+using game::screens::blackscreen::SignalBlackScreen;
 using ui::framework::EWindowLayer;
-using ui::screens::blackscreen::SignalBlackScreen;
 using Strings = std::vector<std::string>;
 
 class SceneLoadingFixture : public ::testing::Test {
@@ -46,7 +46,7 @@ protected:
         engine::scene::AddSceneLoaders(assets);
         engine::scene::AddSceneLoaders(uiAssets);
         engine::ui::canvas::RegisterUiCanvasTypes(registry);
-        ui::screens::blackscreen::RegisterBlackScreenTypes(registry);
+        game::screens::blackscreen::RegisterBlackScreenTypes(registry);
         auto blackScreen = uiAssets.Load<engine::scene::Template>("ui/BlackScreen.json");
         canvas = &scenes->PersistentScene().CreateGameObject("Project Canvas");
 
@@ -62,10 +62,10 @@ protected:
             c.DeclareSignal<SignalGameInit>();
             c.DeclareSignal<SignalBlackScreen>();
             c.BindInterfacesAndSelfTo<SceneLoadingManager>().AsSingle();
-            c.BindInterfacesAndSelfTo<ui::screens::blackscreen::BlackScreenWindow>().AsSingle();
+            c.BindInterfacesAndSelfTo<game::screens::blackscreen::BlackScreenWindow>().AsSingle();
             ui::framework::UiBindExtensions::BindUiView<
-                ui::screens::blackscreen::BlackScreenViewController,
-                ui::screens::blackscreen::BlackScreenView>(
+                game::screens::blackscreen::BlackScreenViewController,
+                game::screens::blackscreen::BlackScreenView>(
                 c, blackScreen, canvas->GetTransform().SelfRef<engine::scene::Transform>());
         });
         project.AddInstaller(

@@ -1,0 +1,145 @@
+#include "game/screens/hud/HudControllers.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/scene/GameObject.h"
+#include "game/ecs/core/EGameStage.h"
+#include "game/ecs/core/EcsExtensions.h"
+#include "game/ecs/systems/SignalHpUpdate.h"
+#include "game/ecs/systems/SignalJoystickUpdate.h"
+#include "game/screens/hud/HudWindows.h"
+#include "ui/extensions/ControllerChecks.h"
+#include "ui/extensions/CustomUIComponentExtensions.h"
+#include "ui/framework/EWindowLayer.h"
+#include "ui/framework/SignalExtensions.h"
+
+namespace game::screens::hud {
+
+using engine::rx::CompositeDisposable;
+using game::ecs::core::EcsExtensions;
+using game::ecs::core::EGameStage;
+using ui::extensions::CustomUIComponentExtensions;
+using ui::framework::EWindowLayer;
+using ui::framework::SignalExtensions;
+
+using ui::extensions::Click;
+using ui::extensions::RequireField;
+using ui::extensions::RequireView;
+
+// ---- InGameButtonsController ------------------------------------------------------------
+
+InGameButtonsController::InGameButtonsController(
+    std::shared_ptr<engine::signals::SignalBus> signalBus,
+    std::shared_ptr<engine::ecs::World> world)
+    : _signalBus(std::move(signalBus)), _world(std::move(world)) {}
+
+void InGameButtonsController::Construct(std::shared_ptr<InGameButtonsView> view,
+                                        std::shared_ptr<PlayerDataService> commonPlayerData,
+                                        std::shared_ptr<engine::tween::TweenManager> tweens) {
+    UiController<InGameButtonsView>::Construct(view);
+    _commonPlayerData = std::move(commonPlayerData);
+    if (view)
+        view->SetTweens(std::move(tweens));
+}
+
+void InGameButtonsController::Initialize() {
+    InGameButtonsView& view = RequireView(View, "InGameButtonsController");
+    Click(
+        RequireField(view.InGameMenuButtonControl(), "InGameButtonsController", "InGameMenuButton"),
+        [this] { OnGameMenu(); }, _disposables);
+
+    // The view may go with its scene before the controller: both subscriptions read it
+    // through its reference and end with its object.
+    const auto watch = view.GetGameObject().Watch();
+    auto ref = View;
+    _disposables.Add(_signalBus->GetStream<game::ecs::systems::SignalJoystickUpdate>()
+                         .Subscribe([ref](const game::ecs::systems::SignalJoystickUpdate& s) {
+                             if (ref)
+                                 ref->UpdateJoystick(s);
+                         })
+                         .AddTo(watch));
+    _disposables.Add(_signalBus->GetStream<game::ecs::systems::SignalHpUpdate>()
+                         .Subscribe([ref](const game::ecs::systems::SignalHpUpdate& s) {
+                             if (ref)
+                                 ref->UpdateHp(s);
+                         })
+                         .AddTo(watch));
+}
+
+void InGameButtonsController::OnShow() {
+    auto* view = View.Get();
+    if (!view)
+        return;
+    if (!_commonPlayerData)
+        throw std::logic_error("[InGameButtonsController] no player progress service");
+    view->Show(_commonPlayerData->GetData().Level, _world.get());
+}
+
+void InGameButtonsController::OnGameMenu() {
+    SignalExtensions::OpenWindow<InGameMenuWindow>(*_signalBus, EWindowLayer::Local);
+    EcsExtensions::SetStage(*_world, EGameStage::Pause);
+}
+
+// ---- InGameMenuController ---------------------------------------------------------------
+
+InGameMenuController::InGameMenuController(
+    std::shared_ptr<ISceneLoadingManager> sceneLoadingManager,
+    std::shared_ptr<engine::ecs::World> world,
+    std::shared_ptr<engine::signals::SignalBus> signalBus,
+    std::shared_ptr<IPauseService> pauseService)
+    : _sceneLoadingManager(std::move(sceneLoadingManager)),
+      _world(std::move(world)),
+      _signalBus(std::move(signalBus)),
+      _pauseService(std::move(pauseService)) {}
+
+void InGameMenuController::Initialize() {
+    InGameMenuView& view = RequireView(View, "InGameMenuController");
+    Click(
+        RequireField(view.ContinueButton(), "InGameMenuController", "Continue"),
+        [this] { OnContinue(); }, _disposables);
+    Click(
+        RequireField(view.RestartButton(), "InGameMenuController", "Restart"),
+        [this] { OnRestart(); }, _disposables);
+}
+
+void InGameMenuController::OnShow() {
+    _pauseService->PauseGame(true);
+}
+
+void InGameMenuController::OnContinue() {
+    SignalExtensions::BackWindow(*_signalBus, EWindowLayer::Local);
+    EcsExtensions::SetStage(*_world, EGameStage::Play);
+}
+
+void InGameMenuController::OnRestart() {
+    _sceneLoadingManager->ReloadScene();
+}
+
+// ---- StartToPlayController --------------------------------------------------------------
+
+StartToPlayController::StartToPlayController(std::shared_ptr<engine::signals::SignalBus> signalBus,
+                                             std::shared_ptr<engine::ecs::World> world)
+    : _signalBus(std::move(signalBus)), _world(std::move(world)) {}
+
+void StartToPlayController::Construct(
+    std::shared_ptr<StartToPlayView> view,
+    std::shared_ptr<utils::services::IAnalyticsService> analyticsService) {
+    UiController<StartToPlayView>::Construct(view);
+    _analyticsService = std::move(analyticsService);
+}
+
+void StartToPlayController::Initialize() {
+    StartToPlayView& view = RequireView(View, "StartToPlayController");
+    Click(
+        RequireField(view.StartToPlayButton(), "StartToPlayController", "StartToPlay"),
+        [this] { OnStart(); }, _disposables);
+}
+
+void StartToPlayController::OnStart() {
+    SignalExtensions::OpenWindow<GameHudWindow>(*_signalBus, EWindowLayer::Local);
+    EcsExtensions::SetStage(*_world, EGameStage::Play);
+    _analyticsService->SendRequest(LEVEL_START_EVENT);
+}
+
+}  // namespace game::screens::hud

@@ -1,0 +1,121 @@
+#include "game/screens/hud/InGameButtonsView.h"
+
+#include <stdexcept>
+
+#include "engine/scene/GameObject.h"
+#include "game/services/sceneloading/SceneNames.h"
+
+namespace game::screens::hud {
+
+using engine::core::Vector3;
+using engine::ui::canvas::RectTransform;
+using game::services::state::EScene;
+
+std::string InGameButtonsView::LevelText(EScene level) {
+    std::string text;
+    try {
+        text = game::services::sceneloading::SceneName(level);
+    } catch (const std::invalid_argument&) {
+        // A value read from a damaged progress file: show its number rather than nothing.
+        text = std::to_string(static_cast<int>(level));
+    }
+    for (char& c : text)
+        if (c == '_')
+            c = ' ';
+    return text;
+}
+
+void InGameButtonsView::SetTweens(std::shared_ptr<engine::tween::TweenManager> tweens) {
+    _tweens = std::move(tweens);
+    if (auto* bar = _hpBar.Get())
+        bar->SetTweens(_tweens);
+}
+
+RectTransform& InGameButtonsView::Require(const engine::core::Ref<RectTransform>& rect,
+                                          const char* field) const {
+    if (!rect)
+        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
+                               "\": " + field + " is not set");
+    return *rect;
+}
+
+void InGameButtonsView::Show(EScene currentLevel, engine::ecs::World*) {
+    if (auto* label = _levelN.Get())
+        label->SetText(LevelText(currentLevel));
+    TakeJoystickRects();
+    _lastHp = _maxHp;
+}
+
+void InGameButtonsView::TakeJoystickRects() {
+    auto rectOf = [](const engine::core::Ref<engine::ui::canvas::Image>& image) {
+        RectTransform* rect =
+            image ? image->GetGameObject().GetComponent<RectTransform>() : nullptr;
+        return rect ? rect->SelfRef<RectTransform>() : engine::core::Ref<RectTransform>();
+    };
+    _joystickButtonRect = rectOf(JoystickButton);
+    _joystickOriginRect = rectOf(JoystickOrigin);
+}
+
+void InGameButtonsView::UpdateJoystick(const game::ecs::systems::SignalJoystickUpdate& signal) {
+    if (auto* knob = JoystickButton.Get())
+        knob->GetGameObject().SetActive(signal.IsPressed);
+    if (auto* base = JoystickOrigin.Get())
+        base->GetGameObject().SetActive(signal.IsPressed);
+    if (!signal.IsPressed)
+        return;
+    // Movement signals every frame of play, also before the heads-up window was first shown
+    // (a start screen in front of it): take the rectangles then rather than fail the pass.
+    if (!_joystickButtonRect || !_joystickOriginRect)
+        TakeJoystickRects();
+    Require(_joystickButtonRect, "JoystickButton").SetAnchoredPosition(signal.ButtonPosition);
+    Require(_joystickOriginRect, "JoystickOrigin").SetAnchoredPosition(signal.OriginPosition);
+}
+
+void InGameButtonsView::UpdateHp(const game::ecs::systems::SignalHpUpdate& signal) {
+    const int hp = signal.Hp;
+    if (hp < _lastHp)
+        Flash();
+    if (hp > 70)
+        _currentColor = COLOR_1;
+    else if (hp >= 30)
+        _currentColor = COLOR_2;
+    else
+        _currentColor = COLOR_3;
+    if (!_hpBar)
+        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
+                               "\": _hpBar is not set");
+    _hpBar->Repaint(static_cast<float>(hp) / static_cast<float>(_maxHp), _currentColor);
+    Require(_hpBarRect, "_hpBarRect").SetAnchoredPosition(signal.Position);
+    _lastHp = hp;
+}
+
+void InGameButtonsView::Flash() {
+    RectTransform& vignette = Require(Vignette, "Vignette");
+    if (!_tweens)
+        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
+                               "\": no tween manager");
+    // Killed, not completed: the next flash starts from whatever scale this one reached.
+    _tweens->KillTarget(&vignette);
+    vignette.GetGameObject().SetActive(true);
+    auto ref = Vignette;
+    auto getScale = [ref] { return ref ? ref->GetTransform().LocalScale() : Vector3::One(); };
+    auto setScale = [ref](Vector3 s) {
+        if (ref)
+            ref->GetTransform().SetLocalScale(s);
+    };
+    const Vector3 peak(FLASH_PEAK_SCALE, FLASH_PEAK_SCALE, FLASH_PEAK_SCALE);
+    const Vector3 end(FLASH_END_SCALE, FLASH_END_SCALE, FLASH_END_SCALE);
+    _tweens->To(getScale, setScale, peak, _vignetteDuration)
+        .SetEase(engine::tween::Ease::Linear)
+        .SetTarget(&vignette, vignette.Watch());
+    _tweens->To(getScale, setScale, end, _vignetteDuration)
+        .SetEase(engine::tween::Ease::Linear)
+        .SetDelay(_vignetteDuration)
+        .SetTarget(&vignette, vignette.Watch())
+        .OnComplete([ref] {
+            if (ref)
+                ref->GetGameObject().SetActive(false);
+        });
+}
+
+}  // namespace game::screens::hud

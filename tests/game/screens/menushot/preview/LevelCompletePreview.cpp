@@ -1,0 +1,116 @@
+// level_complete_preview: draws the level-complete screen over Level_1 in a real window and
+// writes the picture.
+//
+//   level_complete_preview OUT.png
+//
+// The level is loaded with the executable's own types; the result windows are composed with
+// stand-in services, the player's progress at Level_3, and the window opened as level end
+// opens it. On 540 x 960: the panel (40..500, 260..780), the label "Level 3" around y 700,
+// "Complete!" around y 590, the green next-level button (90..450, 315..425).
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "app/AppModules.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/di/Context.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/signals/SignalBus.h"
+#include "engine/tween/TweenManager.h"
+#include "game/screens/menus/MenuTypes.h"
+#include "game/screens/menus/MenuWindows.h"
+#include "tests/support/ScreenPreview.h"
+#include "ui/framework/PaneloInstaller.h"
+#include "ui/framework/SignalExtensions.h"
+#include "ui/framework/UiBindExtensions.h"
+
+namespace {
+
+using namespace game::screens::menus;
+
+class Progress : public PlayerDataService {
+public:
+    game::services::state::CommonPlayerData& GetData() override { return _data; }
+    void Save(const game::services::state::CommonPlayerData& value) override { _data = value; }
+    void Remove() override { _data = {}; }
+
+private:
+    game::services::state::CommonPlayerData _data;
+};
+class NoLoading : public ISceneLoadingManager {
+public:
+    const std::string& CurrentScene() const override { return _name; }
+    void LoadScene(game::services::state::EScene) override {}
+    void LoadScene(const std::string&) override {}
+    void ReloadScene() override {}
+
+private:
+    std::string _name = "Level_1";
+};
+class NoAnalytics : public utils::services::IAnalyticsService {
+public:
+    void SendRequest(const std::string&) override {}
+};
+
+int Run(const std::string& out) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(BALLAST_SOURCE_DIR) / "assets";
+    engine::assets::TypeRegistry registry;
+    app::AppModules modules = app::MakeAppModules();
+    app::RegisterTypes(registry, modules);
+    if (!registry.Find<LevelCompleteView>())
+        RegisterMenuTypes(registry);
+    engine::assets::AssetDatabase assets(root, registry);
+    app::AddLoaders(assets, modules);
+    engine::scene::SceneManager scenes(assets, registry);
+    auto op = scenes.LoadSceneAsync("Level_1");
+    for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
+        scenes.EndOfFrame();
+    if (op->Failed()) {
+        std::fprintf(stderr, "level_complete_preview: Level_1: %s\n", op->Error().c_str());
+        return 1;
+    }
+
+    auto bus = std::make_shared<engine::signals::SignalBus>();
+    auto tweens = std::make_shared<engine::tween::TweenManager>();
+    engine::di::Context project("project");
+    project.AddInstaller([&](engine::di::Container& c) {
+        c.Bind<engine::signals::SignalBus>().FromInstance(bus);
+        c.Bind<engine::scene::SceneManager>().FromInstance(scenes);
+        c.Bind<engine::tween::TweenManager>().FromInstance(tweens);
+    });
+    project.Run();
+
+    auto& canvas =
+        scenes.Instantiate(assets.Load<engine::scene::Template>("ui/MenuCanvas.json")->Root());
+    auto progress = std::make_shared<Progress>();
+    progress->GetData().Level = game::services::state::EScene::Level_3;
+    engine::di::Context game("[GAME CONTEXT]", &project);
+    game.AddInstaller([&](engine::di::Container& c) {
+        using ui::framework::UiBindExtensions;
+        c.Bind<PlayerDataService>().FromInstance(progress);
+        c.Bind<ISceneLoadingManager>().FromInstance(std::make_shared<NoLoading>());
+        c.Bind<utils::services::IAnalyticsService>().FromInstance(std::make_shared<NoAnalytics>());
+        c.BindInterfacesAndSelfTo<LevelCompleteWindow>().AsSingle();
+        UiBindExtensions::BindUiView<LevelCompleteController, LevelCompleteView>(
+            c, assets.Load<engine::scene::Template>("ui/LevelComplete.json"),
+            canvas.GetTransform().SelfRef<engine::scene::Transform>());
+    });
+    game.AddInstaller(
+        std::make_shared<ui::framework::PaneloInstaller>(ui::framework::EWindowLayer::Local));
+    game.Run();
+    ui::framework::SignalExtensions::OpenWindow<LevelCompleteWindow>(*bus);
+
+    tests::support::DrawScreensToPng(scenes, assets, root, out);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tests::support::PreviewMain(argc, argv, "level_complete_preview", Run);
+}
