@@ -35,9 +35,17 @@ using engine::core::Log;
 using engine::core::Vector2;
 
 std::string FindAssetsDir(const std::string& argv0) {
-    if (const char* env = std::getenv("BALLAST_ASSETS_DIR"); env && *env)
-        return env;
     std::error_code ec;
+    if (const char* env = std::getenv("BALLAST_ASSETS_DIR"); env && *env) {
+        // The assets folder itself, as the engine reads the variable; a folder that holds
+        // assets/ is taken too.
+        fs::path folder = fs::absolute(env, ec).lexically_normal();
+        if (folder.filename().empty())
+            folder = folder.parent_path();
+        if (fs::is_directory(folder / "assets", ec) && !fs::is_directory(folder / "materials", ec))
+            return folder.string();
+        return folder.parent_path().string();
+    }
     std::vector<fs::path> starts;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
     if (!ec)
@@ -52,6 +60,11 @@ std::string FindAssetsDir(const std::string& argv0) {
             if (dir == dir.parent_path())
                 break;
         }
+#ifdef BALLAST_BUILT_FROM
+    // A build folder outside the source tree: the assets stay where the build took them from.
+    if (fs::is_directory(fs::path(BALLAST_BUILT_FROM) / "assets" / "materials", ec))
+        return BALLAST_BUILT_FROM;
+#endif
     return fs::current_path(ec).string();
 }
 

@@ -12,8 +12,10 @@
 
 namespace app {
 
-/// The folder that holds assets/: BALLAST_ASSETS_DIR when set, else the first parent of the
-/// executable's folder (or of the working directory) that has assets/materials.
+/// The folder that holds assets/: the parent of BALLAST_ASSETS_DIR when that is set (it names
+/// the assets folder itself; a folder holding assets/ is accepted too), else the first parent
+/// of the executable's folder (or of the working directory) that has assets/materials, else the
+/// source tree the executable was built from.
 std::string FindAssetsDir(const std::string& argv0);
 
 /// Runs the game with `options` and `modules` (see AppModule.h); returns the process exit code

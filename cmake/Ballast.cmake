@@ -48,14 +48,16 @@ function(ballast_test)
   add_executable(${T_NAME} ${_sources})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${T_NAME} PRIVATE BALLAST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # BALLAST_VIRTUAL_DISPLAY runs a command on an X server of its own (tests/support/virtual-display).
+  target_compile_definitions(${T_NAME} PRIVATE BALLAST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    BALLAST_VIRTUAL_DISPLAY="${PROJECT_SOURCE_DIR}/tests/support/virtual-display")
   ballast_apply_common(${T_NAME})
   set(_labels unit)
   if(T_TSAN)
     set(_labels tsan)
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "BALLAST_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENVIRONMENT}" LABELS "${_labels}")
+    PROPERTIES ENVIRONMENT "BALLAST_SOURCE_DIR=${PROJECT_SOURCE_DIR};BALLAST_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets;${T_ENVIRONMENT}" LABELS "${_labels}")
 endfunction()
 
 function(ballast_bench)

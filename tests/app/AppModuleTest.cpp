@@ -20,6 +20,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace app;
 using engine::core::LogCapture;
@@ -78,11 +79,8 @@ private:
 
 // A scratch data folder per test.
 struct Scratch {
-    fs::path Dir = fs::path(testing::TempDir()) /
-                   ("ballast_modules_" + std::to_string(::getpid()) + "_" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-    Scratch() { fs::remove_all(Dir); }
-    ~Scratch() { fs::remove_all(Dir); }
+    tests::support::ScratchDir Own;
+    fs::path Dir = Own.Path();
 };
 
 AppOptions Headless(const Scratch& s, long frames) {

@@ -1,5 +1,5 @@
 // Runs the real executable: headless runs with scripted input and a trace, and the windowed
-// smoke test under xvfb-run whose screenshot is checked pixel by pixel.
+// smoke test on a virtual display whose screenshot is checked pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,13 +15,14 @@
 #include "engine/core/Quaternion.h"
 #include "engine/render/CameraProjection.h"
 #include "engine/render/Image.h"
+#include "tests/support/ScratchDir.h"
 
 using engine::core::Color;
 
 namespace {
 
 std::string Tmp(const std::string& name) {
-    return testing::TempDir() + "/ballast_run_" + std::to_string(::getpid()) + "_" + name;
+    return tests::support::TestScratchPath() + "/" + name;
 }
 
 // Runs a shell command line; returns its exit status (-1 when it did not exit normally).
@@ -32,7 +33,8 @@ int Shell(const std::string& command) {
 
 std::string Exe() {
     // Data goes to a scratch folder, never to the user's own.
-    return std::string("env BALLAST_DATA_DIR=") + testing::TempDir() + " " + BALLAST_EXE;
+    return std::string("env BALLAST_DATA_DIR=") + tests::support::TestScratchPath() + "/data " +
+           BALLAST_EXE;
 }
 
 std::vector<nlohmann::json> ReadTrace(const std::string& path) {
@@ -121,14 +123,13 @@ TEST(BallastRun, BadStartIsReportedWithAnExitCode) {
 // The windowed smoke test: a real window and GL 3.3 core context under Xvfb (Mesa's software
 // renderer), a screenshot, and checks that the expected things are where the camera puts them.
 TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
-    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     std::string shot = Tmp("shot.png"), trace = Tmp("shot.jsonl"), log = Tmp("shot.log");
     // The GL driver and D-Bus keep a few allocations until exit; they are not ours to free.
-    std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " + Exe() +
-        " --frames 30 --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot + "@20 --trace " +
-        trace + " >" + log + " 2>&1";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " +
+                      Exe() + " --frames 30 --fixed-dt 0.0166667 --size 540x960 --screenshot " +
+                      shot + "@20 --trace " + trace + " >" + log + " 2>&1";
     ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
     EXPECT_NE(Slurp(log).find("OpenGL"), std::string::npos);
     EXPECT_EQ(Slurp(log).find("[error]"), std::string::npos) << Slurp(log);
@@ -195,7 +196,7 @@ TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
 // frame. In a window SDL turns TERM into the same quit event as the close button; headless, the
 // run hears TERM itself. A screenshot whose frame never came is an error, not a silent success.
 TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
-    const bool haveXvfb = Shell("command -v xvfb-run >/dev/null 2>&1") == 0;
+    const bool haveXvfb = Shell("command -v Xvfb >/dev/null 2>&1") == 0;
     struct Case {
         const char* What;
         const char* Args;  // with no frame limit (or an unreachable one): only the stop ends it
@@ -206,7 +207,7 @@ TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
     };
     const Case cases[] = {
         {"headless", " --headless --frames 100000000", "ran ", false, "", 0},
-        // Last: without xvfb-run they are skipped.
+        // Last: without Xvfb they are skipped.
         {"window, shot at the close", " --size 270x480", "closed after ", true, "@", 0},
         {"window, shot frame never reached", " --size 270x480", "closed after ", true, "@100000000",
          1},
@@ -214,7 +215,7 @@ TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         if (c.Window && !haveXvfb)
-            GTEST_SKIP() << "xvfb-run is not installed: the window cases did not run";
+            GTEST_SKIP() << "Xvfb is not installed: the window cases did not run";
         std::string trace = Tmp("stop.jsonl"), log = Tmp("stop.log"), shot = Tmp("stop.png");
         std::remove(shot.c_str());
         std::string shotArg;
@@ -224,8 +225,8 @@ TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
         std::string inner = "ASAN_OPTIONS=detect_leaks=0 " + Exe() + c.Args + shotArg +
                             " --trace " + trace + " & pid=$!; sleep 3; kill -TERM $pid; wait $pid";
         std::string cmd = std::string("timeout 120 ") +
-                          (c.Window ? "xvfb-run -a -s '-screen 0 1280x1024x24' " : "") + "sh -c '" +
-                          inner + "' >" + log + " 2>&1";
+                          (c.Window ? BALLAST_VIRTUAL_DISPLAY " " : "") + "sh -c '" + inner +
+                          "' >" + log + " 2>&1";
         ASSERT_EQ(Shell(cmd), c.Code) << Slurp(log);
         std::string text = Slurp(log);
         auto at = text.find(c.Done);
@@ -304,11 +305,11 @@ Color MeanAround(const engine::render::Image& img, engine::core::Vector3 screen,
 // The render test scene, loaded from its file: the scene camera's objects where it projects
 // them, and the UI camera (depth 10, clearing depth only) drawing its badge over the scene.
 TEST(BallastSmoke, SceneFileRendersWithTheUiCameraOnTop) {
-    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     std::string shot = Tmp("scene.png"), log = Tmp("scene.log");
     std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " + Exe() +
+        "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " + Exe() +
         " --scene RenderTest --frames 10 --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot +
         " >" + log + " 2>&1";
     ASSERT_EQ(Shell(cmd), 0) << Slurp(log);

@@ -18,11 +18,11 @@ inline int Shell(const std::string& command) {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-inline bool HaveXvfbRun() {
-    return Shell("command -v xvfb-run >/dev/null 2>&1") == 0;
+inline bool HaveVirtualDisplay() {
+    return Shell("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
-/// Runs `program OUT.png` under xvfb-run (2 minutes at most) with its output in a log beside
+/// Runs `program OUT.png` on a virtual display (2 minutes at most) with its output in a log beside
 /// the picture, both named after `name` and this process, and returns the command and its exit
 /// code. The GL driver and D-Bus keep a few allocations until exit, so leak reports are off.
 struct Shot {
@@ -34,9 +34,8 @@ inline Shot RunUnderVirtualDisplay(const std::string& program, const std::string
     Shot shot;
     const std::string base = ::testing::TempDir() + "/" + name + "_" + std::to_string(::getpid());
     shot.Png = base + ".png";
-    shot.Command =
-        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " +
-        program + " " + shot.Png + " > " + base + ".log 2>&1";
+    shot.Command = "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " +
+                   program + " " + shot.Png + " > " + base + ".log 2>&1";
     shot.ExitCode = Shell(shot.Command);
     return shot;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace engine::input;
 using engine::core::Vector2;
@@ -72,7 +73,7 @@ TEST(ScriptedInput, MissingFileIsAnErrorNamingThePath) {
 }
 
 TEST(ScriptedInput, LoadReadsAFile) {
-    std::string path = testing::TempDir() + "scripted_input_test.txt";
+    std::string path = tests::support::TestScratchPath() + "/scripted_input_test.txt";
     { std::ofstream(path) << "0 down 0.1 0.2\n1 up 0.1 0.2\n"; }
     auto script = ScriptedInput::Load(path);
     std::remove(path.c_str());

@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace engine::render;
 using engine::core::Color;
@@ -225,7 +226,7 @@ TEST_F(RenderComponents, BadComponentFieldsFailTheLoadNamingTheField) {
             {"scene", "Bad"},
             {"objects",
              {{{"name", "Thing"}, {"components", {nlohmann::json::parse(c.Component)}}}}}};
-        std::string dir = testing::TempDir() + "/render_bad_assets";
+        std::string dir = tests::support::TestScratchPath() + "/render_bad_assets";
         std::filesystem::create_directories(dir + "/scenes");
         std::filesystem::create_directories(dir + "/materials");
         std::filesystem::copy_file(

@@ -1,5 +1,5 @@
 // GlRenderer on a real GL 3.3 core context. Without a display the cases are run again by this
-// binary under xvfb-run (Mesa's software renderer), so ctest covers them on a bare machine.
+// binary on a virtual display (Mesa's software renderer), so ctest covers them on a bare machine.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -84,15 +84,15 @@ bool Near(Color a, Color b, float tol = 0.03f) {
 TEST(GlRenderer, CasesPassUnderAVirtualDisplay) {
     if (HaveDisplay())
         GTEST_SKIP() << "a display is here: the GlRendererOnScreen cases run directly";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string log =
         testing::TempDir() + "/ballast_gl_renderer_" + std::to_string(::getpid()) + ".log";
     // The GL driver keeps a few allocations until exit; they are not ours to free.
     std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 "
-        "640x480x24' " +
+        "ASAN_OPTIONS=detect_leaks=0 BALLAST_VIRTUAL_SCREEN=640x480x24 timeout "
+        "120 " BALLAST_VIRTUAL_DISPLAY " " +
         self + " --gtest_filter='GlRendererOnScreen.*' >" + log + " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream in(log);

@@ -13,6 +13,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/RenderFrame.h"
+#include "tests/support/ScratchDir.h"
 
 using namespace engine::render;
 using engine::core::Color;
@@ -260,7 +261,7 @@ TEST(Image, PngRoundTripKeepsPixelsWithBottomLeftAddressing) {
     img.Set(0, 0, Color::Red());                             // bottom-left
     img.Set(3, 2, Color::Green());                           // top-right
     EXPECT_EQ(img.Rgba[std::size_t((2 * 4 + 0) * 4)], 255);  // stored in the last row
-    std::string path = testing::TempDir() + "/image_test.png";
+    std::string path = tests::support::TestScratchPath() + "/image_test.png";
     WritePng(img, path);
     Image back = ReadPng(path);
     std::remove(path.c_str());

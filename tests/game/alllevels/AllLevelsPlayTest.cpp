@@ -19,6 +19,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ std::vector<Sample> Play(const std::string& level, long frames, ProbeModule::Tou
     std::vector<Sample> samples;
     app::AppOptions options =
         app::ParseOptions({"--headless", "--scene", level, "--frames", std::to_string(frames),
-                           "--data-dir", testing::TempDir() + "/alllevels_" + level});
+                           "--data-dir", tests::support::TestScratchPath() + "/" + level});
     app::AppModules modules = app::MakeAppModules();
     modules.push_back(std::make_unique<ProbeModule>(std::move(touch), samples));
     EXPECT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);

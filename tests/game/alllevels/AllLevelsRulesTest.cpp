@@ -20,6 +20,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_P(EveryLevelVisited, KitsAreCollectedTriggersWakeTheirSleepersAndTheEndComp
     std::vector<Visit> visits;
     app::AppOptions options =
         app::ParseOptions({"--headless", "--scene", GetParam(), "--frames", "2000", "--data-dir",
-                           testing::TempDir() + "/alllevels_visits_" + GetParam()});
+                           tests::support::TestScratchPath()});
     app::AppModules modules = app::MakeAppModules();
     modules.push_back(std::make_unique<VisitModule>(visits));
     ASSERT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);

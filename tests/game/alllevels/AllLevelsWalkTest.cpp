@@ -18,6 +18,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_P(EveryLevelWalked, AFingerSteeringAlongTheMeshPathReachesTheEndAndComplete
     WalkResult result;
     app::AppOptions options =
         app::ParseOptions({"--headless", "--scene", GetParam(), "--frames", "1800", "--data-dir",
-                           testing::TempDir() + "/alllevels_walk_" + GetParam()});
+                           tests::support::TestScratchPath()});
     app::AppModules modules = app::MakeAppModules();
     modules.push_back(std::make_unique<PilotModule>(GetParam(), result));
     ASSERT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);

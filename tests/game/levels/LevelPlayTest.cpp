@@ -17,6 +17,7 @@
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::vector<Sample> Play(long frames, ProbeModule::Touch touch) {
     std::vector<Sample> samples;
     app::AppOptions options =
         app::ParseOptions({"--headless", "--scene", "Level_1", "--frames", std::to_string(frames),
-                           "--data-dir", testing::TempDir()});
+                           "--data-dir", tests::support::TestScratchPath()});
     app::AppModules modules = app::MakeAppModules();
     modules.push_back(std::make_unique<ProbeModule>(std::move(touch), samples));
     EXPECT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);

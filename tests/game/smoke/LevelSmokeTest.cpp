@@ -22,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr int WIDTH = 540, HEIGHT = 960;
 constexpr int SHOT_FRAME = 80;  // 20 frames after the release: ball launched, rope taut
 
 std::string Tmp(const std::string& name) {
-    return testing::TempDir() + "/ballast_level_smoke_" + std::to_string(::getpid()) + "_" + name;
+    return tests::support::TestScratchPath() + "/" + name;
 }
 
 int Shell(const std::string& command) {
@@ -127,8 +128,8 @@ std::string Describe(Color c) {
 }
 
 TEST(Level1Smoke, AfterADragAndAReleaseThePlayerHasMovedAndTheRopeIsDrawn) {
-    if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     const std::string script = Tmp("input.txt"), shot = Tmp("shot.png"), trace = Tmp("trace.jsonl"),
                       log = Tmp("run.log");
     {
@@ -138,13 +139,15 @@ TEST(Level1Smoke, AfterADragAndAReleaseThePlayerHasMovedAndTheRopeIsDrawn) {
               "60 up 0.5 0.36\n";
     }
     // The GL driver keeps a few allocations until exit; they are not ours to free.
-    const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 timeout 180 xvfb-run -a -s '-screen 0 1280x1024x24' env "
-        "BALLAST_DATA_DIR=" +
-        testing::TempDir() + " " + BALLAST_EXE + " --scene Level_1 --fixed-dt 0.0166667 --size " +
-        std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --input " + script +
-        " --screenshot " + shot + "@" + std::to_string(SHOT_FRAME) + " --frames " +
-        std::to_string(SHOT_FRAME + 1) + " --trace " + trace + " >" + log + " 2>&1";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 180 " BALLAST_VIRTUAL_DISPLAY
+                            " env "
+                            "BALLAST_DATA_DIR=" +
+                            tests::support::TestScratchPath() + "/data " + BALLAST_EXE +
+                            " --scene Level_1 --fixed-dt 0.0166667 --size " +
+                            std::to_string(WIDTH) + "x" + std::to_string(HEIGHT) + " --input " +
+                            script + " --screenshot " + shot + "@" + std::to_string(SHOT_FRAME) +
+                            " --frames " + std::to_string(SHOT_FRAME + 1) + " --trace " + trace +
+                            " >" + log + " 2>&1";
     ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
     EXPECT_EQ(Slurp(log).find("[error]"), std::string::npos) << Slurp(log);
 

@@ -1,18 +1,20 @@
 // SDL's events as the window hands them on: bottom-left pixels, touch-made mouse events dropped,
 // keys and pad input mapped. Needs a display; without one the cases are run again by this binary
-// under xvfb-run.
+// on a virtual display.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/window/Window.h"
@@ -92,14 +94,13 @@ SDL_Event OfType(Uint32 type) {
 TEST(Window, CasesPassUnderAVirtualDisplay) {
     if (HaveDisplay())
         GTEST_SKIP() << "a display is here: the WindowOnScreen cases run directly";
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     std::string log = testing::TempDir() + "/ballast_window_" + std::to_string(::getpid()) + ".log";
     // The GL driver and D-Bus keep a few allocations until exit; they are not ours to free.
-    std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " + self +
-        " --gtest_filter='WindowOnScreen.*' >" + log + " 2>&1";
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " +
+                      self + " --gtest_filter='WindowOnScreen.*' >" + log + " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream in(log);
     std::stringstream text;
@@ -231,27 +232,45 @@ TEST(WindowOnScreen, PadsArePickedUpWhenPluggedAndLetGoWhenUnplugged) {
     std::vector<PlatformEvent> out;
     window.PollEvents(out);
 
+    // SDL delivers device and button changes through its event queue, which a loaded machine may
+    // fill later than the next poll: each step polls until what it waits for has come, for a
+    // few seconds at most.
+    auto pollUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            SDL_JoystickUpdate();
+            window.PollEvents(out);
+        }
+        return done();
+    };
+
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
                                           SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(index, 0) << SDL_GetError();
     SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
     out.clear();
     window.PollEvents(out);  // the window opens the new pad here
+    ASSERT_TRUE(pollUntil([&] { return SDL_GameControllerFromInstanceID(id) != nullptr; }))
+        << "the plugged pad was not opened";
     SDL_GameController* pad = SDL_GameControllerFromInstanceID(id);
-    ASSERT_NE(pad, nullptr) << "the plugged pad was not opened";
 
     SDL_Joystick* stick = SDL_GameControllerGetJoystick(pad);
     ASSERT_EQ(SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1), 0) << SDL_GetError();
     SDL_JoystickUpdate();
     out.clear();
     window.PollEvents(out);
-    bool pressed = false;
-    for (const PlatformEvent& e : out)
-        pressed |= e.Kind == PlatformEventKind::PadButtonDown && e.Pad == PadButton::A;
-    EXPECT_TRUE(pressed) << out.size() << " events, none a press of A";
+    auto pressedA = [&] {
+        for (const PlatformEvent& e : out)
+            if (e.Kind == PlatformEventKind::PadButtonDown && e.Pad == PadButton::A)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(pollUntil(pressedA)) << out.size() << " events, none a press of A";
 
     ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
     out.clear();
     window.PollEvents(out);
+    pollUntil([&] { return SDL_GameControllerFromInstanceID(id) == nullptr; });
     EXPECT_EQ(SDL_GameControllerFromInstanceID(id), nullptr) << "the unplugged pad is still open";
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/events/UiEventTypes.h"
 #include "engine/ui/events/UiRuntime.h"
 #include "tests/engine/ui/events/UiTestScene.h"
+#include "tests/support/ScratchDir.h"
 
 namespace engine::ui::events {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(UiRuntimeTest, KeysAndPadButtonsMoveTheSelectionAndSubmitThroughTheInputM
 TEST(UiSettingsTest, TheFontPathIsTakenAsIsWhenAbsoluteAndUnderTheAssetsOtherwiseAndMayNotBeEmpty) {
     assets::TypeRegistry registry;
     RegisterUiTypes(registry);
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "ui_settings";
+    const auto dir = std::filesystem::path(tests::support::TestScratchPath()) / "ui_settings";
     std::filesystem::create_directories(dir / "settings");
     auto load = [&](const std::string& json) {
         std::ofstream(dir / "settings" / "UiSettings.json") << json;

@@ -12,13 +12,14 @@
 #include <string>
 
 #include "engine/render/Image.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
 using engine::core::Color;
 
 std::string Tmp(const std::string& name) {
-    return ::testing::TempDir() + "/ballast_ui_" + std::to_string(::getpid()) + "_" + name;
+    return tests::support::TestScratchPath() + "/" + name;
 }
 
 int Shell(const std::string& command) {
@@ -30,9 +31,9 @@ int Shell(const std::string& command) {
 engine::render::Image Shoot(const std::string& name, int frame, const std::string& script = "") {
     std::string shot = Tmp(name + ".png");
     std::string command =
-        std::string("ASAN_OPTIONS=detect_leaks=0 BALLAST_DATA_DIR=") + ::testing::TempDir() +
-        " timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " + BALLAST_EXE +
-        " --scene UiTest --frames " + std::to_string(frame + 1) +
+        std::string("ASAN_OPTIONS=detect_leaks=0 BALLAST_DATA_DIR=") +
+        tests::support::TestScratchPath() + "/data" + " timeout 120 " BALLAST_VIRTUAL_DISPLAY " " +
+        BALLAST_EXE + " --scene UiTest --frames " + std::to_string(frame + 1) +
         " --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot + "@" + std::to_string(frame);
     if (!script.empty()) {
         std::string input = Tmp(name + ".txt");
@@ -67,8 +68,8 @@ const Color WHITE{1, 1, 1, 1};
 class UiScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Shell("command -v xvfb-run >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "xvfb-run is not installed";
+        if (Shell("command -v Xvfb >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "Xvfb is not installed";
     }
 };
 

@@ -20,8 +20,8 @@ float Brightness(Color c) {
 class HudScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!tests::support::HaveXvfbRun())
-            GTEST_SKIP() << "xvfb-run is not installed";
+        if (!tests::support::HaveVirtualDisplay())
+            GTEST_SKIP() << "Xvfb is not installed";
         const tests::support::Shot shot =
             tests::support::RunUnderVirtualDisplay(HUD_PREVIEW, "ballast_hud");
         ASSERT_EQ(shot.ExitCode, 0) << shot.Command;

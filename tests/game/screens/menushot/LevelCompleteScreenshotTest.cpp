@@ -15,8 +15,8 @@ using engine::core::Color;
 class LevelCompleteScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!tests::support::HaveXvfbRun())
-            GTEST_SKIP() << "xvfb-run is not installed";
+        if (!tests::support::HaveVirtualDisplay())
+            GTEST_SKIP() << "Xvfb is not installed";
         const tests::support::Shot shot = tests::support::RunUnderVirtualDisplay(
             LEVEL_COMPLETE_PREVIEW, "ballast_level_complete");
         ASSERT_EQ(shot.ExitCode, 0) << shot.Command;
