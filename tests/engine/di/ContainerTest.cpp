@@ -262,6 +262,35 @@ TEST(Container, ChildFallsBackToParentAndShadowsIt) {
               "[GAME CONTEXT]");
 }
 
+// A scene that asks for something only the project binds gets the project's object, built
+// from the project's bindings even where the scene binds the same dependency differently: the
+// project's single is one object for the whole run, whichever context asks first.
+TEST(Container, AParentsSingleIsBuiltWithTheParentsBindingsWhateverTheChildBinds) {
+    const struct {
+        const char* Route;
+        std::shared_ptr<Service> (*Ask)(Container&);
+    } routes[] = {
+        {"Resolve", [](Container& c) { return c.Resolve<Service>(); }},
+        {"TryResolve", [](Container& c) { return c.TryResolve<Service>(); }},
+        {"ResolveAll", [](Container& c) { return c.ResolveAll<Service>().at(0); }},
+        {"ResolveAs",
+         [](Container& c) { return c.ResolveAs<Service>(std::type_index(typeid(Service))); }},
+    };
+    for (const auto& route : routes) {
+        Container project(nullptr, "project");
+        project.BindInterfacesTo<FileLog>().AsSingle();
+        project.Bind<Service>().AsSingle();
+        Container scene(&project, "[GAME CONTEXT]");
+        scene.BindInterfacesTo<ConsoleLog>().AsSingle();
+
+        auto fromScene = route.Ask(scene);
+        ASSERT_NE(fromScene, nullptr) << route.Route;
+        EXPECT_EQ(fromScene->Log->Name(), "file") << route.Route;
+        EXPECT_EQ(fromScene, project.Resolve<Service>()) << route.Route;
+        EXPECT_EQ(scene.Resolve<ILog>()->Name(), "console") << route.Route;
+    }
+}
+
 TEST(Container, ADependencyCycleIsReportedAndLeavesTheContainerUsable) {
     Container c;
     c.Bind<A>();
