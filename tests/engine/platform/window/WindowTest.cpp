@@ -224,6 +224,10 @@ TEST(WindowOnScreen, BadSizeIsRefusedBeforeAnythingOpens) {
 // it is let go when unplugged (SDL's virtual joystick stands in for the device).
 TEST(WindowOnScreen, PadsArePickedUpWhenPluggedAndLetGoWhenUnplugged) {
     NEEDS_DISPLAY();
+    // SDL drops pad events while no window of the program has input focus, and on a virtual
+    // display without a window manager the focus may come late or never: a press made before
+    // it is lost for good. This case is about plugging and mapping, not about focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     WindowDesc desc;
     desc.Width = 200;
     desc.Height = 200;

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "tests/game/ecs/rules2/PlaygroundFixture.h"
+#include "tests/game/ecs/systems/PlaygroundFixture.h"
 
 namespace game::ecs::systems {
 namespace {

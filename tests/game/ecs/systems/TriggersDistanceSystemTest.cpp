@@ -2,7 +2,7 @@
 // and their clean-up.
 #include <gtest/gtest.h>
 
-#include "tests/game/ecs/rules2/PlaygroundFixture.h"
+#include "tests/game/ecs/systems/PlaygroundFixture.h"
 
 namespace game::ecs::systems {
 namespace {

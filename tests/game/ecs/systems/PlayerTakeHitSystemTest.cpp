@@ -10,7 +10,7 @@
 #include "game/ecs/systems/GameStageSystem.h"
 #include "game/ecs/systems/PlayerTakeHitSystem.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
-#include "tests/game/ecs/rules/ArenaFixture.h"
+#include "tests/game/ecs/systems/ArenaFixture.h"
 
 namespace game::ecs::systems {
 namespace {

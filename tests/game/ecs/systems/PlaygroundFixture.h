@@ -1,6 +1,6 @@
 #pragma once
 // A small real level for the pick-up, trigger and level-end rules:
-// tests/game/ecs/rules2/data/scenes/Playground.json (a floor, a camera under a rig, a
+// tests/game/ecs/systems/playground/scenes/Playground.json (a floor, a camera under a rig, a
 // kinematic player at the origin, a far kinematic ball with an arrow and two rope links, two
 // aid kits, a sleeping and an awake enemy, a gate trigger that shows a bridge, hides a wall
 // and wakes the sleeper, a trigger inside a hidden group, a stand-still trigger, and the
@@ -54,7 +54,7 @@ public:
 
     Playground()
         : assets(
-              (std::filesystem::path(BALLAST_SOURCE_DIR) / "tests/game/ecs/rules2/data").string(),
+              (std::filesystem::path(BALLAST_SOURCE_DIR) / "tests/game/ecs/systems/playground").string(),
               registry),
           scenes(assets, registry),
           physics(scenes) {

@@ -1,5 +1,5 @@
 #pragma once
-// A small real level for the rules systems: tests/game/ecs/rules/data/scenes/Arena.json (a
+// A small real level for the rules systems: tests/game/ecs/systems/arena/scenes/Arena.json (a
 // 40 m floor with a navigation surface, a side camera, the player, an awake enemy 12 m away,
 // a sleeping one, a crate), loaded headless with physics and navigation, and a world built
 // from it the way a fresh level is (stage entity first, then the player, the enemies and the
@@ -37,7 +37,7 @@ public:
     static constexpr float FRAME = 0.02f;
 
     Arena()
-        : assets((std::filesystem::path(BALLAST_SOURCE_DIR) / "tests/game/ecs/rules/data").string(),
+        : assets((std::filesystem::path(BALLAST_SOURCE_DIR) / "tests/game/ecs/systems/arena").string(),
                  registry),
           scenes(assets, registry),
           physics(scenes),

@@ -9,7 +9,7 @@
 #include "game/ecs/systems/PlayerTakeHitSystem.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/services/pause/PauseService.h"
-#include "tests/game/ecs/rules2/PlaygroundFixture.h"
+#include "tests/game/ecs/systems/PlaygroundFixture.h"
 
 namespace game::ecs::systems {
 namespace {
