@@ -233,9 +233,13 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
             for (const auto& e : events)
                 input.Feed(e);
         }
-        if (script)
+        if (script) {
+            // Scripted keys take the real keyboard's path.
+            for (const auto& e : script->KeyEventsAt(current))
+                input.Feed(e);
             for (const auto& e : script->EventsAt(current, screen()))
                 input.Inject(e);
+        }
         if (input.QuitRequested())
             quit = true;
     });

@@ -38,7 +38,9 @@ std::string Usage() {
            "  --size WxH           window / screen size in pixels (default 540x960)\n"
            "  --screenshot FILE[@FRAME]  write a PNG of frame FRAME (0-based; default the last,\n"
            "                       or the frame the window is closed on)\n"
-           "  --input FILE         scripted pointer input: lines 'FRAME down|drag|up X Y'\n"
+           "  --input FILE         scripted input: lines 'FRAME down|drag|up X Y' (a finger,\n"
+           "                       viewport units) and 'FRAME keydown|keyup|key NAME' (NAME:\n"
+           "                       Return Escape Space Up Down Left Right W A S D)\n"
            "  --trace FILE         write one JSON line per frame\n"
            "  --validate FILE...   load the asset files, report every problem, exit 1 if any\n"
            "  --help               this text\n";

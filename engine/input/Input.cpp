@@ -32,6 +32,20 @@ constexpr float STICK_PRESS = 0.5f;
 constexpr float STICK_RELEASE = 0.25f;
 }  // namespace
 
+core::Vector2 Input::Walk() const {
+    auto held = [this](Key a, Key b) { return IsKeyHeld(a) || IsKeyHeld(b); };
+    core::Vector2 keys{float(held(Key::Right, Key::D)) - float(held(Key::Left, Key::A)),
+                       float(held(Key::Up, Key::W)) - float(held(Key::Down, Key::S))};
+    if (keys.x != 0.0f || keys.y != 0.0f)
+        return keys.Normalized();
+    core::Vector2 stick{_stickX, _stickY};
+    float length = stick.Magnitude();
+    if (length <= STICK_DEAD_ZONE)
+        return {};
+    float push = std::min(1.0f, (length - STICK_DEAD_ZONE) / (1.0f - STICK_DEAD_ZONE));
+    return stick * (push / length);
+}
+
 void Input::BeginFrame() {
     _pointer.clear();
     _navigation.clear();
@@ -141,6 +155,8 @@ void Input::Feed(const PlatformEvent& e) {
             break;
         }
         case PlatformEventKind::KeyDown:
+            if (e.KeyCode != Key::Other)
+                _held.insert(e.KeyCode);
             switch (e.KeyCode) {
                 case Key::Up:
                 case Key::W:
@@ -159,7 +175,6 @@ void Input::Feed(const PlatformEvent& e) {
                     Navigate({1, 0});
                     break;
                 case Key::Enter:
-                case Key::Space:
                     if (!e.Repeat)
                         _navigation.push_back({NavigationKind::Submit, {}});
                     break;
@@ -173,6 +188,7 @@ void Input::Feed(const PlatformEvent& e) {
             }
             break;
         case PlatformEventKind::KeyUp:
+            _held.erase(e.KeyCode);
             break;
         case PlatformEventKind::PadButtonDown:
             switch (e.Pad) {
@@ -195,6 +211,9 @@ void Input::Feed(const PlatformEvent& e) {
                 case PadButton::Back:
                     _navigation.push_back({NavigationKind::Cancel, {}});
                     break;
+                case PadButton::Start:
+                    _navigation.push_back({NavigationKind::Menu, {}});
+                    break;
                 default:
                     break;
             }
@@ -206,6 +225,14 @@ void Input::Feed(const PlatformEvent& e) {
                 StickAxis(true, e.AxisValue);
             else if (e.Axis == PadAxis::LeftY)
                 StickAxis(false, e.AxisValue);
+            break;
+        case PlatformEventKind::PadAdded:
+            break;
+        case PlatformEventKind::PadRemoved:
+            // A pad pulled out mid-walk sends no centred stick; without this the walk would
+            // go on. With several pads the others send their stick again when it moves.
+            StickAxis(true, 0.0f);
+            StickAxis(false, 0.0f);
             break;
     }
 }

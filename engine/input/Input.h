@@ -4,12 +4,17 @@
 //
 // The mouse's left button is pointer MOUSE_POINTER_ID; other buttons are ignored. Each finger
 // gets the lowest free id from 0 while it touches. A motion becomes a Drag only while its
-// pointer is down and only when the position changed. Keys: arrows / WASD move, Enter / Space
-// submit, Escape / Backspace cancel (held keys repeat as the OS repeats them). Pad: D-pad and
-// the left stick move (the stick fires once each time it leaves the centre), A submits, B and
-// Back cancel. Main-thread only.
+// pointer is down and only when the position changed. Keys: arrows / WASD move, Enter submits,
+// Escape / Backspace cancel (held keys repeat as the OS repeats them). Pad: D-pad and the left
+// stick move (the stick fires once each time it leaves the centre), A submits, B and Back
+// cancel, Start is the menu button.
+//
+// Beside those events, Input keeps what is held, for play: Walk() is where the walking keys
+// (arrows, WASD) or the left stick point, and IsKeyHeld() answers for single keys (Space holds
+// a leap back). Main-thread only.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/input/NavigationEvent.h"
@@ -34,6 +39,17 @@ public:
     core::Vector2 ResizedTo() const { return _resized; }
 
     bool IsPointerDown(int pointerId) const { return _down.count(pointerId) != 0; }
+
+    /// Where the walking controls point, as a stick would: (0, 0) when nothing walks, else a
+    /// direction of length up to 1 (x right, y up). Held walking keys win over the stick and
+    /// give a full push: one key a unit axis, two neighbouring keys the unit diagonal, opposite
+    /// keys cancel. The stick's deflection counts past a dead zone of STICK_DEAD_ZONE and is
+    /// rescaled so that the zone's edge is 0 and a full push 1.
+    core::Vector2 Walk() const;
+    /// True from a key's down until its up (or until its pad / window is let go).
+    bool IsKeyHeld(platform::window::Key key) const { return _held.count(key) != 0; }
+
+    static constexpr float STICK_DEAD_ZONE = 0.2f;
     int PointersDown() const { return static_cast<int>(_down.size()); }
 
 private:
@@ -47,6 +63,7 @@ private:
     std::vector<NavigationEvent> _navigation;
     std::map<int, core::Vector2> _down;      // pointer id -> last position
     std::map<std::int64_t, int> _fingerIds;  // SDL finger -> pointer id
+    std::set<platform::window::Key> _held;
     bool _quit = false;
     core::Vector2 _resized;
     float _stickX = 0.0f;

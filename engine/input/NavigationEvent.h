@@ -1,10 +1,11 @@
 #pragma once
-// UI navigation from keys and game pads: move (a unit direction), submit, cancel.
+// UI navigation from keys and game pads: move (a unit direction), submit, cancel, and the
+// pad's menu button (Start), which screens may read as "open the menu" or as a back.
 #include "engine/core/Vector2.h"
 
 namespace engine::input {
 
-enum class NavigationKind { Move, Submit, Cancel };
+enum class NavigationKind { Move, Submit, Cancel, Menu };
 
 struct NavigationEvent {
     NavigationKind Kind = NavigationKind::Move;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
@@ -15,7 +16,42 @@ namespace {
                              what);
 }
 
+using platform::window::Key;
+
+bool KeyByName(const std::string& name, Key& key) {
+    static const std::pair<const char*, Key> NAMES[] = {
+        {"Return", Key::Enter}, {"Escape", Key::Escape}, {"Space", Key::Space}, {"Up", Key::Up},
+        {"Down", Key::Down},    {"Left", Key::Left},     {"Right", Key::Right}, {"W", Key::W},
+        {"A", Key::A},          {"S", Key::S},           {"D", Key::D},
+    };
+    for (const auto& [text, value] : NAMES)
+        if (name == text) {
+            key = value;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
+
+long ScriptedInput::LastFrame() const {
+    long last = _actions.empty() ? -1 : _actions.back().Frame;
+    return _keys.empty() ? last : std::max(last, _keys.back().Frame);
+}
+
+std::vector<platform::window::PlatformEvent> ScriptedInput::KeyEventsAt(long frame) const {
+    auto first = std::lower_bound(_keys.begin(), _keys.end(), frame,
+                                  [](const ScriptedKey& k, long f) { return k.Frame < f; });
+    std::vector<platform::window::PlatformEvent> events;
+    for (auto it = first; it != _keys.end() && it->Frame == frame; ++it) {
+        platform::window::PlatformEvent e;
+        e.Kind = it->Down ? platform::window::PlatformEventKind::KeyDown
+                          : platform::window::PlatformEventKind::KeyUp;
+        e.KeyCode = it->KeyCode;
+        events.push_back(e);
+    }
+    return events;
+}
 
 ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& source) {
     ScriptedInput script;
@@ -24,6 +60,17 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& sou
     int lineNo = 0;
     bool down = false;
     long lastFrame = 0;
+    std::map<Key, long> held;  // key -> frame of its automatic up (-1: until a keyup)
+    // The automatic ups due by `frame` come first in it, before the lines written for it.
+    auto releaseDue = [&](long frame) {
+        for (auto it = held.begin(); it != held.end();) {
+            if (it->second >= 0 && it->second <= frame) {
+                it = held.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r')
@@ -33,10 +80,18 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& sou
             continue;
         std::istringstream fields(raw);
         std::string frameText, phaseText, xText, yText, extra;
-        if (!(fields >> frameText >> phaseText >> xText >> yText))
+        fields >> frameText >> phaseText;
+        const bool keyLine = phaseText == "keydown" || phaseText == "keyup" || phaseText == "key";
+        if (keyLine) {
+            if (!(fields >> xText))
+                Fail(source, lineNo, "expected 'FRAME keydown|keyup|key NAME', got '" + raw + "'");
+        } else if (!(fields >> xText >> yText)) {
             Fail(source, lineNo, "expected 'FRAME down|drag|up X Y', got '" + raw + "'");
+        }
         if (fields >> extra)
-            Fail(source, lineNo, "unexpected text after the position: '" + extra + "'");
+            Fail(source, lineNo,
+                 std::string("unexpected text after the ") + (keyLine ? "key" : "position") +
+                     ": '" + extra + "'");
 
         ScriptedAction action;
         action.Line = lineNo;
@@ -53,6 +108,32 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& sou
                  "frame " + frameText + " comes before frame " + std::to_string(lastFrame));
         lastFrame = action.Frame;
 
+        if (keyLine) {
+            Key key = Key::Other;
+            if (!KeyByName(xText, key))
+                Fail(source, lineNo,
+                     "unknown key '" + xText + "' (one of " + std::string(KEY_NAMES) + ")");
+            releaseDue(action.Frame);
+            const bool isDown = held.count(key) != 0;
+            if (phaseText == "keyup") {
+                if (!isDown)
+                    Fail(source, lineNo, "keyup " + xText + " while it is not down");
+                held.erase(key);
+                script._keys.push_back({action.Frame, false, key, lineNo});
+                continue;
+            }
+            if (isDown)
+                Fail(source, lineNo, phaseText + " " + xText + " while it is already down");
+            script._keys.push_back({action.Frame, true, key, lineNo});
+            if (phaseText == "key") {
+                held[key] = action.Frame + 1;
+                script._keys.push_back({action.Frame + 1, false, key, lineNo});
+            } else {
+                held[key] = -1;
+            }
+            continue;
+        }
+
         if (phaseText == "down")
             action.Phase = PointerPhase::Down;
         else if (phaseText == "drag")
@@ -60,7 +141,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& sou
         else if (phaseText == "up")
             action.Phase = PointerPhase::Up;
         else
-            Fail(source, lineNo, "unknown action '" + phaseText + "' (down, drag or up)");
+            Fail(source, lineNo,
+                 "unknown action '" + phaseText + "' (down, drag, up, keydown, keyup or key)");
 
         float xy[2] = {0, 0};
         const std::string* texts[2] = {&xText, &yText};
@@ -85,6 +167,9 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& sou
         down = action.Phase != PointerPhase::Up;
         script._actions.push_back(action);
     }
+    // A `key` line's up lands on the next frame, after lines that may follow for that frame.
+    std::stable_sort(script._keys.begin(), script._keys.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.Frame < b.Frame; });
     return script;
 }
 

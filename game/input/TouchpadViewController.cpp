@@ -36,23 +36,34 @@ void TouchpadViewController::Initialize() {
 }
 
 void TouchpadViewController::OnPointerDownAction(const PointerEventData& eventData) {
-    if (!_active)
-        return;
-    engine::ecs::Entity entity = _world->NewEntity();
-    entity.Get<ecs::core::PointerDownComponent>().Position = HitPosition(eventData);
+    PressAt(HitPosition(eventData));
 }
 
 void TouchpadViewController::OnPointerUpAction(const PointerEventData& eventData) {
-    if (!_active)
-        return;
-    engine::ecs::Entity entity = _world->NewEntity();
-    entity.Get<ecs::core::PointerUpComponent>().Position = HitPosition(eventData);
+    ReleaseAt(HitPosition(eventData));
 }
 
 void TouchpadViewController::OnDragAction(const PointerEventData& eventData) {
+    DragTo(HitPosition(eventData));
+}
+
+void TouchpadViewController::PressAt(engine::core::Vector2 screen) {
+    if (!_active)
+        return;
     engine::ecs::Entity entity = _world->NewEntity();
-    const engine::core::Vector2 position = HitPosition(eventData);
-    entity.Get<ecs::core::PointerDragComponent>().Position = {position.x, position.y, 0.0f};
+    entity.Get<ecs::core::PointerDownComponent>().Position = screen;
+}
+
+void TouchpadViewController::ReleaseAt(engine::core::Vector2 screen) {
+    if (!_active)
+        return;
+    engine::ecs::Entity entity = _world->NewEntity();
+    entity.Get<ecs::core::PointerUpComponent>().Position = screen;
+}
+
+void TouchpadViewController::DragTo(engine::core::Vector2 screen) {
+    engine::ecs::Entity entity = _world->NewEntity();
+    entity.Get<ecs::core::PointerDragComponent>().Position = {screen.x, screen.y, 0.0f};
 }
 
 ui::framework::UiElements TouchpadViewController::GetUiElements() const {

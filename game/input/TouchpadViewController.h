@@ -37,6 +37,12 @@ public:
     void OnPointerUpAction(const PointerEventData& eventData);
     void OnDragAction(const PointerEventData& eventData);
 
+    /// The three events at a screen position (pixels, bottom-left origin), for the devices
+    /// that steer through the pad without touching it (keys, game pads). Same rules as above.
+    void PressAt(engine::core::Vector2 screen);
+    void ReleaseAt(engine::core::Vector2 screen);
+    void DragTo(engine::core::Vector2 screen);
+
     ui::framework::UiElements GetUiElements() const override;
 
 private:

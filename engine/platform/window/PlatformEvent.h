@@ -22,6 +22,8 @@ enum class PlatformEventKind {
     PadButtonDown,  // PadButton
     PadButtonUp,    // PadButton
     PadAxis,        // PadAxis, AxisValue in [-1, 1]
+    PadAdded,       // a game pad was plugged in and opened
+    PadRemoved,     // a game pad was unplugged; its buttons and sticks count as let go
 };
 
 /// Keys the engine cares about; everything else arrives as Other.

@@ -218,9 +218,20 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
                 pe.Repeat = e.key.repeat != 0;
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which))
-                    _sdl->Pads.push_back(p);
-                continue;
+                if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
+                    // SDL reports pads already open at start a second time; one handle each.
+                    SDL_Joystick* j = SDL_GameControllerGetJoystick(p);
+                    bool known = std::any_of(_sdl->Pads.begin(), _sdl->Pads.end(),
+                                             [&](SDL_GameController* held) {
+                                                 return SDL_GameControllerGetJoystick(held) == j;
+                                             });
+                    if (known)
+                        SDL_GameControllerClose(p);
+                    else
+                        _sdl->Pads.push_back(p);
+                }
+                pe.Kind = PlatformEventKind::PadAdded;
+                break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 // Here `which` is the instance id; every handle we hold on the pad is let go.
                 for (auto it = _sdl->Pads.begin(); it != _sdl->Pads.end();) {
@@ -232,7 +243,8 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
                         ++it;
                     }
                 }
-                continue;
+                pe.Kind = PlatformEventKind::PadRemoved;
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 pe.Kind = e.type == SDL_CONTROLLERBUTTONDOWN ? PlatformEventKind::PadButtonDown

@@ -349,6 +349,8 @@ void EventSystem::HandleNavigation(const input::NavigationEvent& e) {
                                                    [&](ICancelHandler& h) { h.OnCancel(data); });
             break;
         }
+        case input::NavigationKind::Menu:
+            break;  // the pad's menu button means something to the screens, not to controls
     }
 }
 

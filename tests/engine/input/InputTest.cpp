@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/Input.h"
 
 using namespace engine::input;
@@ -149,18 +151,18 @@ TEST(Input, KeysAndPadGiveNavigation) {
         {"held arrow repeats",
          {KeyEvent(Key::Left), KeyEvent(Key::Left, true)},
          {{N::Move, {-1, 0}}, {N::Move, {-1, 0}}}},
-        {"enter and space submit, escape and backspace cancel",
+        {"enter submits, escape and backspace cancel; space is kept for play",
          {KeyEvent(Key::Enter), KeyEvent(Key::Space), KeyEvent(Key::Escape),
           KeyEvent(Key::Backspace)},
-         {{N::Submit, {}}, {N::Submit, {}}, {N::Cancel, {}}, {N::Cancel, {}}}},
+         {{N::Submit, {}}, {N::Cancel, {}}, {N::Cancel, {}}}},
         {"a held submit key does not submit again",
          {KeyEvent(Key::Enter), KeyEvent(Key::Enter, true)},
          {{N::Submit, {}}}},
         {"other keys do nothing", {KeyEvent(Key::Other), KeyEvent(Key::Tab)}, {}},
         {"pad buttons",
          {PadDown(PadButton::DPadUp), PadDown(PadButton::A), PadDown(PadButton::B),
-          PadDown(PadButton::Back), PadDown(PadButton::Y)},
-         {{N::Move, {0, 1}}, {N::Submit, {}}, {N::Cancel, {}}, {N::Cancel, {}}}},
+          PadDown(PadButton::Back), PadDown(PadButton::Y), PadDown(PadButton::Start)},
+         {{N::Move, {0, 1}}, {N::Submit, {}}, {N::Cancel, {}}, {N::Cancel, {}}, {N::Menu, {}}}},
         {"stick fires once per push, after returning past the centre zone",
          {Stick(PadAxis::LeftX, 0.3f), Stick(PadAxis::LeftX, 0.9f), Stick(PadAxis::LeftX, 1.0f),
           Stick(PadAxis::LeftX, 0.4f), Stick(PadAxis::LeftX, 0.8f), Stick(PadAxis::LeftX, 0.1f),
@@ -176,6 +178,83 @@ TEST(Input, KeysAndPadGiveNavigation) {
         EXPECT_EQ(input.NavigationEvents(), c.Expected);
         EXPECT_TRUE(input.PointerEvents().empty());
     }
+}
+
+namespace {
+
+PlatformEvent KeyUpEvent(Key key) {
+    PlatformEvent e;
+    e.Kind = PlatformEventKind::KeyUp;
+    e.KeyCode = key;
+    return e;
+}
+
+PlatformEvent PadPlug(PlatformEventKind kind) {
+    PlatformEvent e;
+    e.Kind = kind;
+    return e;
+}
+
+}  // namespace
+
+TEST(Input, WalkIsWhereTheHeldKeysOrTheStickPoint) {
+    const float d = std::sqrt(0.5f);
+    const float dz = Input::STICK_DEAD_ZONE;
+    struct Case {
+        const char* Name;
+        std::vector<PlatformEvent> Events;
+        Vector2 Expected;
+    };
+    const Case cases[] = {
+        {"nothing held", {}, {0, 0}},
+        {"one arrow is a full push", {KeyEvent(Key::Left)}, {-1, 0}},
+        {"WASD walk like the arrows", {KeyEvent(Key::W)}, {0, 1}},
+        {"two neighbouring keys give the unit diagonal",
+         {KeyEvent(Key::Up), KeyEvent(Key::D)},
+         {d, d}},
+        {"opposite keys cancel", {KeyEvent(Key::Left), KeyEvent(Key::Right)}, {0, 0}},
+        {"an arrow and its WASD twin count once", {KeyEvent(Key::Down), KeyEvent(Key::S)}, {0, -1}},
+        {"a released key stops walking",
+         {KeyEvent(Key::Up), KeyEvent(Key::Right), KeyUpEvent(Key::Up)},
+         {1, 0}},
+        {"repeats keep the key held", {KeyEvent(Key::A), KeyEvent(Key::A, true)}, {-1, 0}},
+        {"a stick inside the dead zone does not walk", {Stick(PadAxis::LeftX, dz * 0.9f)}, {0, 0}},
+        {"a stick pushed fully walks at full length",
+         {Stick(PadAxis::LeftX, d), Stick(PadAxis::LeftY, -d)},
+         {d, -d}},
+        {"a half push is rescaled past the dead zone",
+         {Stick(PadAxis::LeftY, dz + (1 - dz) * 0.5f)},
+         {0, 0.5f}},
+        {"held keys win over the stick", {Stick(PadAxis::LeftX, 1.0f), KeyEvent(Key::Up)}, {0, 1}},
+        {"an unplugged pad stops walking",
+         {Stick(PadAxis::LeftX, 1.0f), PadPlug(PlatformEventKind::PadRemoved)},
+         {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Input input;
+        input.BeginFrame();
+        for (const auto& e : c.Events)
+            input.Feed(e);
+        Vector2 walk = input.Walk();
+        EXPECT_NEAR(walk.x, c.Expected.x, 1e-5f);
+        EXPECT_NEAR(walk.y, c.Expected.y, 1e-5f);
+    }
+}
+
+TEST(Input, HeldKeysLastAcrossFramesUntilTheirUp) {
+    Input input;
+    input.BeginFrame();
+    input.Feed(KeyEvent(Key::Space));
+    input.Feed(KeyEvent(Key::Right));
+    input.BeginFrame();
+    EXPECT_TRUE(input.IsKeyHeld(Key::Space));
+    EXPECT_EQ(input.Walk(), Vector2(1, 0));
+    input.Feed(KeyUpEvent(Key::Space));
+    EXPECT_FALSE(input.IsKeyHeld(Key::Space));
+    EXPECT_TRUE(input.IsKeyHeld(Key::Right));
+    input.Feed(KeyUpEvent(Key::Right));
+    EXPECT_EQ(input.Walk(), Vector2(0, 0));
 }
 
 TEST(Input, QuitAndResizeAreReported) {

@@ -115,3 +115,82 @@ TEST(ScriptedInput, PlaysBackAsFingerEventsAtTheirFrames) {
     EXPECT_EQ(seen[3].second.Position, Vector2(405, 240));
     EXPECT_FALSE(input.IsPointerDown(0));
 }
+
+TEST(ScriptedInput, KeyLinesBecomeTheKeyboardsEventsOnTheirFrames) {
+    using engine::platform::window::Key;
+    using engine::platform::window::PlatformEventKind;
+    auto script = ScriptedInput::Parse(
+        "0 keydown Right\n"
+        "2 key Space\n"
+        "3 keydown Space\n"  // the automatic up of frame 3 comes before this down
+        "3 down 0.5 0.5\n"
+        "4 keyup Right\n"
+        "5 key Return\n"
+        "5 keyup Space\n",
+        "keys");
+    EXPECT_EQ(script.LastFrame(), 6);
+    ASSERT_EQ(script.Actions().size(), 1u);
+    auto kinds = [&](long frame) {
+        std::vector<std::pair<PlatformEventKind, Key>> out;
+        for (const auto& e : script.KeyEventsAt(frame))
+            out.emplace_back(e.Kind, e.KeyCode);
+        return out;
+    };
+    using P = std::vector<std::pair<PlatformEventKind, Key>>;
+    const auto down = PlatformEventKind::KeyDown;
+    const auto up = PlatformEventKind::KeyUp;
+    EXPECT_EQ(kinds(0), (P{{down, Key::Right}}));
+    EXPECT_EQ(kinds(1), P{});
+    EXPECT_EQ(kinds(2), (P{{down, Key::Space}}));
+    EXPECT_EQ(kinds(3), (P{{up, Key::Space}, {down, Key::Space}}));
+    EXPECT_EQ(kinds(4), (P{{up, Key::Right}}));
+    EXPECT_EQ(kinds(5), (P{{down, Key::Enter}, {up, Key::Space}}));
+    EXPECT_EQ(kinds(6), (P{{up, Key::Enter}}));
+
+    // Fed to Input, they walk and submit as the real keys do.
+    Input input;
+    for (long frame = 0; frame <= 5; ++frame) {
+        input.BeginFrame();
+        for (const auto& e : script.KeyEventsAt(frame))
+            input.Feed(e);
+        if (frame == 0) {
+            EXPECT_EQ(input.Walk(), Vector2(1, 0));
+        } else if (frame == 3) {
+            EXPECT_TRUE(input.IsKeyHeld(Key::Space));
+        } else if (frame == 4) {
+            EXPECT_EQ(input.Walk(), Vector2(0, 0));
+        } else if (frame == 5) {
+            EXPECT_EQ(input.NavigationEvents(),
+                      (std::vector<NavigationEvent>{{NavigationKind::Submit, {}}}));
+        }
+    }
+}
+
+TEST(ScriptedInput, BadKeyLinesNameTheProblem) {
+    struct Case {
+        const char* Text;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"1 keydown\n", "k.txt:1: expected 'FRAME keydown|keyup|key NAME'"},
+        {"1 key Up Down\n", "k.txt:1: unexpected text after the key: 'Down'"},
+        {"1 key Tab\n",
+         "k.txt:1: unknown key 'Tab' (one of Return, Escape, Space, Up, Down, Left, Right, W, A, "
+         "S, D)"},
+        {"1 key up\n", "k.txt:1: unknown key 'up'"},
+        {"1 keyup Left\n", "k.txt:1: keyup Left while it is not down"},
+        {"1 keydown A\n2 keydown A\n", "k.txt:2: keydown A while it is already down"},
+        {"1 key A\n1 keydown A\n", "k.txt:2: keydown A while it is already down"},
+        {"1 key A\n2 keyup A\n", "k.txt:2: keyup A while it is not down"},
+        {"3 key A\n2 key B\n", "k.txt:2: frame 2 comes before frame 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        try {
+            ScriptedInput::Parse(c.Text, "k.txt");
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Expected), std::string::npos) << e.what();
+        }
+    }
+}

@@ -255,8 +255,17 @@ TEST(WindowOnScreen, PadsArePickedUpWhenPluggedAndLetGoWhenUnplugged) {
     SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
     out.clear();
     window.PollEvents(out);  // the window opens the new pad here
+    auto has = [&](PlatformEventKind kind) {
+        return [&out, kind] {
+            for (const PlatformEvent& e : out)
+                if (e.Kind == kind)
+                    return true;
+            return false;
+        };
+    };
     ASSERT_TRUE(pollUntil([&] { return SDL_GameControllerFromInstanceID(id) != nullptr; }))
         << "the plugged pad was not opened";
+    EXPECT_TRUE(pollUntil(has(PlatformEventKind::PadAdded))) << "no word of the plugged pad";
     SDL_GameController* pad = SDL_GameControllerFromInstanceID(id);
 
     SDL_Joystick* stick = SDL_GameControllerGetJoystick(pad);
@@ -272,9 +281,22 @@ TEST(WindowOnScreen, PadsArePickedUpWhenPluggedAndLetGoWhenUnplugged) {
     };
     EXPECT_TRUE(pollUntil(pressedA)) << out.size() << " events, none a press of A";
 
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767), 0)
+        << SDL_GetError();
+    out.clear();
+    auto pushedRight = [&] {
+        for (const PlatformEvent& e : out)
+            if (e.Kind == PlatformEventKind::PadAxis && e.Axis == PadAxis::LeftX &&
+                e.AxisValue == 1.0f)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(pollUntil(pushedRight)) << out.size() << " events, none the stick pushed right";
+
     ASSERT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
     out.clear();
     window.PollEvents(out);
     pollUntil([&] { return SDL_GameControllerFromInstanceID(id) == nullptr; });
     EXPECT_EQ(SDL_GameControllerFromInstanceID(id), nullptr) << "the unplugged pad is still open";
+    EXPECT_TRUE(pollUntil(has(PlatformEventKind::PadRemoved))) << "no word of the unplugged pad";
 }
