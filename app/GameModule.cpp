@@ -16,6 +16,7 @@
 #include "game/composition/GameTypes.h"
 #include "game/composition/PlaySession.h"
 #include "game/composition/project/ProjectContext.h"
+#include "game/input/DeviceControls.h"
 #include "game/input/SwipeManager.h"
 #include "utils/audio/AudioServiceTypes.h"
 
@@ -93,6 +94,13 @@ void GameModule::Start(AppRuntime& rt) {
             return;
         for (auto* swipes : rt.Scenes.FindObjectsOfType<game::input::SwipeManager>())
             swipes->Process(rt.Input.PointerEvents());
+    });
+    // After the UI events (a click on continue came first) and before the pipeline's pass.
+    rt.Loop.AddPass(FrameStage::UiEvents, "game devices", [this, &rt](const auto&) {
+        engine::di::Context* scene = _project->CurrentSceneContext();
+        if (auto devices =
+                scene ? scene->GetContainer().TryResolve<game::input::DeviceControls>() : nullptr)
+            devices->Update(rt.Input, rt.ScreenSize());
     });
     rt.Loop.AddPass(FrameStage::Update, "game contexts", [this](const auto&) { _project->Tick(); });
     rt.Loop.AddPass(FrameStage::LateUpdate, "game contexts",

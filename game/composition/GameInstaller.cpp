@@ -4,6 +4,7 @@
 #include "game/composition/GameInitializer.h"
 #include "game/ecs/systems/ElapsedTimeService.h"
 #include "game/ecs/views/SpawnService.h"
+#include "game/input/DeviceControls.h"
 #include "game/screens/hud/HudWindows.h"
 #include "game/services/pause/PauseService.h"
 
@@ -16,6 +17,8 @@ void GameInstaller::InstallBindings(engine::di::Container& container) {
     container.BindInterfacesAndSelfTo<hud::StartToPlayWindow>().AsSingle();
     container.BindInterfacesAndSelfTo<hud::InGameButtonsWindow>().AsSingle();
 
+    // Keys and pads steer through the touch pad and reach the heads-up windows' menu buttons.
+    container.BindInterfacesAndSelfTo<input::DeviceControls>().AsSingle();
     container.BindInterfacesTo<ecs::views::SpawnService>().AsSingle();
     container.BindInterfacesTo<services::pause::Impl::PauseService>().AsSingle();
     container.BindInterfacesTo<ecs::systems::Impl::ElapsedTimeService>().AsSingle();

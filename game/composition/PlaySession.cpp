@@ -13,6 +13,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "game/input/DeviceControls.h"
 #include "game/input/SwipeManager.h"
 #include "game/services/state/GameStateService.h"
 #include "utils/storage/DaoEmpty.h"
@@ -128,6 +129,12 @@ void PlaySession::DispatchUiEvents(engine::core::Vector2 screen,
     auto events = _game->GetContainer().Resolve<engine::ui::events::EventSystem>();
     events->Process(*_desc.Scenes, screen, pointers, navigation, unscaledTime);
     ObservePointers(pointers);
+}
+
+void PlaySession::UpdateDevices(const engine::input::Input& input, engine::core::Vector2 screen) {
+    if (!_game)
+        return;
+    _game->GetContainer().Resolve<input::DeviceControls>()->Update(input, screen);
 }
 
 void PlaySession::ObservePointers(const std::vector<engine::input::PointerEvent>& pointers) {

@@ -23,6 +23,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/di/Context.h"
 #include "engine/ecs/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/NavigationEvent.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/scene/SceneManager.h"
@@ -88,6 +89,10 @@ public:
                           const std::vector<engine::input::PointerEvent>& pointers,
                           const std::vector<engine::input::NavigationEvent>& navigation,
                           float unscaledTime);
+    /// The frame's keyboard and game pad (held walking keys, the stick, Space, the menu
+    /// buttons) through the level's DeviceControls, at `screen` pixels: after the UI events,
+    /// before Tick(), as the executable's UI stage does. Nothing before Start().
+    void UpdateDevices(const engine::input::Input& input, engine::core::Vector2 screen);
     /// The frame's pointer events for the swipe detectors placed in the level.
     void ObservePointers(const std::vector<engine::input::PointerEvent>& pointers);
     /// One pipeline pass (errors are logged by the context and the next frame runs again).

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/ecs/core/EGameStage.h"
 #include "game/ecs/core/EcsExtensions.h"
+#include "game/ecs/core/GameStageComponent.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
 #include "game/screens/hud/HudWindows.h"
@@ -13,6 +14,7 @@
 #include "ui/extensions/CustomUIComponentExtensions.h"
 #include "ui/framework/EWindowLayer.h"
 #include "ui/framework/SignalExtensions.h"
+#include "ui/selection/UiSelectableMapperManager.h"
 
 namespace game::screens::hud {
 
@@ -27,6 +29,17 @@ using ui::extensions::Click;
 using ui::extensions::RequireField;
 using ui::extensions::RequireView;
 
+namespace {
+
+// The pause menu opens over a level in play only: an ended level stays ended.
+bool IsPlaying(engine::ecs::World& world) {
+    auto stage = world.GetFilter<engine::ecs::Inc<game::ecs::core::GameStageComponent>>();
+    return stage.Count() > 0 &&
+           stage.Get<game::ecs::core::GameStageComponent>(0).Value == EGameStage::Play;
+}
+
+}  // namespace
+
 // ---- InGameButtonsController ------------------------------------------------------------
 
 InGameButtonsController::InGameButtonsController(
@@ -36,9 +49,11 @@ InGameButtonsController::InGameButtonsController(
 
 void InGameButtonsController::Construct(std::shared_ptr<InGameButtonsView> view,
                                         std::shared_ptr<PlayerDataService> commonPlayerData,
-                                        std::shared_ptr<engine::tween::TweenManager> tweens) {
+                                        std::shared_ptr<engine::tween::TweenManager> tweens,
+                                        std::shared_ptr<game::input::DeviceControls> devices) {
     UiController<InGameButtonsView>::Construct(view);
     _commonPlayerData = std::move(commonPlayerData);
+    _devices = std::move(devices);
     if (view)
         view->SetTweens(std::move(tweens));
 }
@@ -65,6 +80,13 @@ void InGameButtonsController::Initialize() {
                                  ref->UpdateHp(s);
                          })
                          .AddTo(watch));
+    if (_devices)
+        _disposables.Add(_devices->AddMenuHandler([this](engine::input::NavigationKind) {
+            if (!InFocus() || !IsPlaying(*_world))
+                return false;
+            OnGameMenu();
+            return true;
+        }));
 }
 
 void InGameButtonsController::OnShow() {
@@ -93,7 +115,26 @@ InGameMenuController::InGameMenuController(
       _signalBus(std::move(signalBus)),
       _pauseService(std::move(pauseService)) {}
 
+void InGameMenuController::Construct(std::shared_ptr<InGameMenuView> view,
+                                     std::shared_ptr<game::input::DeviceControls> devices) {
+    UiController<InGameMenuView>::Construct(view);
+    _devices = std::move(devices);
+}
+
+ui::framework::SelectableRef InGameMenuController::DefaultSelectable() const {
+    auto* view = View.Get();
+    auto* button = view ? view->ContinueButton() : nullptr;
+    return button ? button->AsSelectableRef() : ui::framework::SelectableRef();
+}
+
 void InGameMenuController::Initialize() {
+    if (_devices)
+        _disposables.Add(_devices->AddMenuHandler([this](engine::input::NavigationKind) {
+            if (!InFocus())
+                return false;
+            OnContinue();
+            return true;
+        }));
     InGameMenuView& view = RequireView(View, "InGameMenuController");
     Click(
         RequireField(view.ContinueButton(), "InGameMenuController", "Continue"),
@@ -140,6 +181,19 @@ void StartToPlayController::OnStart() {
     SignalExtensions::OpenWindow<GameHudWindow>(*_signalBus, EWindowLayer::Local);
     EcsExtensions::SetStage(*_world, EGameStage::Play);
     _analyticsService->SendRequest(LEVEL_START_EVENT);
+}
+
+}  // namespace game::screens::hud
+
+namespace game::screens::hud {
+
+void InGameMenuWindow::AddControllers() {
+    std::shared_ptr<ui::framework::IUiController> controller;
+    AddController<InGameMenuController>(controller);
+    auto menu = std::dynamic_pointer_cast<InGameMenuController>(controller);
+    // By name: the window is still being made, so its class cannot be resolved yet.
+    _container->Resolve<ui::selection::ISelectableMapper>()->Register(NAME,
+                                                                      menu->DefaultSelectable());
 }
 
 }  // namespace game::screens::hud

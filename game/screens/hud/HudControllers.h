@@ -14,6 +14,7 @@
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/tween/TweenManager.h"
+#include "game/input/DeviceControls.h"
 #include "game/screens/hud/IPauseService.h"
 #include "game/screens/hud/InGameButtonsView.h"
 #include "game/screens/hud/InGameMenuView.h"
@@ -21,6 +22,7 @@
 #include "game/services/sceneloading/ISceneLoadingManager.h"
 #include "game/services/state/CommonPlayerData.h"
 #include "game/services/state/CommonPlayerDataService.h"
+#include "ui/framework/ISelectable.h"
 #include "ui/framework/UiController.h"
 #include "utils/services/IAnalyticsService.h"
 
@@ -37,16 +39,20 @@ class InGameButtonsController : public ui::framework::UiController<InGameButtons
 public:
     using Inject = engine::di::Deps<engine::signals::SignalBus, engine::ecs::World>;
     using InjectMethod =
-        engine::di::Deps<InGameButtonsView, PlayerDataService, engine::tween::TweenManager>;
+        engine::di::Deps<InGameButtonsView, PlayerDataService, engine::tween::TweenManager,
+                         engine::di::Optional<game::input::DeviceControls>>;
 
     InGameButtonsController(std::shared_ptr<engine::signals::SignalBus> signalBus,
                             std::shared_ptr<engine::ecs::World> world);
 
     void Construct(std::shared_ptr<InGameButtonsView> view,
                    std::shared_ptr<PlayerDataService> commonPlayerData,
-                   std::shared_ptr<engine::tween::TweenManager> tweens);
+                   std::shared_ptr<engine::tween::TweenManager> tweens,
+                   std::shared_ptr<game::input::DeviceControls> devices = nullptr);
 
-    /// Pause button -> OnGameMenu; SignalJoystickUpdate and SignalHpUpdate -> the view.
+    /// Pause button -> OnGameMenu; SignalJoystickUpdate and SignalHpUpdate -> the view; the
+    /// devices' menu buttons (Escape, the pad's B or Start) -> OnGameMenu while its window has
+    /// the focus and the level plays.
     void Initialize() override;
     /// Opens the pause menu on Local, then requests stage Pause.
     void OnGameMenu();
@@ -59,23 +65,33 @@ private:
     std::shared_ptr<engine::signals::SignalBus> _signalBus;
     std::shared_ptr<engine::ecs::World> _world;
     std::shared_ptr<PlayerDataService> _commonPlayerData;
+    std::shared_ptr<game::input::DeviceControls> _devices;
     engine::rx::CompositeDisposable _disposables;
 };
 
 /// The pause menu: pauses when shown; continue closes it and requests Play; restart reloads
-/// the scene (the menu stays on screen until the scene goes).
+/// the scene (the menu stays on screen until the scene goes). The devices' menu buttons
+/// continue while it has the focus; its continue button is the control keys and pads select
+/// first.
 class InGameMenuController : public ui::framework::UiController<InGameMenuView>,
-                             public engine::di::IInitializable {
+                             public engine::di::IInitializable,
+                             public ui::framework::IDefaultSelectable {
 public:
     using Inject = engine::di::Deps<ISceneLoadingManager, engine::ecs::World,
                                     engine::signals::SignalBus, IPauseService>;
+    using InjectMethod =
+        engine::di::Deps<InGameMenuView, engine::di::Optional<game::input::DeviceControls>>;
 
     InGameMenuController(std::shared_ptr<ISceneLoadingManager> sceneLoadingManager,
                          std::shared_ptr<engine::ecs::World> world,
                          std::shared_ptr<engine::signals::SignalBus> signalBus,
                          std::shared_ptr<IPauseService> pauseService);
 
+    void Construct(std::shared_ptr<InGameMenuView> view,
+                   std::shared_ptr<game::input::DeviceControls> devices = nullptr);
+
     void Initialize() override;
+    ui::framework::SelectableRef DefaultSelectable() const override;
     /// Back on Local (closing the menu, refocusing what it covered), then stage Play.
     void OnContinue();
     void OnRestart();
@@ -88,6 +104,7 @@ private:
     std::shared_ptr<engine::ecs::World> _world;
     std::shared_ptr<engine::signals::SignalBus> _signalBus;
     std::shared_ptr<IPauseService> _pauseService;
+    std::shared_ptr<game::input::DeviceControls> _devices;
     engine::rx::CompositeDisposable _disposables;
 };
 

@@ -33,12 +33,14 @@ public:
     void AddControllers() override { AddController<InGameButtonsController>(); }
 };
 
-/// The pause menu; it is no pop-up, so the heads-up window is hidden while it is open.
+/// The pause menu; it is no pop-up, so the heads-up window is hidden while it is open. Its
+/// continue button is registered as its default control, so keys and pads find a selection
+/// when it opens.
 class InGameMenuWindow : public ui::framework::WindowBase {
 public:
     inline static const std::string NAME = "InGameMenu";
     const std::string& Name() const override { return NAME; }
-    void AddControllers() override { AddController<InGameMenuController>(); }
+    void AddControllers() override;
 };
 
 /// The start screen over the touch pad; bound in the game scene, no game code opens it.

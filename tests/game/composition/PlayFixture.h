@@ -15,6 +15,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Material.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Input.h"
 #include "engine/input/PointerEvent.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/nav/components/NavigationSystem.h"
@@ -104,6 +105,25 @@ public:
         const engine::time::FrameTime& t = clock.Advance();
         physics.Step(t.DeltaTime);
         session->DispatchUiEvents(SCREEN, pointers, {}, float(t.UnscaledTime));
+        Rest(t);
+    }
+    /// One frame with these window events (keys, pads, mouse), fed to `devices` as the
+    /// executable feeds its input: its pointer and navigation events reach the UI, its held
+    /// keys and stick the level's keyboard and pad controls.
+    void DeviceFrame(const std::vector<engine::platform::window::PlatformEvent>& events = {}) {
+        const engine::time::FrameTime& t = clock.Advance();
+        devices.BeginFrame();
+        for (const auto& e : events)
+            devices.Feed(e);
+        physics.Step(t.DeltaTime);
+        session->DispatchUiEvents(SCREEN, devices.PointerEvents(), devices.NavigationEvents(),
+                                  float(t.UnscaledTime));
+        session->UpdateDevices(devices, SCREEN);
+        Rest(t);
+    }
+
+private:
+    void Rest(const engine::time::FrameTime& t) {
         scenes.Update(t.DeltaTime);
         if (beforePass)
             beforePass();
@@ -115,6 +135,8 @@ public:
         scenes.EndOfFrame();
         ++frame;
     }
+
+public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             Frame();
@@ -160,6 +182,8 @@ public:
     engine::time::FixedStepClock clock;
     std::shared_ptr<RecordingAnalytics> analytics;
     std::unique_ptr<composition::PlaySession> session;
+    /// The keyboard and pads of DeviceFrame.
+    engine::input::Input devices;
     std::string sceneName;
     long frame = 0;
     /// Called in every frame right before the pipeline pass.
