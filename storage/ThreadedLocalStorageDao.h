@@ -6,9 +6,13 @@
 //
 // Save(vo) copies the record on the calling (main) thread and returns at once; the copy is
 // serialised, encoded into a pooled buffer and written by three background tasks. At most
-// one file task runs per storage and at most one encoded snapshot waits for it (always the
-// newest; an older waiting one is dropped). A task that fails is logged and the storage
-// becomes idle again, so later saves go on.
+// one file task runs per storage and at most one encoded snapshot waits for it. Every save
+// takes a generation number when it is called; the serialisations run in parallel and may
+// finish in any order, so a snapshot that reaches the file stage after a newer one was
+// already written or queued is dropped. Once the storage is idle the main file therefore
+// holds the last snapshot saved (unless its own tasks failed: then the newest one that
+// succeeded). A task that fails is logged and the storage becomes idle again, so later saves
+// go on.
 //
 // Load() runs on the calling thread: the main file if it exists, else the backup; the
 // temporary file is never read. A main file that cannot be parsed is logged at error level
@@ -24,6 +28,7 @@
 // callbacks arriving after the storage is destroyed are ignored. File tasks never overlap for
 // one storage object; two objects on the same key are not coordinated, so each key has one
 // saving consumer (the live level's is the game-state service).
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -92,16 +97,17 @@ public:
         auto settings = _state->Settings;
         std::weak_ptr<State> weak = _state;
         ++_state->Serializing;
+        const std::uint64_t generation = ++_state->LastGeneration;
         _state->StringThreadExecutor->Execute(
             [snapshot, settings]() mutable {
                 auto json = utils::storage::JsonSerializer::Serialize(*snapshot, *settings);
                 snapshot.reset();
                 return json;
             },
-            [weak](std::string json) {
+            [weak, generation](std::string json) {
                 if (auto state = weak.lock()) {
                     --state->Serializing;
-                    state->OnSerializationComplete(state, std::move(json));
+                    state->OnSerializationComplete(state, generation, std::move(json));
                 }
             },
             [weak] {
@@ -166,6 +172,11 @@ private:
         bool SaveInProgress = false;
         int Serializing = 0;
         int Encoding = 0;
+        /// The generation given to the most recent Save call.
+        std::uint64_t LastGeneration = 0;
+        /// The newest generation handed to the file stage (written, being written or waiting);
+        /// an encoded snapshot at or below it is out of date.
+        std::uint64_t AcceptedGeneration = 0;
 
         DataPoolPtr GetFreeDataPool() {
             if (FreeQueue.empty())
@@ -175,7 +186,10 @@ private:
             return pool;
         }
 
-        void OnSerializationComplete(const std::shared_ptr<State>& self, std::string json) {
+        void OnSerializationComplete(const std::shared_ptr<State>& self, std::uint64_t generation,
+                                     std::string json) {
+            if (generation <= AcceptedGeneration)
+                return;  // a newer snapshot is already on its way to the disk
             auto pool = GetFreeDataPool();
             std::weak_ptr<State> weak = self;
             ++Encoding;
@@ -191,10 +205,10 @@ private:
                     std::string().swap(json);
                     return pool;
                 },
-                [weak](DataPoolPtr encoded) {
+                [weak, generation](DataPoolPtr encoded) {
                     if (auto state = weak.lock()) {
                         --state->Encoding;
-                        state->OnJsonCompressed(state, std::move(encoded));
+                        state->OnJsonCompressed(state, generation, std::move(encoded));
                     }
                 },
                 [weak, pool] {
@@ -205,7 +219,13 @@ private:
                 });
         }
 
-        void OnJsonCompressed(const std::shared_ptr<State>& self, DataPoolPtr pool) {
+        void OnJsonCompressed(const std::shared_ptr<State>& self, std::uint64_t generation,
+                              DataPoolPtr pool) {
+            if (generation <= AcceptedGeneration) {
+                FreeQueue.push_back(std::move(pool));
+                return;
+            }
+            AcceptedGeneration = generation;
             if (!SaveInProgress) {
                 SaveDataToTempFile(self, std::move(pool));
                 return;

@@ -202,18 +202,55 @@ TEST(ThreadedLocalStorageDao, WhileOneFileTaskRunsOnlyTheNewestEncodedSnapshotWa
     EXPECT_TRUE(s.Files->Tasks.empty());
 }
 
-TEST(ThreadedLocalStorageDao, SerialisationsReachTheFileStageInFinishingOrder) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
-    s.Dao.Save(WithScore(1));
-    s.Dao.Save(WithScore(2));
-    s.Strings->Run(1);  // the second save's serialisation finishes first
-    s.Strings->Run(0);
-    s.Pools->Run(0);  // encodes 2: starts the file task
-    s.Pools->Run(0);  // encodes 1: waits
-    s.Files->RunAll();
-    s.Files->RunAll();
-    EXPECT_EQ(Read(s.Dao.Paths().Main), R"({"Score":1,"Blob":""})");
+TEST(ThreadedLocalStorageDao, AnOlderSnapshotFinishingLastNeverReplacesANewerOne) {
+    {
+        // Older serialisation done last: it is dropped before its encoding starts.
+        TempDir dir;
+        ManualStorage s(dir.Path);
+        s.Dao.Save(WithScore(1));
+        s.Dao.Save(WithScore(2));
+        s.Strings->Run(1);  // the second save's serialisation finishes first
+        s.Pools->Run(0);    // encodes 2: starts the file task
+        s.Strings->Run(0);  // 1 arrives after 2 went to the disk
+        EXPECT_TRUE(s.Pools->Tasks.empty());
+        s.Files->RunAll();
+        EXPECT_EQ(Read(s.Dao.Paths().Main), R"({"Score":2,"Blob":""})");
+        EXPECT_TRUE(s.Dao.IsIdle());
+    }
+    {
+        // Both serialised, older encoding done last while the newer one is being written.
+        TempDir dir;
+        ManualStorage s(dir.Path);
+        s.Dao.Save(WithScore(1));
+        s.Dao.Save(WithScore(2));
+        s.Strings->Run(1);
+        s.Strings->Run(0);
+        s.Pools->Run(0);  // encodes 2: starts the file task
+        s.Pools->Run(0);  // encodes 1: out of date, its pool goes back
+        EXPECT_EQ(s.Dao.WaitingSnapshotCount(), 0u);
+        s.Files->RunAll();
+        s.Files->RunAll();
+        EXPECT_EQ(Read(s.Dao.Paths().Main), R"({"Score":2,"Blob":""})");
+        EXPECT_FALSE(Files::Exists(s.Dao.Paths().Old));
+        EXPECT_TRUE(s.Dao.IsIdle());
+        EXPECT_EQ(s.Dao.FreePoolCount(), 2u);
+    }
+    {
+        // The newest save's serialisation fails: the newest one that succeeded stays.
+        TempDir dir;
+        ManualStorage s(dir.Path);
+        s.SaveFully(WithScore(1));
+        s.Dao.Save(WithScore(2));
+        s.Dao.Save(WithScore(3));
+        s.Strings->Tasks.at(1).Func = []() -> std::string { throw std::runtime_error("disk"); };
+        LogCapture log;
+        s.Strings->Run(1);
+        s.Strings->Run(0);
+        s.Pools->RunAll();
+        s.Files->RunAll();
+        EXPECT_EQ(Read(s.Dao.Paths().Main), R"({"Score":2,"Blob":""})");
+        EXPECT_TRUE(s.Dao.IsIdle());
+    }
 }
 
 TEST(ThreadedLocalStorageDao, PoolsGrowToTheSnapshotsInFlight) {
@@ -436,8 +473,7 @@ TEST(ThreadedLocalStorageDao, ManySavesOnRealThreadsEndWithTheNewestWhole) {
         ASSERT_TRUE(s.Settle());
         auto loaded = s.Dao.Load();
         ASSERT_NE(loaded, nullptr);
-        // Serialisations run in parallel, so the last to finish may be one of the last few.
-        EXPECT_GT(loaded->Score, round * 100);
+        EXPECT_EQ(loaded->Score, round * 100 + 20);
         EXPECT_FALSE(Files::Exists(s.Dao.Paths().New));
     }
 }
@@ -455,4 +491,43 @@ TEST(ThreadedLocalStorageDao, CallbacksAfterTheStorageIsGoneAreIgnored) {
     }
     TickUntil(scheduler, [&] { return scheduler.ActiveCount() == 0; });
     EXPECT_EQ(scheduler.ActiveCount(), 0u);
+}
+
+// Bursts of saves a frame apart, as a game saving at every checkpoint would make them: once the
+// storage is idle the main file must hold the last snapshot saved, whatever order the parallel
+// serialisations finished in. Bursts of equal snapshots and of shrinking ones (the later, the
+// sooner serialised) at a small, a middling and a pool-sized snapshot. Real threads, so this
+// is also the case ThreadSanitizer sees.
+TEST(ThreadedLocalStorageDao, AfterABurstOfSavesTheFileHoldsTheLastOne) {
+    struct Case {
+        std::size_t Bytes;
+        bool Shrinking;
+        int Rounds;
+    };
+    const Case cases[] = {{1024, false, 40},      {1024, true, 40},        {128 * 1024, false, 25},
+                          {128 * 1024, true, 25}, {1024 * 1024, false, 8}, {1024 * 1024, true, 8}};
+    constexpr int SAVES_PER_BURST = 5;
+    for (const Case& c : cases) {
+        TempDir dir;
+        ThreadedStorage s(dir.Path);
+        int stale = 0;
+        for (int round = 0; round < c.Rounds; ++round) {
+            int last = 0;
+            for (int i = 1; i <= SAVES_PER_BURST; ++i) {
+                last = round * 100 + i;
+                Record r = WithScore(last);
+                r.Blob.assign(c.Shrinking ? c.Bytes / static_cast<std::size_t>(i) : c.Bytes, 'b');
+                s.Dao.Save(r);
+                TickUntil(
+                    s.Scheduler, [] { return false; }, 1);
+            }
+            ASSERT_TRUE(s.Settle());
+            auto loaded = s.Dao.Load();
+            ASSERT_NE(loaded, nullptr);
+            if (loaded->Score != last)
+                ++stale;
+        }
+        EXPECT_EQ(stale, 0) << "stale in " << stale << " of " << c.Rounds << " rounds at "
+                            << c.Bytes << " bytes" << (c.Shrinking ? ", shrinking" : "");
+    }
 }
