@@ -42,6 +42,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "utils/storage/JsonConverter.h"
+#include "utils/storage/JsonParse.h"
 
 namespace utils::storage {
 
@@ -208,8 +209,8 @@ void ReadBuiltIn(const Json& token, V& out, const JsonSerializerSettings& s,
             Fail(path, "expected true or false, got " + Describe(token));
         out = token.get<bool>();
     } else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>) {
-        using Int = std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>,
-                                       std::type_identity<V>>::type;
+        using Int = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>,
+                                                std::type_identity<V>>::type;
         long double v = 0;
         if (token.is_number_unsigned())
             v = static_cast<long double>(token.get<std::uint64_t>());
@@ -327,12 +328,7 @@ public:
     /// that is not JSON or does not fit T.
     template <class T>
     static T Deserialize(std::string_view text, const JsonSerializerSettings& settings) {
-        Json document;
-        try {
-            document = Json::parse(text);
-        } catch (const Json::exception& e) {
-            throw JsonError(std::string("[JsonSerializer] not valid JSON: ") + e.what());
-        }
+        Json document = ParseJsonLinear(text);
         T value{};
         FromJson(document, value, settings);
         return value;
