@@ -190,6 +190,9 @@ void AnalyticsUploader::Pump(double nowSeconds) {
     engine::platform::http::HttpRequest request =
         engine::platform::http::HttpRequest::Get(_settings.Endpoint, _settings.TimeoutSeconds);
     request.Method = "POST";
+    // A redirect would carry the batch (libcurl keeps the body, drops the key) to a host the
+    // settings never named; an answer other than 2xx from the endpoint itself is a failure.
+    request.FollowRedirects = false;
     request.Body = body.dump();
     request.Headers.emplace_back("Content-Type", "application/json");
     if (!_apiKey.Empty())

@@ -180,7 +180,7 @@ void HttpClient::Run() {
             curl_easy_setopt(e, CURLOPT_URL, t->Request.Url.c_str());
             curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
             curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t->Request.FollowRedirects ? 1L : 0L);
             curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(_settings.MaxRedirects));
             curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
             curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);

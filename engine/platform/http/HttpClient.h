@@ -6,8 +6,8 @@
 // calls it once per frame, so completions never run concurrently with game code. Requests
 // still running when the client is destroyed are aborted and their completions dropped.
 //
-// Only http:// and https:// addresses are fetched (redirects included); anything else fails
-// as a connection error without touching the network.
+// Only http:// and https:// addresses are fetched (redirects included, unless the request
+// refuses them); anything else fails as a connection error without touching the network.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -41,6 +41,9 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> Headers;
     /// Whole-transfer limit in seconds (> 0); connecting gets the same limit.
     double TimeoutSeconds = 10.0;
+    /// With false a 3xx answer is the response itself (Success, its status code): a request
+    /// that carries a secret or must reach one host only is never sent on elsewhere.
+    bool FollowRedirects = true;
 
     static HttpRequest Get(std::string url, double timeoutSeconds = 10.0) {
         HttpRequest r;

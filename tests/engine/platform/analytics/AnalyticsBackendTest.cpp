@@ -294,6 +294,35 @@ TEST_F(UploaderTest, UnreachableEndpointKeepsEverything) {
     EXPECT_EQ(ReadLines(s.QueueFile).size(), 1u);
 }
 
+TEST_F(UploaderTest, ARedirectIsAFailedDeliveryAndTheBatchStaysQueued) {
+    // The other host would accept anything; it must never see the batch.
+    Endpoint elsewhere;
+    LocalHttpServer other;
+    elsewhere.Attach(other);
+    other.Start();
+    for (int status : {301, 302, 307, 308}) {
+        LocalHttpServer moved;
+        moved.Server.Post("/collect", [&](const httplib::Request&, httplib::Response& res) {
+            res.status = status;
+            res.set_header("Location", other.Url("/collect"));
+        });
+        moved.Start();
+        auto s = Settings();
+        s.Endpoint = moved.Url("/collect");
+        s.QueueFile = Path("data/moved-" + std::to_string(status) + ".jsonl");
+        LogCapture log;
+        AnalyticsUploader uploader(client, s, ApiKey("secret-key"));
+        AnalyticsBackend backend(Path("a.jsonl"), &uploader);
+        backend.EventAnalytics().LogEvent("x");
+        Frame(uploader, 0.0);
+        EXPECT_EQ(uploader.QueuedCount(), 1u) << status;
+        EXPECT_EQ(uploader.ConsecutiveFailures(), 1) << status;
+        EXPECT_EQ(ReadLines(s.QueueFile).size(), 1u) << status;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "HTTP " + std::to_string(status))) << status;
+    }
+    EXPECT_EQ(elsewhere.Attempts(), 0);
+}
+
 TEST_F(UploaderTest, TornQueueLinesAreSetAsideAndTheRestIsKept) {
     std::filesystem::create_directories(dir / "data");
     std::ofstream(Path("data/analytics-queue.jsonl")) << R"({"id":"a-1","event":"x"})"

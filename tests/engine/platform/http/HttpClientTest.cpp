@@ -103,6 +103,19 @@ TEST_F(HttpClientTest, OutcomesAreClassified) {
     }
 }
 
+TEST_F(HttpClientTest, ARequestThatRefusesRedirectsGetsTheRedirectItself) {
+    HttpClient client;
+    std::optional<HttpResponse> got;
+    HttpRequest request = HttpRequest::Get(server.Url("/redirect"));
+    request.FollowRedirects = false;
+    client.Send(request, [&](const HttpResponse& r) { got = r; });
+    PollUntil(client, [&] { return got.has_value(); });
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->Result, HttpResult::Success);
+    EXPECT_EQ(got->ResponseCode, 302);
+    EXPECT_EQ(got->Body.find("hello body"), std::string::npos);
+}
+
 TEST_F(HttpClientTest, TimeoutsAndOversizedBodiesFailAsConnectionErrors) {
     HttpClientSettings settings;
     settings.MaxBodyBytes = 1000;
