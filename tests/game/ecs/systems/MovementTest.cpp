@@ -1,10 +1,13 @@
 // The movement system's offset shaping and its touch states, on the small test level.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/ecs/core/EcsExtensions.h"
 #include "game/ecs/systems/PlayerMovementSystem.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
 #include "game/ecs/views/BallView.h"
+#include "game/ecs/views/CameraView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "tests/game/composition/PlayFixture.h"
 #include "utils/uid/UidGenerator.h"
@@ -111,6 +114,34 @@ TEST_F(Movement, OutsidePlayNothingIsReadOrSignalledAndALostReleaseKeepsTheWalk)
     ASSERT_FALSE(signals.empty());
     EXPECT_TRUE(signals.back().IsPressed);
     EXPECT_GT(movement->LastVelocityChange().Magnitude(), 0.0f);
+}
+
+// What the player sees: dragging the finger one way walks the character the same way across
+// the screen, whatever way the camera looks at the ground.
+TEST_F(Movement, TheWalkGoesTheWayTheFingerIsDraggedOnTheScreen) {
+    auto* cameraView = play.ViewOf<ecs::views::CameraView, CameraComponent>();
+    ASSERT_NE(cameraView, nullptr);
+    const engine::render::Camera* camera = cameraView->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    const Vector2 drags[] = {{60, 0}, {-60, 0}, {0, 60}, {0, -60}, {40, 40}, {-40, 30}};
+    for (Vector2 drag : drags) {
+        play.Frame({PlayWorld::Down(Centre())});
+        play.Frame({PlayWorld::Drag(Centre() + drag)});
+        const Vector3 change = movement->LastVelocityChange();
+        ASSERT_GT(change.Magnitude(), 0.0f) << drag.x << ", " << drag.y;
+        EXPECT_NEAR(change.y, 0.0f, 1e-6f) << "the walk stays on the ground";
+        const Vector3 at = player->GetTransform().Position();
+        const Vector3 from = camera->WorldToScreenPoint(at);
+        const Vector3 to = camera->WorldToScreenPoint(at + change.Normalized());
+        const Vector2 onScreen = Vector2(to.x - from.x, to.y - from.y).Normalized();
+        const float cosine = Vector2::Dot(onScreen, drag.Normalized());
+        // Perspective and the diagonal shaping bend it a little, never by 30 degrees.
+        EXPECT_GT(cosine, std::cos(30.0f * 3.14159265f / 180.0f))
+            << "dragged " << drag.x << ", " << drag.y << ", walked on screen " << onScreen.x << ", "
+            << onScreen.y;
+        play.Frame({PlayWorld::Up(Centre() + drag)});
+        play.Frames(2);
+    }
 }
 
 TEST_F(Movement, APressCancelsAnArmedPushThatHasNotTouchedAnything) {

@@ -7,6 +7,7 @@
 #include "game/ecs/systems/LevelStartSystem.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/CameraView.h"
+#include "game/ecs/views/DestructibleBlockView.h"
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
@@ -113,6 +114,44 @@ TEST_F(Systems, AnythingTouchingThePushTriggerLaunchesTheBallAndShakesTheCamera)
     EXPECT_NE(camera->GetTransform().Position(), cameraAt);
     play.Frames(70);  // the one-second shake has faded out
     EXPECT_LT(Vector3::Distance(camera->GetTransform().Position(), cameraAt), 1e-3f);
+}
+
+// The ball kills an enemy or breaks a block only when it arrives at least as fast as the
+// level's tolerance for that kind (test level: 6 m/s for enemies, 8 m/s for blocks); a ball
+// that merely touches, or hits the other kind's threshold, leaves it standing.
+TEST_F(Systems, TheBallKillsAndBreaksOnlyAtTheLevelsSpeedForEachKind) {
+    const struct {
+        const char* Target;
+        float Speed;
+        bool Destroyed;
+    } cases[] = {
+        {"Enemy", 6.5f, true}, {"Enemy", 5.5f, false}, {"Enemy", 0.5f, false},
+        {"Crate", 8.5f, true}, {"Crate", 7.0f, false}, {"Crate", 0.5f, false},
+    };
+    for (const auto& c : cases) {
+        PlayWorld fresh;
+        utils::UidGenerator::Clear();
+        fresh.Start();
+        fresh.Frame();
+        auto* theBall = fresh.ViewOf<BallView, BallComponent>();
+        ASSERT_NE(theBall, nullptr);
+        auto levelStart = fresh.session->GetGameContext()
+                              .GetContainer()
+                              .Resolve<ecs::systems::LevelStartSystem>();
+        engine::scene::GameObject* target = fresh.scenes.Find(c.Target);
+        ASSERT_NE(target, nullptr) << c.Target;
+        theBall->GetRigidbody()->SetVelocity({c.Speed, 0, 0});
+        engine::scene::CollisionEnterEvent hit;
+        hit.Other = target->SelfRef();
+        hit.OtherTag = target->Tag();
+        levelStart->HandleBallCollision(hit);
+        bool destroyed = false;
+        if (auto* enemy = target->GetComponent<ecs::views::EnemyView>())
+            destroyed = enemy->IsKilled();
+        else if (auto* block = target->GetComponentInParent<ecs::views::DestructibleBlockView>())
+            destroyed = !block->GetMesh()->ActiveSelf();
+        EXPECT_EQ(destroyed, c.Destroyed) << c.Target << " hit at " << c.Speed << " m/s";
+    }
 }
 
 TEST_F(Systems, AFailingSpawnLeavesTheRequestForTheNextPass) {
