@@ -6,7 +6,7 @@
 namespace app {
 
 void DemoModule::Start(AppRuntime& rt) {
-    if (!rt.Options.Scene.empty() && rt.Options.Scene != "Demo")
+    if (rt.Options.Scene != AppOptions::DEMO_SCENE)
         return;
     _demo = std::make_unique<DemoScene>(rt.Assets);
     DemoScene& demo = *_demo;

@@ -14,7 +14,7 @@
 #include "engine/time/FrameClock.h"
 #include "game/composition/GameTrace.h"
 #include "game/composition/GameTypes.h"
-#include "game/composition/PlaySession.h"
+#include "game/composition/project/FlowTrace.h"
 #include "game/composition/project/ProjectContext.h"
 #include "game/input/DeviceControls.h"
 #include "game/input/SwipeManager.h"
@@ -50,7 +50,9 @@ void GameModule::RegisterTypes(engine::assets::TypeRegistry& registry) {
 }
 
 void GameModule::Start(AppRuntime& rt) {
-    if (!game::composition::PlaySession::IsGameScene(rt.Options.Scene))
+    // Scenes without a composition object (render and UI test scenes, the demo) run as they
+    // are; every scene of the game has one.
+    if (rt.Options.Scene == AppOptions::DEMO_SCENE || (SceneLoaded(rt) && !StartContext(rt)))
         return;
     _clock = std::make_unique<FrameMirror>();
     _analytics = std::make_unique<engine::platform::analytics::AnalyticsBackend>(
@@ -70,6 +72,7 @@ void GameModule::Start(AppRuntime& rt) {
     platform.ProductAnalytics = &_analytics->ProductAnalytics();
     platform.SocialNetwork = _socialNetwork.get();
     platform.Listener = _listener.get();
+    platform.Quit = [&rt] { rt.RequestQuit(); };
     _project = std::make_unique<ProjectContext>(platform);
     _project->Start();
 
@@ -122,6 +125,13 @@ void GameModule::Start(AppRuntime& rt) {
         nlohmann::json Members;
     };
     auto snapshot = std::make_shared<Snapshot>();
+    for (const char* member : {"windows", "covered", "level"})
+        rt.Trace.Add(member, [this, member]() -> nlohmann::json {
+            if (!_project)
+                return nullptr;
+            return game::composition::project::FlowTraceMembers(*_project).value(member,
+                                                                                 nlohmann::json());
+        });
     for (const char* member : {"stage", "player", "ball", "ballSpeed", "hp", "enemies"}) {
         rt.Trace.Add(member, [this, snapshot, member, &rt]() -> nlohmann::json {
             engine::di::Context* scene = _project ? _project->CurrentSceneContext() : nullptr;
@@ -143,12 +153,20 @@ bool GameModule::SceneLoaded(AppRuntime& rt) const {
     return scene && scene->IsLoaded();
 }
 
+engine::scene::SceneContextObject* GameModule::StartContext(AppRuntime& rt) const {
+    engine::scene::Scene* scene = rt.Scenes.GetSceneByName(rt.Options.Scene);
+    if (!scene)
+        return nullptr;
+    std::vector<engine::scene::SceneContextObject*> found;
+    scene->CollectObjectsOfType(found, true);
+    return found.empty() ? nullptr : found.front();
+}
+
 void GameModule::ComposeStartScene(AppRuntime& rt) {
-    auto* context = rt.Scenes.FindContext(ProjectContext::GAME_CONTEXT);
-    if (!context ||
-        &context->GetGameObject().GetScene() != rt.Scenes.GetSceneByName(rt.Options.Scene))
-        throw std::runtime_error("[GameModule] The scene " + rt.Options.Scene + " has no " +
-                                 ProjectContext::GAME_CONTEXT + " object");
+    auto* context = StartContext(rt);
+    if (!context)
+        throw std::runtime_error("[GameModule] The scene " + rt.Options.Scene +
+                                 " has no composition object");
     _composed = true;  // a composition that throws is not tried again
     context->Run();
 }

@@ -1,19 +1,22 @@
 #pragma once
-// GameModule: the game's composition in the executable. When --scene names a game scene
-// ("Level_*") it starts the run's project context (ProjectContext: run-wide services, the
-// black screen on the Project layer, scene loading, the live state, analytics) and, through it,
-// composes the start scene by running the scene's "[GAME CONTEXT]" object: at Start when the
-// scene is already loaded, else at the start of the first frame that has it (a failure there is
-// logged and ends the run). Later scenes are composed by the scene-loading manager through the
-// same runner, so a level reloaded through it plays again on a fresh pipeline.
+// GameModule: the game's composition in the executable. When the start scene (SplashScene unless
+// --scene names another) has a composition object, it starts the run's project context
+// (ProjectContext: run-wide services, the black screen on the Project layer, scene loading, the
+// live state, analytics) and, through it, composes the start scene by running that object with
+// the installers it lists: at Start when the scene is already loaded, else at the start of the
+// first frame that has it (a failure there is logged and ends the run). Later scenes are
+// composed by the scene-loading manager through the same runner, so a level reloaded through it
+// plays again on a fresh pipeline.
 //
 // Each frame it hands the pointers to the level's swipe detectors in the UI-events stage (the
 // UI module has already given them to the touch pad's event system), ticks the project context
 // (and with it the game pipeline) in the update stage and late-ticks it in the late-update
 // stage (then plays the loaded scenes' audio sources through the mixer, opened on the first
-// frame, once the window exists; silent headless), and adds the trace members "stage", "player",
-// "ball", "ballSpeed", "hp" and "enemies" of the running level (null while none runs, e.g. during a
-// scene change). Analytics events go to the local analytics backend's file in the data folder.
+// frame, once the window exists; silent headless), and adds the trace members "windows",
+// "covered" and "level" of the flow (FlowTrace.h) and "stage", "player", "ball", "ballSpeed",
+// "hp" and "enemies" of the running level (null while none runs, e.g. during a scene change).
+// The main menu's exit is the app's quit request. Analytics events go to the local analytics
+// backend's file in the data folder.
 #include <memory>
 
 #include "app/AppModule.h"
@@ -28,6 +31,9 @@ namespace engine::platform::analytics {
 class AnalyticsBackend;
 class SocialNetworkBackend;
 }  // namespace engine::platform::analytics
+namespace engine::scene {
+class SceneContextObject;
+}
 namespace game::composition::project {
 class ProjectContext;
 }
@@ -51,6 +57,8 @@ public:
 private:
     class FrameMirror;
     bool SceneLoaded(AppRuntime& rt) const;
+    /// The start scene's composition object (its first), or nullptr.
+    engine::scene::SceneContextObject* StartContext(AppRuntime& rt) const;
     void ComposeStartScene(AppRuntime& rt);
 
     bool _failed = false;

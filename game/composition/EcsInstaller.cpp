@@ -13,6 +13,7 @@
 #include "game/ecs/systems/GameTimerSystem.h"
 #include "game/ecs/systems/InstantiateSystem.h"
 #include "game/ecs/systems/IsAvailableSetViewSystem.h"
+#include "game/ecs/systems/LevelEndSystem.h"
 #include "game/ecs/systems/LevelStartSystem.h"
 #include "game/ecs/systems/PlayerMovementSystem.h"
 #include "game/ecs/systems/PlayerPickUpSystem.h"
@@ -59,9 +60,7 @@ void EcsInstaller::BindSystems(Container& container) {
     container.BindInterfacesAndSelfTo<TriggersDistanceSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<RopeViewSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<DelayCleanUpSystem>().AsSingle();
-    // LevelEndSystem belongs here, before GamePauseSystem. It waits: its death scene grows
-    // the ball, rope links included, which the level play test's rope checks do not allow
-    // for yet.
+    container.BindInterfacesAndSelfTo<LevelEndSystem>().AsSingle();
     container.BindInterfacesAndSelfTo<GamePauseSystem>().AsSingle();
     container.Bind<ecs::core::IEcsUpdateSystem>()
         .FromMethod([](Container& c) -> std::shared_ptr<ecs::core::IEcsUpdateSystem> {

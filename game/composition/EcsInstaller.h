@@ -3,8 +3,7 @@
 //
 // Binds the level's ScreenVariables (a scene object, not owned), the world (non-lazy), every
 // system once under its interfaces and itself, in pass order, and EcsMainBootstrap built from
-// every IEcsUpdateSystem and every init system bound here, in binding order. Systems that other
-// parts of the game have not written yet take their place in the order when they come.
+// every IEcsUpdateSystem and every init system bound here, in binding order.
 #include "engine/di/Installer.h"
 #include "game/ecs/views/ScreenVariables.h"
 

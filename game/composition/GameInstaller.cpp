@@ -6,14 +6,19 @@
 #include "game/ecs/views/SpawnService.h"
 #include "game/input/DeviceControls.h"
 #include "game/screens/hud/HudWindows.h"
+#include "game/screens/menus/MenuWindows.h"
 #include "game/services/pause/PauseService.h"
 
 namespace game::composition {
 
 void GameInstaller::InstallBindings(engine::di::Container& container) {
     namespace hud = game::screens::hud;
+    namespace menus = game::screens::menus;
+    container.BindInterfacesAndSelfTo<menus::ConsentWindow>().AsSingle();
     container.BindInterfacesAndSelfTo<hud::InGameMenuWindow>().AsSingle();
     container.BindInterfacesAndSelfTo<hud::GameHudWindow>().AsSingle();
+    container.BindInterfacesAndSelfTo<menus::GameOverWindow>().AsSingle();
+    container.BindInterfacesAndSelfTo<menus::LevelCompleteWindow>().AsSingle();
     container.BindInterfacesAndSelfTo<hud::StartToPlayWindow>().AsSingle();
     container.BindInterfacesAndSelfTo<hud::InGameButtonsWindow>().AsSingle();
 

@@ -6,6 +6,7 @@
 #include "game/input/InputTypes.h"
 #include "game/screens/blackscreen/BlackScreenWindow.h"
 #include "game/screens/hud/HudTypes.h"
+#include "game/screens/menus/MenuTypes.h"
 #include "ui/controls/RegisterControlTypes.h"
 #include "ui/selection/RegisterSelectionTypes.h"
 
@@ -20,6 +21,7 @@ void RegisterGameTypes(engine::assets::TypeRegistry& registry) {
     ui::selection::RegisterSelectionTypes(registry);
     game::screens::blackscreen::RegisterBlackScreenTypes(registry);
     game::screens::hud::RegisterHudTypes(registry);
+    game::screens::menus::RegisterMenuTypes(registry);
 }
 
 }  // namespace game::composition

@@ -83,8 +83,10 @@ struct Scratch {
     fs::path Dir = Own.Path();
 };
 
+// The built-in demo: these runs are about the modules, not about any scene.
 AppOptions Headless(const Scratch& s, long frames) {
     AppOptions o;
+    o.Scene = AppOptions::DEMO_SCENE;
     o.Headless = true;
     o.Frames = frames;
     o.DataDir = s.Dir.string();
@@ -143,8 +145,9 @@ TEST(AppModules, AModuleThatFailsToStartEndsTheRunAfterShuttingDownTheOthers) {
     modules.push_back(std::make_unique<RecordingModule>("broken", j, true));
     modules.push_back(std::make_unique<RecordingModule>("never", j));
     EXPECT_EQ(RunApp(Headless(s, 5), BALLAST_SOURCE_DIR, std::move(modules)), 1);
-    EXPECT_EQ(j.Events, (std::vector<std::string>{"first start, scene -", "broken start, scene -",
-                                                  "broken shutdown", "first shutdown"}));
+    EXPECT_EQ(j.Events,
+              (std::vector<std::string>{"first start, scene Demo", "broken start, scene Demo",
+                                        "broken shutdown", "first shutdown"}));
     EXPECT_TRUE(
         log.Contains(LogLevel::Error, "[ballast] module 'broken' failed to start: no level data"));
 }
@@ -172,16 +175,18 @@ TEST(AppModules, RequestQuitEndsTheRunAfterTheCurrentFrame) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "ran 3 headless frames"));
 }
 
-TEST(AppModules, TheDemoStartsOnlyWithoutASceneFile) {
+TEST(AppModules, TheGameStartsAtTheSplashAndTheDemoOnlyWhenAskedFor) {
     struct Case {
-        const char* Scene;
+        const char* Scene;  // nullptr: no --scene
         bool Demo;
+        const char* ActiveScene;  // the trace's "scene" on the first frame (null for the demo)
     };
-    for (const Case& c : {Case{"", true}, Case{"Demo", true}, Case{"RenderTest", false}}) {
-        SCOPED_TRACE(c.Scene);
+    for (const Case& c : {Case{nullptr, false, "SplashScene"}, Case{"Demo", true, nullptr},
+                          Case{"RenderTest", false, "RenderTest"}}) {
+        SCOPED_TRACE(c.Scene ? c.Scene : "(default)");
         Scratch s;
         AppOptions o = Headless(s, 1);
-        o.Scene = c.Scene;
+        o.Scene = c.Scene ? c.Scene : AppOptions().Scene;
         o.TraceFile = (s.Dir / "trace.jsonl").string();
         fs::create_directories(s.Dir);
         ASSERT_EQ(RunApp(o, BALLAST_SOURCE_DIR), 0);
@@ -190,6 +195,7 @@ TEST(AppModules, TheDemoStartsOnlyWithoutASceneFile) {
         ASSERT_TRUE(std::getline(in, line));
         auto j = nlohmann::json::parse(line);
         EXPECT_EQ(j.contains("objects"), c.Demo) << line;
-        EXPECT_EQ(j.contains("stage"), c.Demo) << line;
+        EXPECT_EQ(j["scene"], c.ActiveScene ? nlohmann::json(c.ActiveScene) : nlohmann::json())
+            << line;
     }
 }

@@ -1,5 +1,5 @@
-// Runs the real executable: headless runs with scripted input and a trace, and the windowed
-// smoke test on a virtual display whose screenshot is checked pixel by pixel.
+// Runs the real executable: headless runs of the built-in demo with scripted input and a trace,
+// and the windowed smoke test on a virtual display whose screenshot is checked pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -56,7 +56,8 @@ std::string Slurp(const std::string& path) {
 
 TEST(BallastRun, HeadlessRunWritesOneTraceLinePerFrame) {
     std::string trace = Tmp("plain.jsonl");
-    ASSERT_EQ(Shell(Exe() + " --headless --frames 12 --trace " + trace + " 2>/dev/null"), 0);
+    ASSERT_EQ(
+        Shell(Exe() + " --scene Demo --headless --frames 12 --trace " + trace + " 2>/dev/null"), 0);
     auto lines = ReadTrace(trace);
     ASSERT_EQ(lines.size(), 12u);
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -76,7 +77,8 @@ TEST(BallastRun, ScriptedInputDrivesTheGameAtItsFramesAndReplaysIdentically) {
                             "8 drag 0.5 0.4\n"
                             "30 up 0.5 0.4\n";
     std::string t1 = Tmp("a.jsonl"), t2 = Tmp("b.jsonl");
-    std::string args = " --headless --frames 40 --fixed-dt 0.02 --input " + input + " --trace ";
+    std::string args =
+        " --scene Demo --headless --frames 40 --fixed-dt 0.02 --input " + input + " --trace ";
     ASSERT_EQ(Shell(Exe() + args + t1 + " 2>/dev/null"), 0);
     ASSERT_EQ(Shell(Exe() + args + t2 + " 2>/dev/null"), 0);
     EXPECT_EQ(Slurp(t1), Slurp(t2)) << "same input, different run";
@@ -128,7 +130,8 @@ TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
     std::string shot = Tmp("shot.png"), trace = Tmp("shot.jsonl"), log = Tmp("shot.log");
     // The GL driver and D-Bus keep a few allocations until exit; they are not ours to free.
     std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " +
-                      Exe() + " --frames 30 --fixed-dt 0.0166667 --size 540x960 --screenshot " +
+                      Exe() +
+                      " --scene Demo --frames 30 --fixed-dt 0.0166667 --size 540x960 --screenshot " +
                       shot + "@20 --trace " + trace + " >" + log + " 2>&1";
     ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
     EXPECT_NE(Slurp(log).find("OpenGL"), std::string::npos);

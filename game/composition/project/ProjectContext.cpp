@@ -6,7 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/composition/GameContextInstallers.h"
+#include "game/composition/EventAnalyticsInstaller.h"
+#include "game/composition/SceneInstallers.h"
 #include "game/composition/SignalInstaller.h"
 #include "game/composition/project/AudioInstaller.h"
 #include "game/composition/project/ProjectInstaller.h"
@@ -55,6 +56,7 @@ void ProjectContext::Start() {
         throw std::logic_error("[ProjectContext] The project context has already started");
     _project = std::make_unique<engine::di::Context>(PROJECT_CONTEXT);
     _project->AddInstaller(std::make_shared<ProjectInstaller>(_platform));
+    _project->AddInstaller(std::make_shared<EventAnalyticsInstaller>());
     _project->AddInstaller(std::make_shared<ProjectPrefabsInstaller>(*_platform.Assets, _prefabs));
     _project->AddInstaller(std::make_shared<ProjectUiPrefabInstaller>(*_platform.Assets));
     _project->AddInstaller(std::make_shared<SignalInstaller>());
@@ -75,11 +77,9 @@ void ProjectContext::Start() {
 
 void ProjectContext::RunSceneContext(engine::scene::SceneContextObject& object) {
     const std::string& name = object.GetGameObject().Name();
-    if (name != GAME_CONTEXT)
-        throw std::runtime_error("[ProjectContext] No composition for " + name);
     auto context = std::make_unique<engine::di::Context>(name, _project.get());
     try {
-        AddGameContextInstallers(*context, object.GetGameObject().GetScene());
+        AddSceneInstallers(*context, object);
         context->Run();
     } catch (...) {
         context.reset();  // disposes what it started and leaves the project's children

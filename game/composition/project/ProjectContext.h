@@ -3,15 +3,15 @@
 // disposed at shutdown.
 //
 // Start() runs the project context "[PROJECT CONTEXT]" with, in order: ProjectInstaller,
-// ProjectPrefabsInstaller, ProjectUiPrefabInstaller, SignalInstaller, AudioInstaller, the window
-// framework on the Project layer (the black screen's stack), then any extra installers given (they
-// see every project binding). Its initialisers run then (the stored live state is loaded). It then
-// becomes the scene manager's context runner: a scene composition object run through
-// SceneContextObject::Run (the scene-loading manager does it at step six of a load, the
-// executable for its start scene) gets a scene context under the project context, named as
-// the object. "[GAME CONTEXT]" runs the game scene's installers (GameContextInstallers.h);
-// every other name is a std::runtime_error "[ProjectContext] No composition for <name>" (the
-// menu and splash scenes have no screens yet).
+// EventAnalyticsInstaller (before any scene can send an event), ProjectPrefabsInstaller,
+// ProjectUiPrefabInstaller, SignalInstaller, AudioInstaller, the window framework on the Project
+// layer (the black screen's stack), then any extra installers given (they see every project
+// binding). Its initialisers run then (the stored live state is loaded). It then becomes the scene
+// manager's context runner: a scene composition object run through SceneContextObject::Run (the
+// scene-loading manager does it at step six of a load, the executable for its start scene) gets a
+// scene context under the project context, named as the object, that runs the installers the object
+// lists (SceneInstallers.h); an empty list or an unknown name fails naming the scene, the object
+// and the installer.
 //
 // A scene context ends when its composition object is destroyed, which is the first thing
 // unloading its scene does (the object is the scene's first root), so its systems and windows

@@ -3,12 +3,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/di/Container.h"
 #include "engine/signals/SignalBus.h"
 #include "game/composition/project/ResourceSubstitute.h"
 #include "game/data/catalogues/IAudioBase.h"
 #include "game/ecs/save/GameState.h"
 #include "game/screens/blackscreen/BlackScreenWindow.h"
+#include "game/screens/menus/IApplicationQuit.h"
 #include "game/services/sceneloading/SceneLoadingManager.h"
 #include "game/services/state/CommonPlayerDataInstaller.h"
 #include "game/services/state/GameDataManager.h"
@@ -96,6 +98,25 @@ void ProjectInstaller::InstallBindings(Container& c) {
         .AsSingle();
 }
 
+namespace {
+
+// The main menu's exit: the executable's quit request.
+class ApplicationQuit final : public game::screens::menus::IApplicationQuit {
+public:
+    explicit ApplicationQuit(std::function<void()> quit) : _quit(std::move(quit)) {}
+    void Quit() override {
+        if (_quit)
+            _quit();
+        else
+            engine::core::Log::Warning("[ApplicationQuit] Nothing to quit in this run");
+    }
+
+private:
+    std::function<void()> _quit;
+};
+
+}  // namespace
+
 void ProjectInstaller::BindPlatform(Container& c) {
     c.Bind<engine::rx::MainThreadScheduler>().FromInstance(*_platform.Scheduler);
     c.Bind<engine::scene::SceneManager>().FromInstance(*_platform.Scenes);
@@ -103,6 +124,9 @@ void ProjectInstaller::BindPlatform(Container& c) {
     c.Bind<engine::tween::TweenManager>().FromInstance(*_platform.Tweens);
     c.Bind<engine::time::FrameClock>().FromInstance(*_platform.Clock);
     c.Bind<engine::audio::AudioListener>().FromInstance(*_platform.Listener);
+    c.Bind<engine::platform::analytics::IEventAnalytics>().FromInstance(*_platform.EventAnalytics);
+    c.Bind<game::screens::menus::IApplicationQuit>().FromInstance(
+        std::make_shared<ApplicationQuit>(_platform.Quit));
     // Sounds are found by their full names in the sound catalogue.
     c.Bind<utils::audio::IAudioClipResources>()
         .To<utils::audio::Impl::CatalogueClipResources<data::catalogues::IAudioBase>>()

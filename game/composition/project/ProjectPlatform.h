@@ -1,6 +1,8 @@
 #pragma once
 // ProjectPlatform: the engine objects the project context binds for the whole run. The caller
 // (the executable, or a test) owns every one of them; all must outlive the project context.
+#include <functional>
+
 #include <memory>
 
 #include "engine/assets/AssetDatabase.h"
@@ -30,6 +32,10 @@ struct ProjectPlatform {
     engine::platform::analytics::ISocialNetwork* SocialNetwork = nullptr;
     /// The run's audio listener (the mixer reads it; pausing music pauses it).
     engine::audio::AudioListener* Listener = nullptr;
+
+    /// Ends the run after the current frame (the main menu's exit); may be empty, and the
+    /// application's quit then only logs that nothing can quit.
+    std::function<void()> Quit;
 
     /// Throws std::invalid_argument "[ProjectContext] ... is required" naming the first
     /// missing member.

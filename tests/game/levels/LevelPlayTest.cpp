@@ -3,6 +3,8 @@
 // walls, a dragged ball too slow to kill and a launched one fast enough.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -34,6 +36,7 @@ struct Sample {
     float WorstLinkStretch = 0;      // largest link distance over its length
     float RopeEndGap = 0;            // last link to the shackle, metres
     Vector3 PlayerLocal, BallLocal;  // in the walled level's frame
+    std::string Stage;               // the level's stage (the trace's "stage")
 };
 
 // Drives the finger with `touch(frame)` (a phase and a position in viewport units, or
@@ -82,6 +85,8 @@ private:
         s.PlayerLocal =
             frame.InverseTransformPoint(ball->GetPlayerView()->GetTransform().Position());
         s.BallLocal = frame.InverseTransformPoint(ball->GetTransform().Position());
+        const nlohmann::json stage = rt.Trace.Line(s.Frame).value("stage", nlohmann::json());
+        s.Stage = stage.is_string() ? stage.get<std::string>() : "";
         _out.push_back(s);
     }
 
@@ -172,8 +177,14 @@ TEST(LevelPlay, CirclesAndRepeatedLeapsKeepTheRopeWholeAndEverythingInsideTheWal
     });
     ASSERT_GT(samples.size(), 1100u);
     float stretch = 0, gap = 0;
+    long played = 0;
     for (const Sample& s : samples) {
         ASSERT_TRUE(std::isfinite(s.BallSpeed)) << "frame " << s.Frame;
+        // A lost level stages its death scene (the ball grown, bodies pinned): the rope and
+        // the walls hold while the level is played.
+        if (s.Stage != "Play")
+            continue;
+        ++played;
         stretch = std::max(stretch, s.WorstLinkStretch);
         gap = std::max(gap, s.RopeEndGap);
         // The walls' inner faces are at 5 m across and 10 m along the level's centre.
@@ -182,6 +193,7 @@ TEST(LevelPlay, CirclesAndRepeatedLeapsKeepTheRopeWholeAndEverythingInsideTheWal
             EXPECT_LT(std::fabs(p.z), 10.0f) << "frame " << s.Frame;
         }
     }
+    EXPECT_GT(played, 600) << "most of the run is played";
     EXPECT_LT(stretch, 1.05f) << "rope links hold their length";
     EXPECT_LT(gap, 0.6f) << "the rope's end stays at the shackle";
 }

@@ -277,9 +277,11 @@ TEST_F(ProjectContextTest, ContextsWithoutACompositionAndBadPlatformsAreErrors) 
     auto& menu = scenes.CreateScene("MainMenu").CreateGameObject("[MENU CONTEXT]");
     try {
         menu.AddComponent<engine::scene::SceneContextObject>().Run();
-        FAIL() << "a menu context ran";
+        FAIL() << "a context without installers ran";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "[ProjectContext] No composition for [MENU CONTEXT]");
+        EXPECT_STREQ(
+            e.what(),
+            "[SceneContext] Scene MainMenu, object \"[MENU CONTEXT]\" lists no installers");
     }
     EXPECT_EQ(project->CurrentSceneContext(), nullptr);
 
