@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "engine/platform/http/HttpClient.h"
-#include "tests/engine/platform/http/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 using namespace engine::platform::http;
 

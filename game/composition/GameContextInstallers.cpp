@@ -7,7 +7,7 @@
 #include "game/composition/EcsInstaller.h"
 #include "game/composition/GameInstaller.h"
 #include "game/composition/GameUiPrefabInstaller.h"
-#include "ui/framework/PaneloInstaller.h"
+#include "ui/install/PaneloInstaller.h"
 
 namespace game::composition {
 

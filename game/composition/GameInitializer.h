@@ -12,9 +12,9 @@
 #include "engine/ecs/World.h"
 #include "engine/signals/SignalBus.h"
 #include "game/ecs/save/GameState.h"
+#include "game/ecs/save/IGameStateService.h"
 #include "game/input/IUiInitializable.h"
 #include "game/input/TouchpadViewController.h"
-#include "game/services/state/IGameStateService.h"
 
 namespace game::composition {
 

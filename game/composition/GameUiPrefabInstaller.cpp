@@ -19,7 +19,7 @@
 #include "game/screens/menus/FocusViewController.h"
 #include "game/screens/menus/MenuControllers.h"
 #include "game/screens/menus/MenuViews.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace game::composition {
 

@@ -31,9 +31,9 @@
 #include "engine/time/FrameClock.h"
 #include "engine/tween/TweenManager.h"
 #include "game/ecs/save/GameState.h"
+#include "game/ecs/save/IGameStateService.h"
 #include "game/services/sceneloading/ISceneLoadingManager.h"
 #include "game/services/state/CommonPlayerDataService.h"
-#include "game/services/state/IGameStateService.h"
 #include "utils/services/IAnalyticsService.h"
 
 namespace game::composition {

@@ -14,7 +14,7 @@
 #include "game/composition/HelpersInstaller.h"
 #include "game/composition/MenuInstallers.h"
 #include "game/composition/SplashInstallers.h"
-#include "ui/framework/PaneloInstaller.h"
+#include "ui/install/PaneloInstaller.h"
 
 namespace game::composition {
 

@@ -2,10 +2,10 @@
 
 #include "engine/di/Container.h"
 #include "game/composition/SignalMakeHudButtonsVisible.h"
-#include "game/composition/SignalQuestionChoice.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
 #include "game/screens/blackscreen/SignalBlackScreen.h"
+#include "game/screens/menus/SignalQuestionChoice.h"
 #include "game/services/sceneloading/SignalGameInit.h"
 
 namespace game::composition {

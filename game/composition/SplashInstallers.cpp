@@ -8,7 +8,7 @@
 #include "game/screens/menus/MenuViews.h"
 #include "game/screens/menus/MenuWindows.h"
 #include "ui/framework/SignalExtensions.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace game::composition {
 

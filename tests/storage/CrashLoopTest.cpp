@@ -16,8 +16,8 @@
 
 #include "engine/platform/files/DataDirectory.h"
 #include "storage/ThreadedLocalStorageDao.h"
-#include "tests/storage/StorageTestSupport.h"
 #include "tests/storage/helper/CrashRecord.h"
+#include "tests/support/StorageTestSupport.h"
 
 using storagetest::ManualExecutor;
 using storagetest::TempDir;
@@ -90,7 +90,10 @@ TEST(ThreadedStorageCrashLoop, EveryKillLeavesAWholeRecentSnapshot) {
                 out.append(buffer, static_cast<std::size_t>(n));
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (!deadline && out.find("issued") != std::string::npos)
+            // The last round waits for a save to have reached the disk, so that the loop
+            // holds at least one durable snapshot however slowly a loaded machine writes.
+            const char* start = k == kills - 1 ? "durable" : "issued";
+            if (!deadline && out.find(start) != std::string::npos)
                 deadline = std::chrono::steady_clock::now() + delay;
             if (std::chrono::steady_clock::now() > giveUp)
                 break;

@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "storage/DefaultSeparateThreadExecutor.h"
-#include "tests/storage/StorageTestSupport.h"
+#include "tests/support/StorageTestSupport.h"
 
 using engine::core::LogCapture;
 using engine::core::LogLevel;

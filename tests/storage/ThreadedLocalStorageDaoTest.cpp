@@ -4,8 +4,8 @@
 #include "engine/platform/files/Files.h"
 #include "storage/DefaultSeparateThreadExecutor.h"
 #include "storage/ThreadedLocalStorageDao.h"
-#include "tests/storage/StorageTestSupport.h"
 #include "tests/storage/helper/CrashRecord.h"
+#include "tests/support/StorageTestSupport.h"
 
 using engine::core::LogCapture;
 using engine::core::LogLevel;

@@ -12,7 +12,7 @@
 #include "game/composition/project/AudioInstaller.h"
 #include "game/composition/project/ProjectInstaller.h"
 #include "game/composition/project/ProjectUiPrefabInstaller.h"
-#include "ui/framework/PaneloInstaller.h"
+#include "ui/install/PaneloInstaller.h"
 
 namespace game::composition::project {
 

@@ -8,7 +8,7 @@
 #include "game/composition/project/PersistentObjectLifetime.h"
 #include "game/screens/blackscreen/BlackScreenView.h"
 #include "game/screens/blackscreen/BlackScreenViewController.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace game::composition::project {
 

@@ -7,7 +7,7 @@
 #include "game/ecs/core/SaveGameEventComponent.h"
 #include "game/ecs/core/UIdComponent.h"
 #include "game/ecs/save/GameState.h"
-#include "game/services/state/IGameStateService.h"
+#include "game/ecs/save/IGameStateService.h"
 
 namespace game::ecs::save {
 

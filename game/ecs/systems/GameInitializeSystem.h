@@ -8,7 +8,7 @@
 #include "engine/ecs/Systems.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ecs/save/GameState.h"
-#include "game/services/state/IGameStateService.h"
+#include "game/ecs/save/IGameStateService.h"
 
 namespace game::ecs::systems {
 

@@ -19,7 +19,7 @@
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
 #include "game/screens/hud/ProgressBar.h"
-#include "game/services/state/EScene.h"
+#include "game/services/sceneloading/EScene.h"
 #include "ui/controls/CustomButton.h"
 #include "ui/framework/UiView.h"
 

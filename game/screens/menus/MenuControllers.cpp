@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/ui/events/EventSystem.h"
-#include "game/composition/SignalQuestionChoice.h"
+#include "game/screens/menus/SignalQuestionChoice.h"
 #include "ui/extensions/ControllerChecks.h"
 #include "ui/extensions/CustomUIComponentExtensions.h"
 #include "ui/framework/EWindowLayer.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/canvas/CanvasGroup.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/Text.h"
-#include "game/services/state/EScene.h"
+#include "game/services/sceneloading/EScene.h"
 #include "ui/controls/CustomButton.h"
 #include "ui/framework/UiView.h"
 

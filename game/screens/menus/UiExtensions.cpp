@@ -1,7 +1,7 @@
 #include "game/screens/menus/UiExtensions.h"
 
-#include "game/composition/SignalQuestionChoice.h"
 #include "game/screens/menus/MenuWindows.h"
+#include "game/screens/menus/SignalQuestionChoice.h"
 #include "ui/framework/SignalExtensions.h"
 
 namespace game::screens::menus {

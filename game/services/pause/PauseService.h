@@ -7,7 +7,7 @@
 
 #include "engine/di/Deps.h"
 #include "engine/ecs/World.h"
-#include "game/screens/hud/IPauseService.h"
+#include "game/services/pause/IPauseService.h"
 
 namespace game::services::pause::Impl {
 

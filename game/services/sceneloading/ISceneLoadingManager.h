@@ -3,7 +3,7 @@
 // run, bound in the project context. Main-thread only.
 #include <string>
 
-#include "game/services/state/EScene.h"
+#include "game/services/sceneloading/EScene.h"
 
 namespace game::services::sceneloading {
 

@@ -3,7 +3,7 @@
 // assets/scenes/<name>.json).
 #include <string>
 
-#include "game/services/state/EScene.h"
+#include "game/services/sceneloading/EScene.h"
 
 namespace game::services::sceneloading {
 

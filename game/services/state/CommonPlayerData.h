@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "engine/di/Deps.h"
-#include "game/services/state/EScene.h"
+#include "game/services/sceneloading/EScene.h"
 #include "utils/storage/JsonSerializer.h"
 
 namespace game::services::state {

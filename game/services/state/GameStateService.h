@@ -6,7 +6,7 @@
 #include "engine/di/Deps.h"
 #include "engine/di/Lifecycle.h"
 #include "game/ecs/save/GameState.h"
-#include "game/services/state/IGameStateService.h"
+#include "game/ecs/save/IGameStateService.h"
 #include "utils/storage/IDao.h"
 
 namespace game::services::state {

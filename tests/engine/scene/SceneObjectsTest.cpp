@@ -5,7 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/engine/scene/TestComponents.h"
+#include "tests/support/TestComponents.h"
 
 namespace engine::scene {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/scene/SceneContextObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "tests/engine/scene/TestComponents.h"
+#include "tests/support/TestComponents.h"
 
 namespace engine::scene {
 namespace {

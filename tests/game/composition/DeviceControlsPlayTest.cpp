@@ -12,7 +12,7 @@
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/input/DeviceControls.h"
-#include "tests/game/composition/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 #include "ui/framework/IWindow.h"
 #include "ui/framework/IWindowsController.h"
 #include "utils/uid/UidGenerator.h"

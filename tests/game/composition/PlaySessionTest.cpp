@@ -11,7 +11,7 @@
 #include "game/input/TouchpadView.h"
 #include "game/screens/hud/InGameButtonsView.h"
 #include "game/screens/hud/InGameMenuView.h"
-#include "tests/game/composition/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 #include "ui/framework/IWindowsController.h"
 #include "utils/uid/UidGenerator.h"
 

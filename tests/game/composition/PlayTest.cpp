@@ -13,7 +13,7 @@
 #include "game/ecs/views/DestructibleBlockView.h"
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
-#include "tests/game/composition/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 #include "utils/uid/UidGenerator.h"
 
 namespace game::testing {

@@ -12,13 +12,13 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "ui/framework/ISelectable.h"
-#include "ui/framework/PaneloInstaller.h"
 #include "ui/framework/SignalExtensions.h"
-#include "ui/framework/UiBindExtensions.h"
 #include "ui/framework/UiController.h"
 #include "ui/framework/UiView.h"
 #include "ui/framework/WindowBase.h"
 #include "ui/framework/WindowsController.h"
+#include "ui/install/PaneloInstaller.h"
+#include "ui/install/UiBindExtensions.h"
 #include "ui/selection/UiSelectableMapperManager.h"
 
 namespace ui::framework::testing {

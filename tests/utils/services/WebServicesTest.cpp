@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "tests/engine/platform/http/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/utils/services/ServicesFixtures.h"
 #include "utils/prefs/InMemoryPrefsManager.h"
 #include "utils/services/GeoLocationService.h"

@@ -15,7 +15,7 @@
 #include "engine/platform/analytics/LocalAnalytics.h"
 #include "engine/platform/http/HttpPolling.h"
 #include "engine/rx/MainThreadScheduler.h"
-#include "tests/engine/platform/http/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 using namespace engine::platform::analytics;
 using ballast::testing::LocalHttpServer;

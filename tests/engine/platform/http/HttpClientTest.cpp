@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "tests/engine/platform/http/LocalHttpServer.h"
+#include "tests/support/LocalHttpServer.h"
 
 using namespace engine::platform::http;
 using ballast::testing::LocalHttpServer;

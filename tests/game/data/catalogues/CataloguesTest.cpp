@@ -9,7 +9,7 @@
 #include "game/data/catalogues/AudioBase.h"
 #include "game/data/catalogues/FxBase.h"
 #include "game/data/catalogues/PrefabsBase.h"
-#include "tests/engine/scene/TestComponents.h"
+#include "tests/support/TestComponents.h"
 
 namespace game::data::catalogues {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game/ecs/core/CommonExtensions.h"
 #include "game/ecs/core/Components.h"
-#include "tests/game/ecs/core/TestView.h"
+#include "tests/support/TestView.h"
 
 namespace game::ecs::core {
 namespace {

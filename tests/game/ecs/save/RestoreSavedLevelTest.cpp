@@ -20,8 +20,8 @@
 #include "game/ecs/systems/InstantiateSystem.h"
 #include "game/services/state/GameStateService.h"
 #include "storage/ThreadedLocalStorageDao.h"
-#include "tests/game/ecs/core/TestView.h"
-#include "tests/storage/StorageTestSupport.h"
+#include "tests/support/StorageTestSupport.h"
+#include "tests/support/TestView.h"
 
 using engine::core::Vector3;
 using engine::ecs::Entity;

@@ -9,7 +9,7 @@
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/CameraView.h"
 #include "game/ecs/views/PlayerView.h"
-#include "tests/game/composition/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 #include "utils/uid/UidGenerator.h"
 
 namespace game::testing {

@@ -11,7 +11,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
-#include "tests/game/composition/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 #include "utils/uid/UidGenerator.h"
 
 namespace game::testing {

@@ -7,7 +7,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/services/pause/PauseService.h"
-#include "tests/game/composition/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 #include "utils/uid/UidGenerator.h"
 
 namespace game::testing {

@@ -15,9 +15,9 @@
 #include "engine/ui/canvas/UiCanvasTypes.h"
 #include "game/screens/blackscreen/BlackScreenWindow.h"
 #include "ui/framework/IWindowsController.h"
-#include "ui/framework/PaneloInstaller.h"
 #include "ui/framework/SignalExtensions.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/PaneloInstaller.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace game::screens::blackscreen {
 namespace {

@@ -32,8 +32,8 @@
 #include "game/screens/hud/HudWindows.h"
 #include "ui/controls/RegisterControlTypes.h"
 #include "ui/framework/IWindowsController.h"
-#include "ui/framework/PaneloInstaller.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/PaneloInstaller.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace game::screens::hud::testing {
 

@@ -20,15 +20,15 @@
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/events/EventSystem.h"
 #include "engine/ui/events/UiEventTypes.h"
-#include "game/composition/SignalQuestionChoice.h"
 #include "game/screens/menus/FocusViewController.h"
 #include "game/screens/menus/MenuTypes.h"
 #include "game/screens/menus/MenuWindows.h"
+#include "game/screens/menus/SignalQuestionChoice.h"
 #include "game/services/sceneloading/SceneNames.h"
 #include "ui/controls/RegisterControlTypes.h"
 #include "ui/framework/IWindowsController.h"
-#include "ui/framework/PaneloInstaller.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/PaneloInstaller.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace game::screens::menus::testing {
 

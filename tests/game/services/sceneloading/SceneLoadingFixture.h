@@ -27,8 +27,8 @@
 #include "game/services/sceneloading/SceneLoadingManager.h"
 #include "game/services/sceneloading/SignalGameInit.h"
 #include "ui/framework/IWindowsController.h"
-#include "ui/framework/PaneloInstaller.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/PaneloInstaller.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace game::services::sceneloading::testing {
 

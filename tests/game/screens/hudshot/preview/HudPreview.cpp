@@ -27,9 +27,9 @@
 #include "game/screens/hud/HudTypes.h"
 #include "game/screens/hud/HudWindows.h"
 #include "tests/support/ScreenPreview.h"
-#include "ui/framework/PaneloInstaller.h"
 #include "ui/framework/SignalExtensions.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/PaneloInstaller.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace {
 

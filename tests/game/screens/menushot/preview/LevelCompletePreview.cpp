@@ -24,9 +24,9 @@
 #include "game/screens/menus/MenuTypes.h"
 #include "game/screens/menus/MenuWindows.h"
 #include "tests/support/ScreenPreview.h"
-#include "ui/framework/PaneloInstaller.h"
 #include "ui/framework/SignalExtensions.h"
-#include "ui/framework/UiBindExtensions.h"
+#include "ui/install/PaneloInstaller.h"
+#include "ui/install/UiBindExtensions.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ui/framework/PaneloInstaller.h"
+#include "ui/install/PaneloInstaller.h"
 
 #include "engine/di/Container.h"
-#include "ui/framework/UiBindExtensions.h"
 #include "ui/framework/WindowsController.h"
+#include "ui/install/UiBindExtensions.h"
 #include "ui/selection/UiSelectableMapperManager.h"
 
 namespace ui::framework {
