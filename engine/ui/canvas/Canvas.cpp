@@ -22,6 +22,10 @@ float CanvasScaler::ComputeScale(Vector2 screen) const {
         return 1.0f;
     float logW = std::log2(screen.x / _referenceResolution.x);
     float logH = std::log2(screen.y / _referenceResolution.y);
+    if (_screenMatchMode == ScreenMatchMode::Expand)
+        return std::exp2(std::min(logW, logH));
+    if (_screenMatchMode == ScreenMatchMode::Shrink)
+        return std::exp2(std::max(logW, logH));
     float m = std::clamp(_matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(logW + (logH - logW) * m);
 }

@@ -15,6 +15,10 @@ namespace engine::ui::canvas {
 enum class ImageType { Simple = 0, Sliced = 1, Filled = 3 };
 enum class FillMethod { Horizontal = 0, Vertical = 1 };
 enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+/// How ScaleWithScreenSize meets a screen of another shape than the reference: blend the two
+/// ratios, or take the smaller (Expand: the whole reference layout fits, the canvas grows along
+/// the longer side) or the larger (Shrink: the reference layout fills, cut along one side).
+enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 enum class TextAnchor {
     UpperLeft = 0,
     UpperCenter = 1,
@@ -49,6 +53,13 @@ struct NamedUiEnum<ScaleMode> {
     static constexpr std::array<std::pair<ScaleMode, std::string_view>, 2> Names{
         {{ScaleMode::ConstantPixelSize, "ConstantPixelSize"},
          {ScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}}};
+};
+template <>
+struct NamedUiEnum<ScreenMatchMode> {
+    static constexpr std::array<std::pair<ScreenMatchMode, std::string_view>, 3> Names{
+        {{ScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+         {ScreenMatchMode::Expand, "Expand"},
+         {ScreenMatchMode::Shrink, "Shrink"}}};
 };
 template <>
 struct NamedUiEnum<TextAnchor> {
@@ -100,6 +111,8 @@ template <>
 struct FieldCodec<ui::canvas::FillMethod> : NamedUiEnumCodec<ui::canvas::FillMethod> {};
 template <>
 struct FieldCodec<ui::canvas::ScaleMode> : NamedUiEnumCodec<ui::canvas::ScaleMode> {};
+template <>
+struct FieldCodec<ui::canvas::ScreenMatchMode> : NamedUiEnumCodec<ui::canvas::ScreenMatchMode> {};
 template <>
 struct FieldCodec<ui::canvas::TextAnchor> : NamedUiEnumCodec<ui::canvas::TextAnchor> {};
 

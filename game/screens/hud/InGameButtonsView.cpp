@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/canvas/Canvas.h"
 #include "game/services/sceneloading/SceneNames.h"
 
 namespace game::screens::hud {
@@ -67,8 +68,10 @@ void InGameButtonsView::UpdateJoystick(const game::ecs::systems::SignalJoystickU
     // (a start screen in front of it): take the rectangles then rather than fail the pass.
     if (!_joystickButtonRect || !_joystickOriginRect)
         TakeJoystickRects();
-    Require(_joystickButtonRect, "JoystickButton").SetAnchoredPosition(signal.ButtonPosition);
-    Require(_joystickOriginRect, "JoystickOrigin").SetAnchoredPosition(signal.OriginPosition);
+    Require(_joystickButtonRect, "JoystickButton")
+        .SetAnchoredPosition(ToCanvasUnits(signal.ButtonPosition));
+    Require(_joystickOriginRect, "JoystickOrigin")
+        .SetAnchoredPosition(ToCanvasUnits(signal.OriginPosition));
 }
 
 void InGameButtonsView::UpdateHp(const game::ecs::systems::SignalHpUpdate& signal) {
@@ -85,8 +88,15 @@ void InGameButtonsView::UpdateHp(const game::ecs::systems::SignalHpUpdate& signa
         throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
                                "\": _hpBar is not set");
     _hpBar->Repaint(static_cast<float>(hp) / static_cast<float>(_maxHp), _currentColor);
-    Require(_hpBarRect, "_hpBarRect").SetAnchoredPosition(signal.Position);
+    Require(_hpBarRect, "_hpBarRect").SetAnchoredPosition(ToCanvasUnits(signal.Position));
     _lastHp = hp;
+}
+
+engine::core::Vector2 InGameButtonsView::ToCanvasUnits(engine::core::Vector2 screen) const {
+    // Without a canvas (a view not placed yet) one unit is a pixel, as on an unscaled canvas.
+    auto* canvas = GetGameObject().GetComponentInParent<engine::ui::canvas::Canvas>();
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    return scale > 0.0f ? screen / scale : screen;
 }
 
 void InGameButtonsView::Flash() {

@@ -3,9 +3,11 @@
 // joystick (knob and base, shown only while the pad is pressed), the health bar that follows
 // the character and the full-screen hit flash, and the pause button.
 //
-// Positions from the game signals are screen pixels and are used unchanged as anchored
-// positions, so the view's canvas draws one canvas unit per pixel and the knob, the base and
-// the bar are anchored at the bottom-left corner.
+// Positions from the game signals are screen pixels; the knob, the base and the bar are
+// anchored at the bottom-left corner of the view, which covers its canvas, so a pixel position
+// becomes an anchored position by the canvas's scale (canvas units = pixels / scale). The
+// canvas scales with the screen from its reference resolution, so the elements keep their
+// size relative to the screen while they follow the finger and the character in pixels.
 #include <memory>
 #include <string>
 
@@ -80,6 +82,8 @@ public:
 
 private:
     void Flash();
+    /// A screen position in pixels as canvas units of this view's canvas.
+    engine::core::Vector2 ToCanvasUnits(engine::core::Vector2 screen) const;
     void TakeJoystickRects();
     engine::ui::canvas::RectTransform& Require(
         const engine::core::Ref<engine::ui::canvas::RectTransform>& rect, const char* field) const;

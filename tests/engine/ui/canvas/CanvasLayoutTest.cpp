@@ -161,6 +161,37 @@ TEST_F(CanvasLayout, TheScalerBlendsWidthAndHeightRatiosInLogSpace) {
     }
 }
 
+TEST_F(CanvasLayout, ExpandFitsTheReferenceOnEveryScreenAndShrinkFillsIt) {
+    struct Case {
+        const char* Name;
+        Vector2 Screen;
+        float Expand;  // the smaller of the width and height ratios to 540 x 960
+        float Shrink;  // the larger
+    };
+    const Case cases[] = {
+        {"the reference", {540, 960}, 1.0f, 1.0f},
+        {"same shape, twice", {1080, 1920}, 2.0f, 2.0f},
+        {"taller phone: the width decides", {1440, 3200}, 1440.0f / 540, 3200.0f / 960},
+        {"landscape: the height decides", {1280, 720}, 0.75f, 1280.0f / 540},
+        {"wide landscape", {2000, 900}, 0.9375f, 2000.0f / 540},
+    };
+    auto& scaler = root->AddComponent<CanvasScaler>();
+    scaler.SetReferenceResolution({540, 960});
+    scaler.SetMatchWidthOrHeight(0.0f);  // ignored by both modes
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        scaler.SetScreenMatchMode(ScreenMatchMode::Expand);
+        EXPECT_NEAR(scaler.ComputeScale(c.Screen), c.Expand, 1e-4f);
+        // The whole reference rectangle fits: the canvas is at least as large in units.
+        canvas->Layout(c.Screen);
+        Rect units = root->GetComponent<RectTransform>()->GetRect();
+        EXPECT_GE(units.Width, 540.0f - 1e-2f);
+        EXPECT_GE(units.Height, 960.0f - 1e-2f);
+        scaler.SetScreenMatchMode(ScreenMatchMode::Shrink);
+        EXPECT_NEAR(scaler.ComputeScale(c.Screen), c.Shrink, 1e-4f);
+    }
+}
+
 TEST_F(CanvasLayout, AScaledCanvasStillCoversTheScreenAndScalesFixedSizes) {
     auto& scaler = root->AddComponent<CanvasScaler>();
     scaler.SetReferenceResolution({1080, 1920});
