@@ -1,5 +1,7 @@
 #include "engine/render/Renderers.h"
 
+#include "engine/render/CameraFraming.h"
+
 #include <stdexcept>
 
 #include "engine/render/Camera.h"
@@ -127,6 +129,7 @@ void RegisterRenderTypes(assets::TypeRegistry& registry) {
     registry.Register<LineRenderer>("LineRenderer");
     registry.Register<ParticleEffect>("ParticleEffect");
     registry.Register<Light>("Light");
+    registry.Register<CameraFraming>("CameraFraming");
 }
 
 }  // namespace engine::render

@@ -1,5 +1,7 @@
 #include "engine/render/ScenePass.h"
 
+#include "engine/render/CameraFraming.h"
+
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CharacterRig.h"
@@ -37,6 +39,9 @@ void ScenePass::Collect(const scene::SceneManager& scenes, core::Vector2 screen,
         c->SetScreenSize(screen);
         if (!c->IsActiveAndEnabled())
             continue;
+        // Framed for this screen before its view is taken, so a resize shows framed at once.
+        if (auto* framing = c->GetComponent<CameraFraming>(); framing && framing->Enabled())
+            framing->Fit();
         const scene::Transform& t = c->GetTransform();
         frame.Cameras.push_back({c->Settings(), t.Position(), t.Rotation()});
     }

@@ -20,6 +20,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraFraming.h"
 #include "engine/render/Image.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/support/ScratchDir.h"
@@ -75,6 +76,9 @@ public:
         if (!_camera)
             throw std::runtime_error("Level_1 has no camera");
         _camera->SetScreenSize({float(WIDTH), float(HEIGHT)});
+        // Framed for the heads-up display as the draw pass frames it.
+        if (auto* framing = _camera->GetComponent<engine::render::CameraFraming>())
+            framing->Fit();
     }
     /// Screen pixels from the bottom-left, as Image::At counts them.
     Vector2 Pixel(Vector3 world) const {

@@ -52,11 +52,11 @@ TEST_F(HudScreenshot, TheHudShowsJoystickBarLabelPauseButtonAndFlash) {
     EXPECT_GT(Brightness(img.At(120 + 69, 230)), Brightness(img.At(120 + 80, 230)) + 0.1f);
     EXPECT_GT(Brightness(img.At(120 - 69, 230)), Brightness(img.At(120 - 50, 230)) + 0.1f);
 
-    // The bar: 110 x 16 around (270, 620), its fill 2 pixels in, 60 % yellow, the rest dark.
-    EXPECT_GT(Count(218, 614, 278, 626, yellow), 0.95 * 60 * 12);
-    EXPECT_EQ(Count(284, 614, 322, 626, yellow), 0);
-    EXPECT_LT(Brightness(img.At(310, 620)), 0.2f);
-    EXPECT_EQ(Count(200, 640, 340, 700, yellow), 0) << "nothing of the bar above it";
+    // The bar: 110 x 16 around (150, 620), its fill 2 pixels in, 60 % yellow, the rest dark.
+    EXPECT_GT(Count(98, 614, 158, 626, yellow), 0.95 * 60 * 12);
+    EXPECT_EQ(Count(164, 614, 202, 626, yellow), 0);
+    EXPECT_LT(Brightness(img.At(190, 620)), 0.2f);
+    EXPECT_EQ(Count(80, 640, 210, 700, yellow), 0) << "nothing of the bar above it";
 
     // The level label: white glyphs in the band under the top edge, centred.
     EXPECT_GT(Count(180, 880, 360, 940, white), 300);

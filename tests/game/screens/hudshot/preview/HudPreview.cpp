@@ -5,7 +5,8 @@
 // The level is loaded with the executable's own types; the heads-up windows are composed with
 // stand-in services, opened as level start opens them, and given one frame of play: the pad
 // pressed (joystick at its place), a hit from 100 to 60 hit points (yellow bar at 60 %, the
-// flash under way). Positions: knob (150, 260), base (120, 230), bar (270, 620) on 540 x 960.
+// flash under way). Positions: knob (150, 260), base (120, 230), bar (150, 620, over the grass
+// left of the path) on 540 x 960.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -126,11 +127,11 @@ int Run(const std::string& out) {
     game.GetContainer().Resolve<game::input::TouchpadViewController>()->Initialize();
 
     ui::framework::SignalExtensions::OpenWindow(*bus, std::string("GameHudWindow"));
-    bus->Fire(game::ecs::systems::SignalHpUpdate{100, {270, 620}});
+    bus->Fire(game::ecs::systems::SignalHpUpdate{100, {150, 620}});
     for (int i = 0; i < 12; ++i)
         tweens->Update(1.0f / 60.0f, 1.0f / 60.0f);
     bus->Fire(game::ecs::systems::SignalJoystickUpdate{true, {150, 260}, {120, 230}});
-    bus->Fire(game::ecs::systems::SignalHpUpdate{60, {270, 620}});
+    bus->Fire(game::ecs::systems::SignalHpUpdate{60, {150, 620}});
     for (int i = 0; i < 6; ++i)
         tweens->Update(1.0f / 60.0f, 1.0f / 60.0f);
 

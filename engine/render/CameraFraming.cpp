@@ -1,0 +1,96 @@
+#include "engine/render/CameraFraming.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderers.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine::render {
+
+using core::Vector2;
+using core::Vector3;
+
+namespace {
+
+void Collect(const scene::Transform& t, std::vector<Vector3>& out) {
+    const scene::GameObject& o = t.GetGameObject();
+    if (!o.ActiveInHierarchy())
+        return;
+    for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) {
+        if (!r->Enabled())
+            continue;
+        const MeshData& mesh = Primitive(r->Mesh);
+        for (int i = 0; i < 8; ++i)
+            out.push_back(t.TransformPoint({(i & 1) ? mesh.BoundsMax.x : mesh.BoundsMin.x,
+                                            (i & 2) ? mesh.BoundsMax.y : mesh.BoundsMin.y,
+                                            (i & 4) ? mesh.BoundsMax.z : mesh.BoundsMin.z}));
+    }
+    for (int i = 0; i < t.ChildCount(); ++i)
+        Collect(t.GetChild(i), out);
+}
+
+}  // namespace
+
+std::vector<Vector3> CameraFraming::ArenaCorners() const {
+    std::vector<Vector3> corners;
+    if (const scene::Transform* root = Arena.Get())
+        Collect(*root, corners);
+    return corners;
+}
+
+CameraFraming::Area CameraFraming::FreeArea(Vector2 pixels) const {
+    float scale = 1.0f;
+    if (ReferenceResolution.x > 0 && ReferenceResolution.y > 0)
+        scale = std::min(pixels.x / ReferenceResolution.x, pixels.y / ReferenceResolution.y);
+    return {InsetLeft * scale, InsetBottom * scale, pixels.x - InsetRight * scale,
+            pixels.y - InsetTop * scale};
+}
+
+bool CameraFraming::Fit() {
+    Camera* camera = GetComponent<Camera>();
+    if (!camera || !camera->Orthographic())
+        return false;
+    const std::vector<Vector3> corners = ArenaCorners();
+    if (corners.empty())
+        return false;
+    const Rect px = camera->PixelRect();
+    const Area free = FreeArea({px.Width, px.Height});
+    const float freeW = free.X1 - free.X0;
+    const float freeH = free.Y1 - free.Y0;
+    if (px.Width <= 0 || px.Height <= 0 || freeW <= 0 || freeH <= 0)
+        return false;
+
+    scene::Transform& t = GetTransform();
+    const Vector3 right = t.Right(), up = t.Up(), forward = t.Forward();
+    // The arena as the camera sees it: its extent across the view.
+    float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    for (const Vector3& c : corners) {
+        const float x = Vector3::Dot(c, right), y = Vector3::Dot(c, up);
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    x0 -= Margin;
+    y0 -= Margin;
+    x1 += Margin;
+    y1 += Margin;
+    const float spanX = std::max(x1 - x0, 1e-4f), spanY = std::max(y1 - y0, 1e-4f);
+    const float pixelsPerUnit = std::min(freeW / spanX, freeH / spanY);
+    camera->SetOrthographicSize(px.Height / (2.0f * pixelsPerUnit));
+    // The view's centre sits where the box's centre must be, less the free part's offset from
+    // the middle of the camera's rectangle.
+    const float cx =
+        (x0 + x1) * 0.5f - ((free.X0 + free.X1) * 0.5f - px.Width * 0.5f) / pixelsPerUnit;
+    const float cy =
+        (y0 + y1) * 0.5f - ((free.Y0 + free.Y1) * 0.5f - px.Height * 0.5f) / pixelsPerUnit;
+    const float depth = Vector3::Dot(t.Position(), forward);
+    t.SetPosition(right * cx + up * cy + forward * depth);
+    return true;
+}
+
+}  // namespace engine::render

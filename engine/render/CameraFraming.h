@@ -1,0 +1,62 @@
+#pragma once
+// CameraFraming: keeps a part of the world in view of an orthographic camera, inside the part of
+// the screen that overlays (a heads-up display) leave free, on any screen shape.
+//
+// On a camera's object. The framed part is every MeshRenderer under `Arena` (its object and
+// descendants, active ones only): the corners of their meshes' boxes, as the camera sees them. The
+// free part of the screen is the camera's pixel rectangle less four insets given in units of a
+// reference screen (ReferenceResolution, a portrait phone by default) and scaled as an "Expand"
+// canvas scales: by the smaller of the width and height ratios, so they match a canvas laid out for
+// that reference. Fit() keeps the camera's rotation and its distance along its forward axis, moves
+// it across its view so the arena's centre lands in the middle of the free part, and sets the
+// orthographic size so the arena just fits there (Margin, in world units, pads it on every
+// side of the view). The render pass's collection calls Fit() for every framed camera once it has
+// told the camera the screen size, so a resize takes effect on the frame it is drawn.
+//
+// File fields: "Arena" (object reference), "Margin", "ReferenceResolution", "InsetTop",
+// "InsetBottom", "InsetLeft", "InsetRight" (reference units). A perspective camera, an arena
+// without renderers or a free part with no room is left as it is.
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/scene/Component.h"
+
+namespace engine::render {
+
+class CameraFraming : public scene::Component {
+public:
+    core::Ref<scene::Transform> Arena;
+    float Margin = 0.0f;
+    core::Vector2 ReferenceResolution{540.0f, 960.0f};
+    float InsetTop = 0.0f;
+    float InsetBottom = 0.0f;
+    float InsetLeft = 0.0f;
+    float InsetRight = 0.0f;
+
+    /// Frames the arena for the camera on this object at its current screen size. False when
+    /// nothing was changed (see above).
+    bool Fit();
+
+    /// The world corners of the arena's renderers' boxes (empty without an arena).
+    std::vector<core::Vector3> ArenaCorners() const;
+    /// The free part of a screen of `screen` pixels: x0, y0, x1, y1 in pixels from the
+    /// bottom-left of the camera's pixel rectangle of that size.
+    struct Area {
+        float X0, Y0, X1, Y1;
+    };
+    Area FreeArea(core::Vector2 pixels) const;
+
+    static void Describe(assets::TypeBuilder<CameraFraming>& type) {
+        type.Field("Arena", &CameraFraming::Arena)
+            .Field("Margin", &CameraFraming::Margin)
+            .Field("ReferenceResolution", &CameraFraming::ReferenceResolution)
+            .Field("InsetTop", &CameraFraming::InsetTop)
+            .Field("InsetBottom", &CameraFraming::InsetBottom)
+            .Field("InsetLeft", &CameraFraming::InsetLeft)
+            .Field("InsetRight", &CameraFraming::InsetRight);
+    }
+};
+
+}  // namespace engine::render
