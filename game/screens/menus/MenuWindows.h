@@ -37,14 +37,16 @@ class LevelCompleteWindow : public ui::framework::WindowBase {
 public:
     inline static const std::string NAME = "LevelComplete";
     const std::string& Name() const override { return NAME; }
-    void AddControllers() override { AddController<LevelCompleteController>(); }
+    /// Its next-level button is its default control, so keys and pads find it selected.
+    void AddControllers() override;
 };
 
 class GameOverWindow : public ui::framework::WindowBase {
 public:
     inline static const std::string NAME = "GameOver";
     const std::string& Name() const override { return NAME; }
-    void AddControllers() override { AddController<GameOverController>(); }
+    /// Its restart button is its default control, so keys and pads find it selected.
+    void AddControllers() override;
 };
 
 /// The yes/no question pop-up; opened by UiExtensions::OpenQuestionPopUp.

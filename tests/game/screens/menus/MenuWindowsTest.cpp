@@ -134,5 +134,25 @@ TEST_F(MenuWindows, GameOverOverTheLevelCompleteWindowHidesIt) {
     EXPECT_TRUE(Resolve<LevelCompleteView>().GetGameObject().ActiveSelf());
 }
 
+// Return (a submit) presses the result screen's button: it is the window's default control,
+// selected when the window takes the focus.
+TEST_F(MenuWindows, ReturnOnLevelCompletePressesNextLevel) {
+    Compose(EScene::Level_2);
+    SignalExtensions::OpenWindow<LevelCompleteWindow>(*bus, EWindowLayer::Local);
+    Layout();
+    calls.clear();
+    events->Process(scenes, SCREEN, {}, {{engine::input::NavigationKind::Submit, {}}});
+    EXPECT_EQ(calls, (Calls{"load Level_3"}));
+}
+
+TEST_F(MenuWindows, ReturnOnGameOverPressesRestart) {
+    Compose(EScene::Level_2);
+    SignalExtensions::OpenWindow<GameOverWindow>(*bus, EWindowLayer::Local);
+    Layout();
+    calls.clear();
+    events->Process(scenes, SCREEN, {}, {{engine::input::NavigationKind::Submit, {}}});
+    EXPECT_EQ(calls, (Calls{"reload"}));
+}
+
 }  // namespace
 }  // namespace game::screens::menus::testing
