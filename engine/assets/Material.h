@@ -22,7 +22,7 @@ public:
     static void Describe(TypeBuilder<Material>& type) {
         type.Field("Shader", &Material::Shader)
             .Field("Color", &Material::Color)
-            .Field("Texture", &Material::Texture);
+            .AssetPathField("Texture", &Material::Texture);
     }
 };
 

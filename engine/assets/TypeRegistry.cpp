@@ -1,5 +1,7 @@
 #include "engine/assets/TypeRegistry.h"
 
+#include "engine/assets/AssetPath.h"
+
 #include <cmath>
 
 namespace engine::assets {
@@ -19,6 +21,14 @@ std::string ReadContext::FieldText() const {
 
 void ReadContext::Fail(const std::string& problem) const {
     throw AssetError(_file, ObjectPath, FieldText(), problem);
+}
+
+std::string CheckedAssetPath(const std::string& path, const ReadContext& ctx) {
+    try {
+        return NormaliseAssetPath(path);
+    } catch (const AssetError& e) {
+        ctx.Fail("\"" + path + "\": " + e.Problem());
+    }
 }
 
 void ReadContext::Guard(const std::function<void()>& body) {

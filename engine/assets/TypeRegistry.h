@@ -92,6 +92,9 @@ private:
     std::vector<AssetError> _errors;
 };
 
+/// NormaliseAssetPath(path), or ctx.Fail with its reason.
+std::string CheckedAssetPath(const std::string& path, const ReadContext& ctx);
+
 /// Pushes one field-path element for the duration of a scope.
 class FieldScope {
 public:
@@ -153,6 +156,21 @@ public:
                                 static_cast<T*>(target)->*member, ctx);
         };
         _fields.push_back(std::move(info));
+        return *this;
+    }
+
+    /// A text field that names a file under the assets folder (a texture, a sprite, a font).
+    /// Empty means none; anything else must pass NormaliseAssetPath and is kept normalised.
+    TypeBuilder& AssetPathField(std::string name, std::string T::*member) {
+        Field(std::move(name), member);
+        auto& read = _fields.back().Read;
+        read = [member, plain = std::move(read)](void* object, const nlohmann::json& value,
+                                                 ReadContext& ctx) {
+            plain(object, value, ctx);
+            std::string& path = static_cast<T*>(object)->*member;
+            if (!path.empty())
+                path = CheckedAssetPath(path, ctx);
+        };
         return *this;
     }
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/assets/AssetPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 
@@ -275,7 +276,8 @@ struct GlRenderer::Gl {
             return it->second;
         GLuint tex = 0;
         try {
-            tex = Upload(ReadPng(dataDir + "/" + path), true);
+            // A material built in code skips the loader's check; the same rule holds here.
+            tex = Upload(ReadPng(dataDir + "/" + assets::NormaliseAssetPath(path)), true);
         } catch (const std::exception& e) {
             // Logged once; the material then draws untextured instead of failing every frame.
             core::Log::Error(std::string("[GlRenderer] texture ") + path + ": " + e.what());

@@ -47,7 +47,7 @@ public:
 
     static void Describe(assets::TypeBuilder<Image>& type) {
         type.Base<Graphic>()
-            .Field("_sprite", &Image::_sprite)
+            .AssetPathField("_sprite", &Image::_sprite)
             .Field("_type", &Image::_type)
             .Field("_fillMethod", &Image::_fillMethod)
             .Field("_fillOrigin", &Image::_fillOrigin)

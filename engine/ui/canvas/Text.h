@@ -1,9 +1,9 @@
 #pragma once
 // Text: a string drawn inside the rectangle with a TrueType font (the draw context's default
-// font unless Font names another file). FontSize is in canvas units, so text scales with the
-// canvas; it is rasterised at the resulting pixel size. Lines break at '\n' and, with
-// WrapWords, between words that would overflow the rectangle's width. Alignment places the
-// block of lines in the rectangle (rows: upper, middle, lower; columns: left, centre, right).
+// font unless Font names another file under the assets folder). FontSize is in canvas units, so
+// text scales with the canvas; it is rasterised at the resulting pixel size. Lines break at '\n'
+// and, with WrapWords, between words that would overflow the rectangle's width. Alignment places
+// the block of lines in the rectangle (rows: upper, middle, lower; columns: left, centre, right).
 #include <string>
 #include <vector>
 
@@ -36,7 +36,7 @@ public:
             .Field("_text", &Text::_text)
             .Field("_fontSize", &Text::_fontSize)
             .Field("_alignment", &Text::_alignment)
-            .Field("_font", &Text::_font)
+            .AssetPathField("_font", &Text::_font)
             .Field("_wrapWords", &Text::_wrapWords);
     }
 

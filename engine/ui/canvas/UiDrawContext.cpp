@@ -1,5 +1,6 @@
 #include "engine/ui/canvas/UiDrawContext.h"
 
+#include "engine/assets/AssetPath.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/canvas/Canvas.h"
@@ -15,7 +16,7 @@ std::shared_ptr<const render::Image> UiDrawContext::Sprite(const std::string& pa
     if (it != _sprites.end())
         return it->second;
     std::shared_ptr<const render::Image> image;
-    if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) {
+    if (!assets::IsSafeAssetPath(path)) {
         core::Log::Error("[UiDrawContext] sprite path refused (absolute or with ..): " + path);
     } else {
         try {
@@ -34,10 +35,14 @@ Font* UiDrawContext::GetFont(const std::string& path) {
     if (it != _fonts.end())
         return it->second.get();
     std::shared_ptr<Font> font;
-    try {
-        font = Font::Load(p);
-    } catch (const std::exception& e) {
-        core::Log::Error(e.what());
+    if (!path.empty() && !assets::IsSafeAssetPath(path)) {
+        core::Log::Error("[UiDrawContext] font path refused (absolute or with ..): " + path);
+    } else {
+        try {
+            font = Font::Load(path.empty() ? p : _assetsRoot + "/" + path);
+        } catch (const std::exception& e) {
+            core::Log::Error(e.what());
+        }
     }
     return _fonts.emplace(p, font).first->second.get();
 }

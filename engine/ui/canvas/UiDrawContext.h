@@ -31,7 +31,8 @@ public:
     /// The sprite image for a path under the assets root, or nullptr when it can't be read
     /// (logged once per path; absolute paths and ".." are refused).
     std::shared_ptr<const render::Image> Sprite(const std::string& path);
-    /// The font for a path (empty: the default), or nullptr when it can't be read (logged once).
+    /// The font for a path under the assets root (empty: the default font, a file of the
+    /// system), or nullptr when it can't be read or the path is refused (logged once).
     Font* GetFont(const std::string& path);
 
     void AddQuad(const Rect& pixels, core::Color color,
