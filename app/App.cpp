@@ -82,6 +82,7 @@ void RegisterTypes(engine::assets::TypeRegistry& registry, const AppModules& mod
 
 void AddLoaders(engine::assets::AssetDatabase& database, const AppModules& modules) {
     engine::scene::AddSceneLoaders(database);
+    engine::nav::components::NavigationSystem::AddChecks(database);
     engine::anim::AnimatorController::AddLoader(database);
     engine::audio::AddAudioLoaders(database);
     for (const auto& m : modules)

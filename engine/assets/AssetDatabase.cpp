@@ -1,5 +1,8 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include "engine/assets/AssetPath.h"
+#include "engine/platform/files/Files.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -31,30 +34,7 @@ void AssetDatabase::AddFileLoader(std::string extension, Loader loader) {
 }
 
 std::string AssetDatabase::Normalise(const std::string& path) {
-    if (path.empty())
-        throw AssetError(path, "", "", "empty asset path");
-    if (path.front() == '/' || path.find('\\') != std::string::npos ||
-        path.find(':') != std::string::npos || path.find('\0') != std::string::npos)
-        throw AssetError(path, "", "", "asset paths are relative to the assets folder, with '/'");
-    std::string out;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (part == "..")
-            throw AssetError(path, "", "", "asset paths may not leave the assets folder");
-        if (!part.empty() && part != ".") {
-            if (!out.empty())
-                out += '/';
-            out += part;
-        }
-        start = end + 1;
-    }
-    if (out.empty())
-        throw AssetError(path, "", "", "empty asset path");
-    return out;
+    return NormaliseAssetPath(path);
 }
 
 std::filesystem::path AssetDatabase::FileOf(const std::string& path) const {
@@ -63,13 +43,17 @@ std::filesystem::path AssetDatabase::FileOf(const std::string& path) const {
 
 nlohmann::json AssetDatabase::ReadJson(const std::string& path) const {
     std::string norm = Normalise(path);
-    std::ifstream in(_root / norm, std::ios::binary);
-    if (!in)
-        throw AssetError(norm, "", "", "file not found under " + _root.string());
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+    const std::string file = (_root / norm).string();
+    std::string text;
     try {
-        return nlohmann::json::parse(buffer.str());
+        if (!platform::files::Files::Exists(file))
+            throw AssetError(norm, "", "", "file not found under " + _root.string());
+        text = platform::files::Files::ReadAll(file, MAX_FILE_BYTES);
+    } catch (const platform::files::FileError& e) {
+        throw AssetError(norm, "", "", e.what());
+    }
+    try {
+        return nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw AssetError(norm, "", "", std::string("malformed JSON: ") + e.what());
     }
@@ -138,6 +122,12 @@ std::shared_ptr<Asset> AssetDatabase::LoadUncached(const std::string& norm,
         }
         request.Json = &doc;
         asset = (*loader)(request, *this);
+        if (asset) {
+            asset->SetPath(norm);
+            auto [first, last] = _jsonChecks.equal_range(found);
+            for (auto it = first; it != last; ++it)
+                it->second(*asset, request);
+        }
     } else {
         auto it = _fileLoaders.find(ext);
         if (it == _fileLoaders.end())
@@ -150,6 +140,10 @@ std::shared_ptr<Asset> AssetDatabase::LoadUncached(const std::string& norm,
         throw AssetError(norm, "", "", "the loader produced nothing");
     asset->SetPath(norm);
     return asset;
+}
+
+void AssetDatabase::AddJsonCheck(std::string key, Check check) {
+    _jsonChecks.emplace(std::move(key), std::move(check));
 }
 
 bool AssetDatabase::IsLoaded(const std::string& path) const {

@@ -57,6 +57,10 @@ public:
     void AddJsonLoader(std::string key, Loader loader);
     /// Non-JSON files by extension, e.g. ".wav".
     void AddFileLoader(std::string extension, Loader loader);
+    /// A check run on every asset the JSON loader of `key` built (on load and in Validate),
+    /// for rules a later module knows (a scene's navigation bounds). It throws AssetError.
+    using Check = std::function<void(const Asset&, const LoadRequest&)>;
+    void AddJsonCheck(std::string key, Check check);
 
     /// The asset at `path`, loaded now or taken from the cache.
     std::shared_ptr<Asset> LoadAsset(const std::string& path);
@@ -73,6 +77,10 @@ public:
     /// Loads `path` afresh (bypassing and not filling the cache) and returns every problem
     /// found; empty when the file loads.
     std::vector<AssetError> Validate(const std::string& path);
+
+    /// The largest JSON asset file read (16 MiB; the game's levels are a few kilobytes). A
+    /// larger one is a load error naming its size and this limit.
+    static constexpr std::size_t MAX_FILE_BYTES = 16u * 1024u * 1024u;
 
     /// Parses a JSON file under the root (errors name the file and the position).
     nlohmann::json ReadJson(const std::string& path) const;
@@ -94,6 +102,7 @@ private:
     const TypeRegistry& _registry;
     std::map<std::string, Loader> _jsonLoaders;
     std::map<std::string, Loader> _fileLoaders;
+    std::multimap<std::string, Check> _jsonChecks;
     std::map<std::string, std::shared_ptr<Asset>> _cache;
     std::set<std::string> _loading;
 };

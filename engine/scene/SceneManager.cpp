@@ -122,6 +122,14 @@ void SceneManager::DestroyDetached(GameObject& root) {
         doomed.push_back(scene.Release(*o));
 }
 
+void AddSceneCheck(assets::AssetDatabase& assets,
+                   std::function<void(const Scene&, const std::string& file)> check) {
+    assets.AddJsonCheck("scene", [check = std::move(check)](const assets::Asset& asset,
+                                                            const assets::LoadRequest& request) {
+        check(static_cast<const SceneFile&>(asset).Objects, request.Path);
+    });
+}
+
 void RegisterSceneTypes(assets::TypeRegistry& registry) {
     registry.Register<SceneContextObject>("SceneContextObject");
 }

@@ -197,5 +197,9 @@ void Destroy(Component& component);
 /// and "scene" loaders to `assets`. Call once at start-up, after creating both.
 void RegisterSceneTypes(assets::TypeRegistry& registry);
 void AddSceneLoaders(assets::AssetDatabase& assets);
+/// Runs `check` on the objects of every scene file the database loads or validates (after
+/// the file has been read whole); the check throws assets::AssetError for a problem.
+void AddSceneCheck(assets::AssetDatabase& assets,
+                   std::function<void(const Scene&, const std::string& file)> check);
 
 }  // namespace engine::scene

@@ -13,6 +13,7 @@
 #include "engine/nav/mesh/NavCrowd.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine::nav::components {
 
@@ -82,10 +83,11 @@ struct NavigationSystem::Impl {
         }
     }
 
-    static mesh::NavGeometry Gather(const scene::Scene& s) {
+    /// `everything`: inactive objects too (a scene file that is not loaded has none active).
+    static mesh::NavGeometry Gather(const scene::Scene& s, bool everything = false) {
         mesh::NavGeometry g;
         std::vector<physics::components::Collider*> colliders;
-        s.CollectObjectsOfType(colliders, false);
+        s.CollectObjectsOfType(colliders, everything);
         for (auto* c : colliders) {
             if (!c->Enabled() || c->IsTrigger() || c->AttachedRigidbody())
                 continue;
@@ -100,7 +102,7 @@ struct NavigationSystem::Impl {
                      t.Rotation() * shape.Rotation);
         }
         std::vector<NavMeshObstacle*> obstacles;
-        s.CollectObjectsOfType(obstacles, false);
+        s.CollectObjectsOfType(obstacles, everything);
         for (auto* o : obstacles) {
             if (!o->Enabled())
                 continue;
@@ -112,8 +114,7 @@ struct NavigationSystem::Impl {
         return g;
     }
 
-    void Bake(NavMeshSurface& surface, SceneNav& nav) {
-        const scene::Scene& s = surface.GetGameObject().GetScene();
+    static mesh::NavMeshSettings SettingsOf(const NavMeshSurface& surface) {
         mesh::NavMeshSettings settings;
         settings.AgentRadius = surface.AgentRadius();
         settings.AgentHeight = surface.AgentHeight();
@@ -121,6 +122,12 @@ struct NavigationSystem::Impl {
         settings.AgentMaxSlope = surface.AgentSlope();
         settings.CellSize = surface.CellSize();
         settings.CellHeight = surface.CellHeight();
+        return settings;
+    }
+
+    void Bake(NavMeshSurface& surface, SceneNav& nav) {
+        const scene::Scene& s = surface.GetGameObject().GetScene();
+        const mesh::NavMeshSettings settings = SettingsOf(surface);
         mesh::NavBakeReport report;
         try {
             nav.Mesh = mesh::NavMesh::Bake(Gather(s), settings, &report);
@@ -288,6 +295,22 @@ const mesh::NavMesh* NavigationSystem::MeshOf(const scene::Scene& scene) const {
         if (nav.Owner == &scene && nav.Surface)
             return nav.Mesh.get();
     return nullptr;
+}
+
+void NavigationSystem::AddChecks(assets::AssetDatabase& assets) {
+    scene::AddSceneCheck(assets, [](const scene::Scene& s, const std::string& file) {
+        std::vector<NavMeshSurface*> surfaces;
+        s.CollectObjectsOfType(surfaces, true);
+        if (surfaces.empty())
+            return;
+        const NavMeshSurface& surface = *surfaces.front();
+        try {
+            mesh::NavMesh::Check(Impl::Gather(s, true), Impl::SettingsOf(surface));
+        } catch (const std::invalid_argument& e) {
+            throw assets::AssetError(file, PathOf(surface.GetGameObject()), "NavMeshSurface",
+                                     std::string("the level cannot be baked: ") + e.what());
+        }
+    });
 }
 
 void RegisterNavigationTypes(assets::TypeRegistry& registry) {

@@ -31,6 +31,10 @@ public:
     /// The mesh baked for a loaded scene, or nullptr.
     const mesh::NavMesh* MeshOf(const scene::Scene& scene) const;
 
+    /// Makes the database refuse a scene file whose navigation surface could not be baked
+    /// (settings, coordinates or baked area beyond NavLimits), naming the surface's object.
+    static void AddChecks(assets::AssetDatabase& assets);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> _impl;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -30,10 +31,21 @@ bool Finite(Vector3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 void Validate(const NavMeshSettings& s) {
     auto positive = [](float v, const char* name) {
         if (!std::isfinite(v) || v <= 0)
             Invalid(std::string(name) + " must be positive");
+    };
+    auto atMost = [](float v, float limit, const char* name) {
+        if (v > limit)
+            Invalid(std::string(name) + " is " + Number(v) + ", more than the limit of " +
+                    Number(limit));
     };
     positive(s.AgentRadius, "AgentRadius");
     positive(s.AgentHeight, "AgentHeight");
@@ -45,6 +57,44 @@ void Validate(const NavMeshSettings& s) {
         Invalid("AgentMaxSlope must be in [0, 90)");
     if (!std::isfinite(s.MinRegionArea) || s.MinRegionArea < 0)
         Invalid("MinRegionArea must be zero or positive");
+    for (auto [v, name] : {std::pair{s.CellSize, "CellSize"}, {s.CellHeight, "CellHeight"}}) {
+        if (v < NavLimits::MIN_CELL)
+            Invalid(std::string(name) + " is " + Number(v) + ", less than the limit of " +
+                    Number(NavLimits::MIN_CELL));
+        atMost(v, NavLimits::MAX_CELL, name);
+    }
+    atMost(s.AgentRadius, NavLimits::MAX_AGENT, "AgentRadius");
+    atMost(s.AgentHeight, NavLimits::MAX_AGENT, "AgentHeight");
+    atMost(s.AgentMaxClimb, NavLimits::MAX_AGENT, "AgentMaxClimb");
+    atMost(s.MinRegionArea, NavLimits::MAX_REGION_AREA, "MinRegionArea");
+}
+
+// Finite and within MAX_COORDINATE on every axis; names the first bad axis otherwise.
+void CheckPoint(Vector3 v, const std::string& name) {
+    const float c[3] = {v.x, v.y, v.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!std::isfinite(c[axis]))
+            Invalid(name + " is not finite");
+        if (std::fabs(c[axis]) > NavLimits::MAX_COORDINATE)
+            Invalid(name + "." + "xyz"[axis] + " is " + Number(c[axis]) + ", beyond the limit of " +
+                    Number(NavLimits::MAX_COORDINATE) + " m");
+    }
+}
+
+// The grid the bake would allocate, refused when it is larger than the limits allow.
+void CheckGrid(const float* bmin, const float* bmax, const NavMeshSettings& s) {
+    const double width = std::ceil((double(bmax[0]) - bmin[0]) / s.CellSize);
+    const double depth = std::ceil((double(bmax[2]) - bmin[2]) / s.CellSize);
+    const double height = std::ceil((double(bmax[1]) - bmin[1]) / s.CellHeight);
+    if (width * depth > NavLimits::MAX_CELLS)
+        Invalid("the baked area of " + Number(double(bmax[0]) - bmin[0]) + " m x " +
+                Number(double(bmax[2]) - bmin[2]) + " m is " + Number(width * depth) +
+                " cells at CellSize " + Number(s.CellSize) + ", more than the limit of " +
+                Number(NavLimits::MAX_CELLS));
+    if (height > NavLimits::MAX_HEIGHT_CELLS)
+        Invalid("the baked height of " + Number(double(bmax[1]) - bmin[1]) + " m is " +
+                Number(height) + " cells at CellHeight " + Number(s.CellHeight) +
+                ", more than the limit of " + Number(NavLimits::MAX_HEIGHT_CELLS));
 }
 
 void Validate(const NavGeometry& g) {
@@ -54,15 +104,16 @@ void Validate(const NavGeometry& g) {
         if (g.Indices[i] >= g.Vertices.size())
             Invalid("Indices[" + std::to_string(i) + "] is past the vertex list");
     for (std::size_t i = 0; i < g.Vertices.size(); ++i)
-        if (!Finite(g.Vertices[i]))
-            Invalid("Vertices[" + std::to_string(i) + "] is not finite");
+        CheckPoint(g.Vertices[i], "Vertices[" + std::to_string(i) + "]");
     auto boxes = [](const std::vector<NavObstacle>& list, const char* name) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             const auto& o = list[i];
+            const std::string which = std::string(name) + "[" + std::to_string(i) + "]";
             if (!Finite(o.Center) || !Finite(o.HalfExtents) || o.HalfExtents.x < 0 ||
                 o.HalfExtents.y < 0 || o.HalfExtents.z < 0)
-                Invalid(std::string(name) + "[" + std::to_string(i) +
-                        "] needs a finite, non-negative size");
+                Invalid(which + " needs a finite, non-negative size");
+            CheckPoint(o.Center, which + ".Center");
+            CheckPoint(o.HalfExtents, which + ".HalfExtents");
         }
     };
     boxes(g.Obstacles, "Obstacles");
@@ -198,6 +249,19 @@ void FillSolidBoxes(rcContext& ctx, const std::vector<NavObstacle>& boxes, rcHei
     }
 }
 
+// The box the voxel grid covers: the soup's bounds, room above the highest surface for the
+// clearance test, and a border of cells round the sides (a flat or vertical soup would
+// otherwise give an empty grid).
+void GridBounds(const std::vector<float>& verts, const NavMeshSettings& s, float* bmin,
+                float* bmax) {
+    rcCalcBounds(verts.data(), int(verts.size() / 3), bmin, bmax);
+    bmax[1] += s.AgentHeight;
+    for (int axis : {0, 2}) {
+        bmin[axis] -= 2 * s.CellSize;
+        bmax[axis] += 2 * s.CellSize;
+    }
+}
+
 void InitEmpty(NavMesh::Impl& impl) {
     dtNavMeshParams params{};
     params.tileWidth = 1;
@@ -232,6 +296,20 @@ void NavGeometry::AddBox(Vector3 center, Vector3 halfExtents, Quaternion rotatio
         Indices.insert(Indices.end(), {base + f[0], base + f[2], base + f[3]});
     }
     SolidBoxes.push_back({center, halfExtents, rotation});
+}
+
+void NavMesh::Check(const NavGeometry& geometry, const NavMeshSettings& settings) {
+    Validate(settings);
+    Validate(geometry);
+    if (geometry.Indices.empty())
+        return;
+    std::vector<float> verts;
+    verts.reserve(geometry.Vertices.size() * 3);
+    for (Vector3 v : geometry.Vertices)
+        verts.insert(verts.end(), {v.x, v.y, v.z});
+    float bmin[3], bmax[3];
+    GridBounds(verts, settings, bmin, bmax);
+    CheckGrid(bmin, bmax, settings);
 }
 
 NavMesh::NavMesh() : _impl(std::make_unique<Impl>()) {}
@@ -286,14 +364,8 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMes
         cfg.maxVertsPerPoly = 6;
         cfg.detailSampleDist = cfg.cs * 6.0f;
         cfg.detailSampleMaxError = cfg.ch;
-        rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
-        // Room above the highest surface for the clearance test, and a border of cells round
-        // the sides (a flat or vertical soup would otherwise give an empty grid).
-        cfg.bmax[1] += s.AgentHeight;
-        for (int axis : {0, 2}) {
-            cfg.bmin[axis] -= 2 * cfg.cs;
-            cfg.bmax[axis] += 2 * cfg.cs;
-        }
+        GridBounds(verts, s, cfg.bmin, cfg.bmax);
+        CheckGrid(cfg.bmin, cfg.bmax, s);
         rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
         Heightfield solid(rcAllocHeightfield());

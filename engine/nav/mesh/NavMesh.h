@@ -7,7 +7,8 @@
 //   become walkable; everything is shrunk by AgentRadius from walls, drops and obstacles, so
 //   an agent's centre may stand anywhere on the mesh. Obstacles are carved out whether or not
 //   their own geometry is part of the soup.
-// - Bake validates its settings (std::invalid_argument, "[NavMesh] ..." naming the field) and
+// - Bake validates its settings and geometry against NavLimits before it allocates anything
+//   (std::invalid_argument, "[NavMesh] ..." naming the field, the value and the limit) and
 //   throws std::runtime_error "[NavMesh] ..." when a build stage fails. Geometry with nothing
 //   walkable gives a valid, empty mesh on which every placement fails.
 // - Queries are const and main-thread only; the mesh never changes after the bake.
@@ -23,6 +24,24 @@ namespace engine::nav::mesh {
 
 using engine::core::Quaternion;
 using engine::core::Vector3;
+
+/// What a bake accepts. Beyond these the grid's cell indices and the build's integer settings
+/// would overflow, or a stray far-off object would make the grid cover a country.
+struct NavLimits {
+    /// Metres: no vertex, box centre or box half size beyond this on any axis.
+    static constexpr float MAX_COORDINATE = 100000.0f;
+    /// Columns of the voxel grid (width x depth), checked before anything is allocated: about
+    /// 400 m x 400 m at the default 0.2 m cell size.
+    static constexpr double MAX_CELLS = 4194304.0;
+    /// Cells from the lowest to the highest surface (the build's span heights hold 13 bits).
+    static constexpr double MAX_HEIGHT_CELLS = 8191.0;
+    /// Smallest CellSize and CellHeight (metres) and largest agent size (metres).
+    static constexpr float MIN_CELL = 0.01f;
+    static constexpr float MAX_CELL = 10.0f;
+    static constexpr float MAX_AGENT = 100.0f;
+    /// Square metres.
+    static constexpr float MAX_REGION_AREA = 10000.0f;
+};
 
 struct NavMeshSettings {
     /// Metres, > 0. Clearance kept from walls and obstacles.
@@ -79,6 +98,9 @@ public:
     static std::unique_ptr<NavMesh> Bake(const NavGeometry& geometry,
                                          const NavMeshSettings& settings,
                                          NavBakeReport* report = nullptr);
+    /// What Bake checks before it builds anything: throws the same std::invalid_argument for
+    /// settings or geometry it would refuse, builds nothing.
+    static void Check(const NavGeometry& geometry, const NavMeshSettings& settings);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;

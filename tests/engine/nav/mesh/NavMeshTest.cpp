@@ -185,6 +185,35 @@ TEST(NavMeshTest, BadInputIsRefusedWithWhatIsWrong) {
          [](NavGeometry& g, NavMeshSettings&) {
              g.SolidBoxes.push_back({{0, NAN, 0}, {1, 1, 1}, {}});
          }},
+        // Limits: each names the value and the limit it passed.
+        {"Vertices[1].z is -1e+09, beyond the limit of 100000 m",
+         [](NavGeometry& g, NavMeshSettings&) { g.Vertices[1].z = -1e9f; }},
+        {"SolidBoxes[0].HalfExtents.x is 1e+06, beyond the limit",
+         [](NavGeometry& g, NavMeshSettings&) {
+             g.SolidBoxes.push_back({{0, 0, 0}, {1e6f, 1, 1}, {}});
+         }},
+        {"Obstacles[0].Center.y is 200000, beyond the limit",
+         [](NavGeometry& g, NavMeshSettings&) {
+             g.Obstacles.push_back({{0, 2e5f, 0}, {1, 1, 1}, {}});
+         }},
+        {"CellSize is 0.001, less than the limit of 0.01",
+         [](NavGeometry&, NavMeshSettings& s) { s.CellSize = 0.001f; }},
+        {"CellHeight is 50, more than the limit of 10",
+         [](NavGeometry&, NavMeshSettings& s) { s.CellHeight = 50; }},
+        {"AgentRadius is 1000, more than the limit of 100",
+         [](NavGeometry&, NavMeshSettings& s) { s.AgentRadius = 1000; }},
+        {"MinRegionArea is 1e+09, more than the limit",
+         [](NavGeometry&, NavMeshSettings& s) { s.MinRegionArea = 1e9f; }},
+        // A wall scaled thousands of times: the grid is refused before it is allocated.
+        {"cells at CellSize 0.2, more than the limit of 4.1943e+06",
+         [](NavGeometry& g, NavMeshSettings&) {
+             g.AddBox({0, 0, 0}, {6000, 1, 0.5f});
+             g.AddBox({0, 0, 3000}, {0.5f, 1, 0.5f});
+         }},
+        {"the baked height of",
+         [](NavGeometry& g, NavMeshSettings&) {
+             g.AddTriangle({0, 900, 0}, {0, 900, 1}, {1, 900, 0});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fragment);
