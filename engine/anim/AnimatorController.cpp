@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/platform/files/Files.h"
 
 namespace engine::anim {
 
@@ -153,12 +154,15 @@ AnimatorController AnimatorController::Parse(const json& j, const std::string& s
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path) {
-    std::ifstream file(path);
-    if (!file)
-        Fail(path, "can't read the file");
+    std::string text;
+    try {
+        text = platform::files::Files::ReadAll(path);
+    } catch (const platform::files::FileError& e) {
+        Fail(path, std::string("can't read the file: ") + e.what());
+    }
     json j;
     try {
-        j = json::parse(file);
+        j = json::parse(text);
     } catch (const json::parse_error& e) {
         Fail(path, std::string("not valid JSON: ") + e.what());
     }

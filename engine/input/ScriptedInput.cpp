@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/platform/files/Files.h"
+
 namespace engine::input {
 
 namespace {
@@ -174,12 +176,16 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& sou
 }
 
 ScriptedInput ScriptedInput::Load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    if (!platform::files::Files::Exists(path))
         throw std::runtime_error("[ScriptedInput] can't read input file: " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return Parse(text.str(), path);
+    std::string text;
+    try {
+        text = platform::files::Files::ReadAll(path);
+    } catch (const platform::files::FileError& e) {
+        throw std::runtime_error("[ScriptedInput] can't read input file: " + path + ": " +
+                                 e.what());
+    }
+    return Parse(text, path);
 }
 
 std::vector<PointerEvent> ScriptedInput::EventsAt(long frame, core::Vector2 screenSize) const {

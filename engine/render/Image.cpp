@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/platform/files/Files.h"
+
 // Static linkage keeps these copies private, whoever else in the program uses stb.
 #define STBIW_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -60,8 +62,22 @@ void WritePng(const Image& image, const std::string& path) {
 }
 
 Image ReadPng(const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = platform::files::Files::ReadAll(path);
+    } catch (const platform::files::FileError& e) {
+        throw std::runtime_error("[Image] can't read " + path + ": " + e.what());
+    }
+    const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    // A small file may claim a huge picture; its size is known before anything is decoded.
+    if (stbi_info_from_memory(encoded, length, &w, &h, &n) &&
+        double(w) * double(h) > double(MAX_IMAGE_PIXELS))
+        throw std::runtime_error("[Image] " + path + " is " + std::to_string(w) + " x " +
+                                 std::to_string(h) + " pixels, more than the limit of " +
+                                 std::to_string(MAX_IMAGE_PIXELS));
+    unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &n, 4);
     if (!data)
         throw std::runtime_error("[Image] can't read " + path + ": " + stbi_failure_reason());
     Image img;

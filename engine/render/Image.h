@@ -23,7 +23,10 @@ struct Image {
 
 /// Writes a PNG; throws std::runtime_error "[Image] can't write <path>" on failure.
 void WritePng(const Image& image, const std::string& path);
-/// Reads a PNG (or any format stb_image knows) as RGBA; throws naming the path.
+/// The largest picture ReadPng decodes (64 MiB of RGBA).
+constexpr long MAX_IMAGE_PIXELS = 4096L * 4096L;
+/// Reads a PNG as RGBA; throws naming the path (also for a file over the read limit of Files
+/// or a picture of more than MAX_IMAGE_PIXELS).
 Image ReadPng(const std::string& path);
 
 }  // namespace engine::render

@@ -1,5 +1,8 @@
 #include "engine/scene/SceneReader.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/assets/AssetRef.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneContextObject.h"
@@ -26,12 +29,37 @@ std::size_t SceneReader::CountObjects(const json& entries) {
 }
 
 std::size_t SceneReader::CountObject(const json& entry) {
-    std::size_t n = 1;
-    if (entry.is_object())
-        if (auto it = entry.find("children"); it != entry.end())
-            n += CountObjects(*it);
+    // Flat walk: the file's nesting is checked only when the objects are read.
+    std::size_t n = 0;
+    std::vector<const json*> open{&entry};
+    while (!open.empty()) {
+        const json* e = open.back();
+        open.pop_back();
+        ++n;
+        if (!e->is_object())
+            continue;
+        if (auto it = e->find("children"); it != e->end() && it->is_array())
+            for (const auto& child : *it)
+                open.push_back(&child);
+    }
     return n;
 }
+
+namespace {
+
+// An object's name as it appears in paths: long names are cut so that a path stays short
+// however the file names its objects (each object copies its parent's path).
+std::string PathPart(const std::string& name) {
+    constexpr std::size_t KEEP = 60;
+    if (name.size() <= KEEP + 3)
+        return name;
+    std::size_t cut = KEEP;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a UTF-8 sequence
+    return name.substr(0, cut) + "...";
+}
+
+}  // namespace
 
 void SceneReader::Defer(std::string id, std::string expected,
                         std::function<bool(const RefTarget&)> assign) {
@@ -51,6 +79,19 @@ void SceneReader::AddId(const json& value, const RefTarget& target) {
 GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
                                     const std::string& parentPath) {
     ObjectPath = parentPath.empty() ? std::string("<object>") : parentPath + "/<object>";
+    struct DepthScope {
+        int& Depth;
+        explicit DepthScope(int& depth) : Depth(++depth) {}
+        ~DepthScope() { --Depth; }
+    } depth(_depth);
+    if (_depth > MAX_DEPTH) {
+        Guard([&] {
+            assets::FieldScope scope(*this, "children");
+            Fail("objects are nested " + std::to_string(_depth) + " deep, more than the limit of " +
+                 std::to_string(MAX_DEPTH));
+        });
+        return nullptr;
+    }
     if (!entry.is_object()) {
         Guard([&] {
             Fail(std::string("an object is a JSON object, found ") + assets::Impl::JsonKind(entry));
@@ -81,7 +122,7 @@ GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
     }
     GameObject& object = *made;
     object.SetName(name);
-    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    std::string path = parentPath.empty() ? PathPart(name) : parentPath + "/" + PathPart(name);
     ObjectPath = path;
 
     for (auto it = entry.begin(); it != entry.end(); ++it) {
@@ -146,7 +187,7 @@ GameObject* SceneReader::ReadObject(const json& entry, Transform* parent,
 
 GameObject* SceneReader::ReadInstance(const json& entry, Transform* parent,
                                       const std::string& parentPath, const std::string& name) {
-    ObjectPath = parentPath.empty() ? name : parentPath + "/" + name;
+    ObjectPath = parentPath.empty() ? PathPart(name) : parentPath + "/" + PathPart(name);
     GameObject* made = nullptr;
     Guard([&] {
         assets::FieldScope scope(*this, "instance");
@@ -205,6 +246,7 @@ void SceneReader::ReadTransform(const json& value, Transform& transform) {
             if (it.key() == "position") {
                 core::Vector3 v;
                 assets::FieldCodec<core::Vector3>::Read(it.value(), v, *this);
+                CheckWithin(v, MAX_POSITION);
                 transform.SetLocalPosition(v);
             } else if (it.key() == "rotation") {
                 core::Quaternion q;
@@ -213,12 +255,24 @@ void SceneReader::ReadTransform(const json& value, Transform& transform) {
             } else if (it.key() == "scale") {
                 core::Vector3 v;
                 assets::FieldCodec<core::Vector3>::Read(it.value(), v, *this);
+                CheckWithin(v, MAX_SCALE);
                 transform.SetLocalScale(v);
             } else {
                 Fail("unknown field (a transform has position, rotation, scale)");
             }
         });
     }
+}
+
+void SceneReader::CheckWithin(core::Vector3 v, float limit) {
+    const float c[3] = {v.x, v.y, v.z};
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(std::fabs(c[axis]) <= limit)) {
+            char text[96];
+            std::snprintf(text, sizeof text, "%c is %g, beyond the limit of %g", "xyz"[axis],
+                          double(c[axis]), double(limit));
+            Fail(text);
+        }
 }
 
 void SceneReader::ReadComponent(const json& value, GameObject& object) {

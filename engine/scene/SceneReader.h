@@ -24,6 +24,14 @@ struct CloneMap : assets::CopyContext {
 
 class SceneReader : public assets::ReadContext {
 public:
+    /// Limits of every scene and template file (load errors beyond them): objects nested
+    /// through "children" at most this deep, ...
+    static constexpr int MAX_DEPTH = 100;
+    /// ... and each component of a transform's local position (metres) and scale at most
+    /// this far from zero.
+    static constexpr float MAX_POSITION = 10000.0f;
+    static constexpr float MAX_SCALE = 1000.0f;
+
     /// `errors`: when set, every problem is collected there instead of stopping at the first.
     SceneReader(std::string file, const assets::TypeRegistry& registry,
                 assets::AssetDatabase* assets, Scene& target,
@@ -58,6 +66,7 @@ private:
         std::function<bool(const RefTarget&)> Assign;
     };
     void ReadTransform(const nlohmann::json& value, Transform& transform);
+    void CheckWithin(core::Vector3 v, float limit);
     void ReadComponent(const nlohmann::json& value, GameObject& object);
     GameObject* ReadInstance(const nlohmann::json& entry, Transform* parent,
                              const std::string& parentPath, const std::string& name);
@@ -68,6 +77,7 @@ private:
     std::vector<assets::AssetError>* _errorsOut;
     std::map<std::string, RefTarget> _ids;
     std::vector<Pending> _pending;
+    int _depth = 0;
 };
 
 }  // namespace engine::scene::Impl

@@ -5,15 +5,19 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/platform/files/Files.h"
+
 namespace utils::services {
 
 WebServiceSettings WebServiceSettings::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("[WebServiceSettings] Can't read settings file: " + path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    std::string text;
+    try {
+        text = engine::platform::files::Files::ReadAll(path);
+    } catch (const engine::platform::files::FileError& e) {
+        throw std::runtime_error("[WebServiceSettings] Can't read settings file: " + path + ": " +
+                                 e.what());
+    }
+    return Parse(text, path);
 }
 
 WebServiceSettings WebServiceSettings::Parse(const std::string& json, const std::string& what) {

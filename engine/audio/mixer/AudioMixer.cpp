@@ -14,6 +14,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/platform/files/Files.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine::audio::mixer {
@@ -63,7 +64,13 @@ struct AudioMixer::State {
             return it->second;
         if (Failed.count(key))
             return nullptr;
-        Mix_Chunk* chunk = Mix_LoadWAV(clip.File().string().c_str());
+        Mix_Chunk* chunk = nullptr;
+        try {
+            platform::files::Files::CheckSize(clip.File().string());
+            chunk = Mix_LoadWAV(clip.File().string().c_str());
+        } catch (const platform::files::FileError& e) {
+            Mix_SetError("%s", e.what());
+        }
         if (!chunk) {
             core::Log::Error("[AudioMixer] cannot decode " + key + ": " + Mix_GetError());
             Failed.insert(key);

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/platform/files/Files.h"
+
 namespace engine::platform::analytics {
 
 ApiKey ApiKey::Load(const std::string& settingFile, const EnvLookup& env) {
@@ -17,12 +19,13 @@ ApiKey ApiKey::Load(const std::string& settingFile, const EnvLookup& env) {
     std::error_code ec;
     if (!std::filesystem::exists(settingFile, ec))
         return ApiKey();
-    std::ifstream in(settingFile, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof())
-        throw std::runtime_error("[ApiKey] Can't read the analytics key file: " + settingFile);
-    std::string value = text.str();
+    std::string value;
+    try {
+        value = engine::platform::files::Files::ReadAll(settingFile);
+    } catch (const engine::platform::files::FileError& e) {
+        throw std::runtime_error("[ApiKey] Can't read the analytics key file: " + settingFile +
+                                 ": " + e.what());
+    }
     const auto first = value.find_first_not_of(" \t\r\n");
     const auto last = value.find_last_not_of(" \t\r\n");
     if (first == std::string::npos)

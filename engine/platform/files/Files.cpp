@@ -108,10 +108,32 @@ void Files::WriteAtomic(const std::string& path, std::string_view contents) {
     SyncDirectory(DirectoryOf(path));
 }
 
-std::string Files::ReadAll(const std::string& path) {
+namespace {
+
+[[noreturn]] void TooLarge(const std::string& path, std::size_t size, std::size_t limit) {
+    throw FileError("[Files] '" + path + "' is " + std::to_string(size) +
+                    " bytes, more than the limit of " + std::to_string(limit) +
+                    " bytes for a file the game reads");
+}
+
+}  // namespace
+
+void Files::CheckSize(const std::string& path, std::size_t maxBytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::size_t>(st.st_size) > maxBytes)
+        TooLarge(path, static_cast<std::size_t>(st.st_size), maxBytes);
+}
+
+std::string Files::ReadAll(const std::string& path, std::size_t maxBytes) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0)
         Fail("open for reading", path, errno);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (static_cast<std::size_t>(st.st_size) > maxBytes)
+            TooLarge(path, static_cast<std::size_t>(st.st_size), maxBytes);
+    }
     std::string content;
     char chunk[65536];
     for (;;) {
@@ -123,6 +145,8 @@ std::string Files::ReadAll(const std::string& path) {
         }
         if (n == 0)
             break;
+        if (content.size() + static_cast<std::size_t>(n) > maxBytes)  // grew, or not a file
+            TooLarge(path, content.size() + static_cast<std::size_t>(n), maxBytes);
         content.append(chunk, static_cast<std::size_t>(n));
     }
     return content;

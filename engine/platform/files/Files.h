@@ -34,8 +34,17 @@ public:
     static void WriteFile(const std::string& path, const void* data, std::size_t size, bool sync);
     /// Writes through a temporary sibling (`path` + ".tmp"), fsync, rename, directory fsync.
     static void WriteAtomic(const std::string& path, std::string_view contents);
-    /// The whole content of a file.
-    static std::string ReadAll(const std::string& path);
+    /// The most any file the game reads may hold (64 MiB): the player's data files, settings,
+    /// fonts, images and sounds. Asset files of the scene format have a smaller limit of their
+    /// own (AssetDatabase). A larger file is refused before it is read.
+    static constexpr std::size_t MAX_READ_BYTES = 64u * 1024u * 1024u;
+
+    /// The whole content of a file. A file larger than `maxBytes` throws FileError naming the
+    /// path, its size and the limit (without reading it).
+    static std::string ReadAll(const std::string& path, std::size_t maxBytes = MAX_READ_BYTES);
+    /// Throws that same FileError when the file at `path` is larger than `maxBytes`; a file
+    /// that cannot be examined is left for the reader to report.
+    static void CheckSize(const std::string& path, std::size_t maxBytes = MAX_READ_BYTES);
 
     /// Renames `from` to `to`, replacing `to` (same file system).
     static void Move(const std::string& from, const std::string& to);

@@ -1,5 +1,7 @@
 #include "engine/ui/canvas/Font.h"
 
+#include "engine/platform/files/Files.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -16,12 +18,17 @@
 namespace engine::ui::canvas {
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!platform::files::Files::Exists(path))
         throw std::runtime_error("[Font] can't read " + path);
+    std::string bytes;
+    try {
+        bytes = platform::files::Files::ReadAll(path);
+    } catch (const platform::files::FileError& e) {
+        throw std::runtime_error("[Font] can't read " + path + ": " + e.what());
+    }
     auto font = std::make_shared<Font>();
     font->_path = path;
-    font->_data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    font->_data.assign(bytes.begin(), bytes.end());
     stbtt_fontinfo info;
     if (font->_data.size() < 12 || stbtt_GetFontOffsetForIndex(font->_data.data(), 0) < 0 ||
         !stbtt_InitFont(&info, font->_data.data(), 0))

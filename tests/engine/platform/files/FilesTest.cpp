@@ -140,3 +140,25 @@ TEST(DataDirectory, KeysAppendedToThePersistentPathStayInsideTheRoot) {
     EXPECT_EQ(Files::DirectoryOf(simpleFile), dir.Root());
     EXPECT_EQ(Files::DirectoryOf(dir.PrefsFilePath()), dir.Root());
 }
+
+TEST(Files, AFileOverTheReadLimitIsRefusedNamingItsSizeAndTheLimit) {
+    TempDir dir;
+    const std::string path = dir.Path + "/big";
+    const std::string text(4096, 'b');
+    Files::WriteFile(path, text.data(), text.size(), false);
+    EXPECT_EQ(Files::ReadAll(path, 4096), text);
+    try {
+        Files::ReadAll(path, 4095);
+        ADD_FAILURE() << "read";
+    } catch (const FileError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(path), std::string::npos) << what;
+        EXPECT_NE(what.find("4096 bytes, more than the limit of 4095 bytes"), std::string::npos)
+            << what;
+    }
+    EXPECT_THROW(Files::CheckSize(path, 100), FileError);
+    EXPECT_NO_THROW(Files::CheckSize(path, 4096));
+    EXPECT_NO_THROW(Files::CheckSize(dir.Path + "/absent", 1));  // the reader reports that
+    // Not a regular file: the limit holds while reading.
+    EXPECT_THROW(Files::ReadAll("/dev/zero", 1 << 20), FileError);
+}
