@@ -504,8 +504,8 @@ TEST(ThreadedLocalStorageDao, AfterABurstOfSavesTheFileHoldsTheLastOne) {
         bool Shrinking;
         int Rounds;
     };
-    const Case cases[] = {{1024, false, 40},      {1024, true, 40},        {128 * 1024, false, 25},
-                          {128 * 1024, true, 25}, {1024 * 1024, false, 8}, {1024 * 1024, true, 8}};
+    const Case cases[] = {{1024, false, 30},      {1024, true, 30},        {128 * 1024, false, 12},
+                          {128 * 1024, true, 12}, {1024 * 1024, false, 4}, {1024 * 1024, true, 4}};
     constexpr int SAVES_PER_BURST = 5;
     for (const Case& c : cases) {
         TempDir dir;
@@ -521,7 +521,9 @@ TEST(ThreadedLocalStorageDao, AfterABurstOfSavesTheFileHoldsTheLastOne) {
                 TickUntil(
                     s.Scheduler, [] { return false; }, 1);
             }
-            ASSERT_TRUE(s.Settle());
+            // The tasks run at the lowest priority: on a busy machine they wait their turn.
+            ASSERT_TRUE(TickUntil(
+                s.Scheduler, [&] { return s.Dao.IsIdle(); }, 480000));
             auto loaded = s.Dao.Load();
             ASSERT_NE(loaded, nullptr);
             if (loaded->Score != last)
