@@ -23,7 +23,7 @@
 #include "engine/render/CameraFraming.h"
 #include "engine/render/Image.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/game/smoke/SmokeRun.h"
 
 namespace {
 
@@ -34,21 +34,9 @@ using engine::core::Vector3;
 constexpr int WIDTH = 540, HEIGHT = 960;
 constexpr int SHOT_FRAME = 80;  // 20 frames after the release: ball launched, rope taut
 
-std::string Tmp(const std::string& name) {
-    return tests::support::TestScratchPath() + "/" + name;
-}
-
-int Shell(const std::string& command) {
-    int rc = std::system(command.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tests::smoke::Shell;
+using tests::smoke::Slurp;
+using tests::smoke::Tmp;
 
 Vector3 At(const nlohmann::json& position) {
     return {position[0].get<float>(), position[1].get<float>(), position[2].get<float>()};

@@ -20,25 +20,15 @@
 #include <vector>
 
 #include "engine/render/Image.h"
-#include "tests/support/ScratchDir.h"
+#include "tests/game/smoke/SmokeRun.h"
 
 namespace {
 
 using engine::core::Color;
 
-std::string Tmp(const std::string& name) {
-    return tests::support::TestScratchPath() + "/" + name;
-}
-int Shell(const std::string& command) {
-    int rc = std::system(command.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using tests::smoke::Shell;
+using tests::smoke::Slurp;
+using tests::smoke::Tmp;
 
 // The white pixels' box inside a part of the picture (fractions of its size, from the top-left
 // as one looks at it), in pixels; empty when there are none.
