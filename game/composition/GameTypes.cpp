@@ -7,6 +7,7 @@
 #include "game/screens/blackscreen/BlackScreenWindow.h"
 #include "game/screens/hud/HudTypes.h"
 #include "game/screens/menus/MenuTypes.h"
+#include "game/tutorial/TutorialHints.h"
 #include "ui/controls/RegisterControlTypes.h"
 #include "ui/selection/RegisterSelectionTypes.h"
 
@@ -15,6 +16,7 @@ namespace game::composition {
 void RegisterGameTypes(engine::assets::TypeRegistry& registry) {
     ecs::views::RegisterViewTypes(registry);
     input::RegisterInputTypes(registry);
+    tutorial::RegisterTutorialTypes(registry);
     data::catalogues::RegisterCatalogueTypes(registry);
     data::settings::RegisterSettingsTypes(registry);
     ui::controls::RegisterControlTypes(registry);

@@ -1,5 +1,7 @@
 #include "game/ecs/views/EnemyView.h"
 
+#include <algorithm>
+
 #include "engine/ecs/World.h"
 #include "game/ecs/core/EcsDisableComponent.h"
 #include "game/ecs/core/IsDelayCleanUpComponent.h"
@@ -18,6 +20,7 @@ void EnemyView::Describe(engine::assets::TypeBuilder<EnemyView>& type) {
         .Field("_attackKnockbackForce", &EnemyView::_attackKnockbackForce)
         .Field("_attackCooldown", &EnemyView::_attackCooldown)
         .Field("_attackDistance", &EnemyView::_attackDistance)
+        .Field("_approachMargin", &EnemyView::_approachMargin)
         .Field("_movementSpeedToAnim", &EnemyView::_movementSpeedToAnim);
 }
 
@@ -25,7 +28,7 @@ void EnemyView::Link(engine::ecs::Entity entity) {
     LinkableView::Link(entity);
     Require(_rigidbody, "EnemyView", "_rigidbody").SetIsKinematic(false);
     if (auto* agent = _navMeshAgent.Get())
-        agent->SetStoppingDistance(_attackDistance);
+        agent->SetStoppingDistance(std::max(0.0f, _attackDistance - _approachMargin));
     Animator().SetFloat(WalkMultiplier, _movementSpeedToAnim);
     if (_IsDisabled)
         entity.Get<core::EcsDisableComponent>();

@@ -21,9 +21,9 @@ public:
     static constexpr float KILL_CLEAN_UP_DELAY = 5.0f;
 
     /// Stores the handle, makes the body dynamic, sets the agent's stopping distance to
-    /// _attackDistance (when the enemy has an agent), gives the animator's "WalkMultiplier"
-    /// _movementSpeedToAnim, and adds EcsDisableComponent when placed asleep. Throws
-    /// std::logic_error naming the object when _rigidbody or _animator is not set.
+    /// _attackDistance less _approachMargin (when the enemy has an agent), gives the animator's
+    /// "WalkMultiplier" _movementSpeedToAnim, and adds EcsDisableComponent when placed asleep.
+    /// Throws std::logic_error naming the object when _rigidbody or _animator is not set.
     void Link(engine::ecs::Entity entity) override;
 
     void SetIdleAnimation() override;
@@ -44,6 +44,7 @@ public:
     std::int32_t& GetAttackDamage() { return _attackDamage; }
     float& GetAttackCooldown() { return _attackCooldown; }
     float& GetAttackDistance() { return _attackDistance; }
+    float GetApproachMargin() const { return _approachMargin; }
     float& GetAttackKnockbackForce() { return _attackKnockbackForce; }
     engine::physics::components::Rigidbody* GetRigidbody() const { return _rigidbody.Get(); }
     engine::nav::components::NavMeshAgent* GetNavMeshAgent() const { return _navMeshAgent.Get(); }
@@ -67,6 +68,10 @@ private:
     float _attackKnockbackForce = 0.0f;
     float _attackCooldown = 0.0f;
     float _attackDistance = 2.0f;
+    // How far inside its strike range an enemy walks before it stops. Agents brake early and
+    // make room for each other, so a crowd that stopped at the range itself stood round a
+    // standing player just out of reach and never struck.
+    float _approachMargin = 0.0f;
     float _movementSpeedToAnim = 1.46f;
     bool _killed = false;
 };

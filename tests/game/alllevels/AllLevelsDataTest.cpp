@@ -32,6 +32,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "tests/game/alllevels/LoadedLevel.h"
 
 namespace {
 
@@ -39,69 +40,9 @@ using engine::core::Vector3;
 using engine::scene::GameObject;
 using namespace game::ecs::views;
 
-const std::vector<std::string> LEVELS = {"Level_0", "Level_1", "Level_2",
-                                         "Level_3", "Level_4", "Level_5"};
-
-float Flat(Vector3 a, Vector3 b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-// One level loaded by the scene manager the executable uses, with its navigation mesh baked
-// by the engine's own navigation system.
-class LoadedLevel {
-public:
-    explicit LoadedLevel(const std::string& name)
-        : assets((app::RegisterTypes(registry, app::MakeAppModules()),
-                  std::string(BALLAST_SOURCE_DIR) + "/assets"),
-                 registry),
-          scenes(assets, registry) {
-        app::AddLoaders(assets, app::MakeAppModules());
-        auto op = scenes.LoadSceneAsync(name);
-        for (int frame = 0; frame < 200 && !op->IsDone(); ++frame) {
-            scenes.Update(0.02f);
-            scenes.LateUpdate(0.02f);
-            scenes.EndOfFrame();
-        }
-        if (!op->IsDone() || op->Failed())
-            throw std::runtime_error(name + " did not load: " + op->Error());
-        scene = scenes.GetSceneByName(name);
-        if (!scene)
-            throw std::runtime_error(name + " is not among the loaded scenes");
-        nav = std::make_unique<engine::nav::components::NavigationSystem>(scenes);
-        nav->Sync();
-        vars = scenes.FindObjectOfType<ScreenVariables>(true);
-    }
-
-    template <class T>
-    std::vector<T*> All() {
-        return scenes.FindObjectsOfType<T>(true);
-    }
-    Vector3 Point(const char* key) const { return vars->GetTransformPoint(key).Position(); }
-    const engine::nav::mesh::NavMesh* Mesh() const { return nav->MeshOf(*scene); }
-
-    // Every named point of play: start points, end, enemies, blocks, aid kits, triggers.
-    std::vector<std::pair<std::string, Vector3>> PointsOfPlay() {
-        std::vector<std::pair<std::string, Vector3>> points;
-        for (const char* key : {"PlayerStart", "BallStart", "LevelEnd"})
-            points.emplace_back(key, Point(key));
-        for (auto* v : All<EnemyView>())
-            points.emplace_back(v->GetGameObject().Name(), v->GetTransform().Position());
-        for (auto* v : All<DestructibleBlockView>())
-            points.emplace_back(v->GetGameObject().Name(), v->GetTransform().Position());
-        for (auto* v : All<AidKitView>())
-            points.emplace_back(v->GetGameObject().Name(), v->GetTransform().Position());
-        for (auto* v : All<DistanceTriggerView>())
-            points.emplace_back(v->GetGameObject().Name(), v->GetTransform().Position());
-        return points;
-    }
-
-    engine::assets::TypeRegistry registry;
-    engine::assets::AssetDatabase assets;
-    engine::scene::SceneManager scenes;
-    engine::scene::Scene* scene = nullptr;
-    std::unique_ptr<engine::nav::components::NavigationSystem> nav;
-    ScreenVariables* vars = nullptr;
-};
+using alllevels::Flat;
+using alllevels::LoadedLevel;
+const std::vector<std::string>& LEVELS = alllevels::Levels();
 
 class EveryLevel : public ::testing::TestWithParam<std::string> {
 protected:
@@ -146,7 +87,7 @@ TEST_P(EveryLevel, SuppliesEveryScreenVariableAndTheGameContext) {
               spring->MaxDistance());
 }
 
-TEST_P(EveryLevel, StartPointsEnemiesAndTriggersStandOnTheMeshAndTheEndIsReachable) {
+TEST_P(EveryLevel, StartPointsEnemiesAndTriggersStandOnTheMesh) {
     const auto* mesh = level->Mesh();
     ASSERT_NE(mesh, nullptr) << "no navigation mesh was baked";
     ASSERT_GT(mesh->PolygonCount(), 0);
@@ -165,17 +106,31 @@ TEST_P(EveryLevel, StartPointsEnemiesAndTriggersStandOnTheMeshAndTheEndIsReachab
         ASSERT_TRUE(mesh->SamplePosition(at, {0.3f, 1.0f, 0.3f}, &onMesh)) << name;
         EXPECT_LT(Flat(onMesh, at), 0.3f) << name;
     }
-    // A walk joins the start to the end, and every enemy can walk to the player's start
-    // (none is shut in a pocket of the level).
-    auto reaches = [&](Vector3 from, Vector3 to, const std::string& what) {
-        auto path = mesh->FindPath(from, to);
-        ASSERT_GE(path.size(), 2u) << what;
-        EXPECT_LT(Flat(path.back(), to), 0.5f) << what << " ends short of its goal";
-    };
-    reaches(level->Point("PlayerStart"), level->Point("LevelEnd"), "start to end");
-    for (auto* v : level->All<EnemyView>())
-        reaches(v->GetTransform().Position(), level->Point("PlayerStart"),
-                v->GetGameObject().Name());
+}
+
+// The crates shut the way: with all of them standing a walk finds no way to the end, with
+// any one of them left standing none either (each one is on the way), and with all of them
+// broken the end is reachable and no enemy is shut in a pocket of the level.
+TEST_P(EveryLevel, TheEndIsShutForAWalkerUntilEveryCrateOnTheWayIsBroken) {
+    const Vector3 start = level->Point("PlayerStart");
+    const Vector3 end = level->Point("LevelEnd");
+    EXPECT_GT(level->ShortBy(start, end), 1.0f) << "the end is reachable past the crates";
+
+    LoadedLevel open(GetParam(), [](const DestructibleBlockView&) { return true; });
+    EXPECT_LT(open.ShortBy(start, end), 0.5f) << "the end is not reachable with the crates gone";
+    for (auto* v : open.All<EnemyView>())
+        EXPECT_LT(open.ShortBy(v->GetTransform().Position(), start), 0.5f)
+            << v->GetGameObject().Name() << " cannot walk to the start";
+
+    std::vector<std::string> crates;
+    for (auto* crate : level->All<DestructibleBlockView>())
+        crates.push_back(crate->GetGameObject().Name());
+    for (const std::string& standing : crates) {
+        LoadedLevel one(GetParam(), [&](const DestructibleBlockView& crate) {
+            return crate.GetGameObject().Name() != standing;
+        });
+        EXPECT_GT(one.ShortBy(start, end), 1.0f) << standing << " alone does not shut the way";
+    }
 }
 
 TEST_P(EveryLevel, TheCameraTurned51DegreesFramesTheWholeFloorOnAPortraitPhone) {
@@ -261,11 +216,7 @@ TEST_P(EveryLevel, EnemiesAndBlocksAreTaggedAndCarryTheViewsTheBallHitLooksFor) 
     }
 }
 
-// Level_1 is left out: its third enemy sleeps with no trigger to wake it, and that level is
-// finished as it stands.
-using NewLevel = EveryLevel;
-
-TEST_P(NewLevel, SleepersWakeByATriggerAndNothingFiresOrIsCollectedAtTheStart) {
+TEST_P(EveryLevel, SleepersWakeByATriggerAndNothingFiresOrIsCollectedAtTheStart) {
     auto player = level->assets.Load<engine::scene::Template>("templates/Player.json");
     auto ball = level->assets.Load<engine::scene::Template>("templates/Ball.json");
     const float playerReach = player->Root().GetComponent<PlayerView>()->GetInteractionDistance();
@@ -314,39 +265,67 @@ TEST_P(NewLevel, SleepersWakeByATriggerAndNothingFiresOrIsCollectedAtTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::ValuesIn(LEVELS), LevelName);
-INSTANTIATE_TEST_SUITE_P(Levels, NewLevel,
-                         ::testing::Values("Level_0", "Level_2", "Level_3", "Level_4", "Level_5"),
-                         LevelName);
 
 struct LevelCounts {
     std::string Name;
     std::size_t Enemies = 0, Sleepers = 0, Kits = 0, Triggers = 0, Blocks = 0;
+    float Speed = 0, Damage = 0, Cooldown = 0;  // averages over the level's enemies
+    float Route = 0;                            // metres of the open way from start to end
 };
+
+float PathLength(const std::vector<Vector3>& path) {
+    float length = 0;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        length += Flat(path[i - 1], path[i]);
+    return length;
+}
 
 TEST(AllLevels, DifficultyGrowsFromTheTutorialToTheLastLevel) {
     std::vector<LevelCounts> counts;
     for (const std::string& name : LEVELS) {
-        LoadedLevel level(name);
+        LoadedLevel level(name, [](const DestructibleBlockView&) { return true; });
         LevelCounts c{name};
         for (auto* e : level.All<EnemyView>()) {
             ++c.Enemies;
             c.Sleepers += e->IsDisabled() ? 1 : 0;
+            ASSERT_NE(e->GetNavMeshAgent(), nullptr) << name;
+            c.Speed += e->GetNavMeshAgent()->Speed();
+            c.Damage += float(e->GetAttackDamage());
+            c.Cooldown += e->GetAttackCooldown();
         }
+        ASSERT_GT(c.Enemies, 0u) << name;
+        c.Speed /= float(c.Enemies);
+        c.Damage /= float(c.Enemies);
+        c.Cooldown /= float(c.Enemies);
         c.Kits = level.All<AidKitView>().size();
         c.Triggers = level.All<DistanceTriggerView>().size();
         c.Blocks = level.All<DestructibleBlockView>().size();
+        c.Route =
+            PathLength(level.Mesh()->FindPath(level.Point("PlayerStart"), level.Point("LevelEnd")));
         counts.push_back(c);
     }
-    // The tutorial is the smallest fight; from Level_1 on the enemies never become fewer.
+    // The tutorial is the smallest fight; from Level_1 on the enemies never become fewer,
+    // slower, weaker or more patient, the crates and the way to the end never fewer or shorter.
     EXPECT_LT(counts[0].Enemies, counts[1].Enemies);
     EXPECT_EQ(counts[0].Sleepers, 0u) << "the tutorial has no traps";
-    for (std::size_t i = 2; i < counts.size(); ++i) {
-        EXPECT_GE(counts[i].Enemies, counts[i - 1].Enemies) << counts[i].Name;
-        EXPECT_GE(counts[i].Sleepers, 1u) << counts[i].Name;
-        EXPECT_GE(counts[i].Triggers, 1u) << counts[i].Name;
-        EXPECT_GE(counts[i].Kits, 1u) << counts[i].Name;
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        const LevelCounts& c = counts[i];
+        const LevelCounts& before = counts[i - 1];
+        EXPECT_GE(c.Enemies, before.Enemies) << c.Name;
+        EXPECT_GE(c.Speed, before.Speed) << c.Name;
+        EXPECT_GE(c.Damage, before.Damage) << c.Name;
+        EXPECT_LE(c.Cooldown, before.Cooldown) << c.Name;
+        EXPECT_GE(c.Blocks, before.Blocks) << c.Name;
+        EXPECT_GE(c.Route, before.Route) << c.Name;
+        if (i >= 2) {
+            EXPECT_GE(c.Sleepers, 1u) << c.Name;
+            EXPECT_GE(c.Triggers, 1u) << c.Name;
+            EXPECT_GE(c.Kits, 1u) << c.Name;
+        }
     }
     EXPECT_GT(counts.back().Enemies, counts[1].Enemies);
+    EXPECT_GT(counts.back().Speed, counts[1].Speed);
+    EXPECT_GT(counts.back().Route, counts[1].Route);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Visit {
     Ref<GameObject> ShownLater;    // a kit's burst
     std::vector<Ref<EnemyView>> Woken;
     bool Ends = false;  // the level end: the stage becomes Complete
-    // Read back 40 frames after the visit.
+    // Read back 10 (the sleepers) and 40 frames after the visit.
     bool Hidden = false, Shown = false, Completed = false;
     std::vector<bool> Pursuing, PursuingBefore;
 };
@@ -67,7 +67,18 @@ public:
     }
 
 private:
+    // A level's guards would kill a player who stands still on its spots for long: the awake
+    // ones are sent away at once, the sleepers once their waking has been seen. (An enemy's
+    // entity strikes by its view's position even with the view hidden.)
+    static void SendAway(EnemyView& enemy) {
+        enemy.GetGameObject().SetActive(false);
+        enemy.GetTransform().SetPosition({1000, -100, 1000});
+    }
+
     void Plan(app::AppRuntime& rt) {
+        for (auto* enemy : rt.Scenes.FindObjectsOfType<EnemyView>(true))
+            if (!enemy->IsDisabled())
+                SendAway(*enemy);
         for (auto* kit : rt.Scenes.FindObjectsOfType<AidKitView>(true)) {
             Visit v;
             v.What = kit->GetGameObject().Name();
@@ -121,12 +132,16 @@ private:
             const Vector3 offset = ball->GetTransform().Position() - player.Position();
             player.SetPosition(v.At);
             ball->GetTransform().SetPosition(v.At + offset);
+        } else if (phase == 10) {
+            for (const auto& enemy : v.Woken)
+                v.Pursuing.push_back(enemy.Get() && Pursues(*enemy));
+            for (const auto& enemy : v.Woken)
+                if (enemy.Get())
+                    SendAway(*enemy);
         } else if (phase == 40) {
             v.Hidden = v.HiddenAtOnce.Get() && !v.HiddenAtOnce->ActiveSelf();
             v.Shown = v.ShownLater.Get() && v.ShownLater->ActiveSelf();
             v.Completed = rt.Trace.Line(rt.FrameNumber()).value("stage", "") == "Complete";
-            for (const auto& enemy : v.Woken)
-                v.Pursuing.push_back(enemy.Get() && Pursues(*enemy));
         }
     }
 
@@ -175,7 +190,8 @@ TEST_P(EveryLevelVisited, KitsAreCollectedTriggersWakeTheirSleepersAndTheEndComp
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelVisited,
-                         ::testing::Values("Level_0", "Level_2", "Level_3", "Level_4", "Level_5"),
+                         ::testing::Values("Level_0", "Level_1", "Level_2", "Level_3", "Level_4",
+                                           "Level_5"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

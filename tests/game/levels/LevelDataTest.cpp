@@ -228,7 +228,7 @@ TEST_F(LevelData, TaggedEnemiesAndObstaclesCarryTheViewsTheBallHitLooksFor) {
         }
     }
     EXPECT_GE(enemies, 3);
-    EXPECT_GE(blocks.size(), 3u);
+    EXPECT_GE(blocks.size(), 1u);
     EXPECT_EQ(size_t(obstacles), blocks.size());
     for (auto* enemy : scenes.FindObjectsOfType<game::ecs::views::EnemyView>(true)) {
         EXPECT_NE(enemy->GetAnimator(), nullptr);

@@ -17,6 +17,7 @@
 #include "engine/physics/components/RopeLink.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ecs/views/BallView.h"
+#include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
 #include "tests/support/ScratchDir.h"
@@ -68,6 +69,14 @@ private:
         auto* level = rt.Scenes.Find("Level");
         if (!ball || !ball->GetPlayerView() || !level)
             return;
+        // These runs are about the rope and the ball: the level's guards are sent away before
+        // they can knock the player about (an enemy's entity strikes by its view's position
+        // even with the view hidden).
+        if (_out.empty())
+            for (auto* enemy : rt.Scenes.FindObjectsOfType<game::ecs::views::EnemyView>()) {
+                enemy->GetGameObject().SetActive(false);
+                enemy->GetTransform().SetPosition({1000, -100, 1000});
+            }
         Sample s;
         s.Frame = rt.FrameNumber();
         s.Pressed = _pressed;

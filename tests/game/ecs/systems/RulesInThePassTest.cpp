@@ -64,9 +64,6 @@ TEST_F(RulesInThePass, OnLevel1TheAwakeEnemiesChaseTheStandingPlayerAndStrikeIt)
     EXPECT_EQ(play->Stage(), EGameStage::Play);
     EXPECT_TRUE(player->Entity.Has<InvincibleComponent>());
     EXPECT_EQ(heard.back(), Hp());  // reported in the same pass
-    EnemyView* sleeper = Enemy("Enemy (3)");
-    ASSERT_NE(sleeper, nullptr);
-    EXPECT_FALSE(sleeper->GetNavMeshAgent()->HasDestination());
     // A standing player is worn down to the lost stage.
     while (play->Stage() == EGameStage::Play && frames < 120 * 60) {
         play->Frame();

@@ -1,0 +1,274 @@
+// Level_0's hints, played headless by the executable's own run (app::RunApp with its modules):
+// a finger walks and lets go, then the crate, the enemy and the goal are dealt with as the
+// ball and the player would, and the hint box follows step by step; and wrong hint data is
+// named when the level loads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/AppModule.h"
+#include "app/AppOptions.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "game/ecs/views/BallView.h"
+#include "game/ecs/views/DestructibleBlockView.h"
+#include "game/ecs/views/EnemyView.h"
+#include "game/ecs/views/PlayerView.h"
+#include "game/ecs/views/ScreenVariables.h"
+#include "game/tutorial/TutorialHints.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+using engine::core::Vector2;
+using engine::core::Vector3;
+using engine::input::PointerPhase;
+using game::tutorial::TutorialHints;
+
+// What the hint box showed on one frame.
+struct Seen {
+    long Frame = 0;
+    int Step = -1;
+    bool Shown = false;
+    std::string Text;
+    Vector2 Spot;  // the box's anchor, viewport units
+};
+
+// Plays the tutorial: walks up the screen until the first two hints are learnt, lets go,
+// then (once the launch is learnt) knocks the enemy out before smashing the crate, so the
+// enemy's hint is learnt out of turn, and finally puts the player on the goal.
+struct Played {
+    std::vector<Seen> Frames;
+    Vector2 CrateSpot;  // where the crate's hint belongs, viewport units
+    int Launched = -1;  // the step on show once the release had time to launch the ball
+};
+
+class TutorialModule final : public app::AppModule {
+public:
+    explicit TutorialModule(Played& out) : _out(out), _seen(out.Frames) {}
+    std::string Name() const override { return "tutorial player"; }
+    void Start(app::AppRuntime& rt) override {
+        rt.Loop.AddPass(app::FrameStage::PlatformEvents, "tutorial player",
+                        [this, &rt](const engine::time::FrameTime&) { Frame(rt); });
+    }
+
+private:
+    void Press(app::AppRuntime& rt, PointerPhase phase, Vector2 viewport) {
+        engine::input::PointerEvent e;
+        e.Phase = phase;
+        e.Position = Vector2::Scale(viewport, rt.ScreenSize());
+        rt.Input.Inject(e);
+    }
+
+    void Frame(app::AppRuntime& rt) {
+        auto* hints = rt.Scenes.FindObjectOfType<TutorialHints>(true);
+        auto* ball = rt.Scenes.FindObjectOfType<game::ecs::views::BallView>();
+        if (!hints || !ball || !ball->GetPlayerView())
+            return;
+        Seen s;
+        s.Frame = rt.FrameNumber();
+        s.Step = hints->Current();
+        auto* box = hints->GetTransform().Find("Hint");
+        engine::scene::GameObject* panel = box ? &box->GetGameObject() : nullptr;
+        s.Shown = panel && panel->ActiveSelf();
+        if (panel) {
+            if (auto* label = panel->GetTransform().Find("Text"))
+                if (auto* text = label->GetGameObject().GetComponent<engine::ui::canvas::Text>())
+                    s.Text = text->GetText();
+            if (auto* rect = panel->GetComponent<engine::ui::canvas::RectTransform>())
+                s.Spot = rect->AnchorMin();
+        }
+        _seen.push_back(s);
+
+        auto* crate = rt.Scenes.FindObjectOfType<game::ecs::views::DestructibleBlockView>();
+        auto* enemy = rt.Scenes.FindObjectOfType<game::ecs::views::EnemyView>();
+        switch (_phase) {
+            case 0:  // touch and walk up the screen
+                Press(rt, PointerPhase::Down, {0.5f, 0.3f});
+                Press(rt, PointerPhase::Drag, {0.5f, 0.36f});
+                _phase = 1;
+                break;
+            case 1:  // up for a second, then right, until walking and the ball in tow are
+                     // learnt; then let go while still walking away from the ball
+                if (++_wait == 50)
+                    Press(rt, PointerPhase::Drag, {0.56f, 0.3f});
+                if ((_wait > 50 && s.Step >= 2) || _wait > 300) {
+                    Press(rt, PointerPhase::Up, {0.56f, 0.3f});
+                    _phase = 2;
+                    _wait = 0;
+                }
+                break;
+            case 2:  // the leap launches the ball
+                if (s.Step == 3 || ++_wait > 120) {
+                    _out.Launched = s.Step;
+                    if (crate) {
+                        auto* camera = rt.Scenes.FindObjectOfType<engine::render::Camera>();
+                        const Vector3 v = camera->WorldToViewportPoint(
+                            crate->GetTransform().Position() + Vector3{0, 2.4f, 0});
+                        _out.CrateSpot = {v.x, v.y};
+                    }
+                    // Out of turn: the enemy is knocked out before the crate breaks.
+                    if (enemy)
+                        enemy->Kill();
+                    _phase = 3;
+                    _wait = 0;
+                }
+                break;
+            case 3:  // some frames later the crate is smashed
+                if (++_wait == 20 && crate) {
+                    crate->GetMesh()->SetActive(false);
+                    _phase = 4;
+                    _wait = 0;
+                }
+                break;
+            case 4:  // then the player stands on the goal
+                if (++_wait == 20) {
+                    auto* vars = rt.Scenes.FindObjectOfType<game::ecs::views::ScreenVariables>();
+                    auto& player = ball->GetPlayerView()->GetTransform();
+                    player.SetPosition(vars->GetTransformPoint("LevelEnd").Position());
+                    _phase = 5;
+                    _wait = 0;
+                }
+                break;
+            default:
+                if (++_wait == 30)
+                    rt.RequestQuit();
+        }
+    }
+
+    Played& _out;
+    std::vector<Seen>& _seen;
+    int _phase = 0;
+    int _wait = 0;
+};
+
+TEST(TutorialHints, Level0TeachesInOrderAndEachHintGoesOnceItIsLearnt) {
+    Played played;
+    const std::vector<Seen>& seen = played.Frames;
+    app::AppOptions options =
+        app::ParseOptions({"--headless", "--scene", "Level_0", "--frames", "900", "--data-dir",
+                           tests::support::TestScratchPath()});
+    app::AppModules modules = app::MakeAppModules();
+    modules.push_back(std::make_unique<TutorialModule>(played));
+    ASSERT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);
+    ASSERT_GT(seen.size(), 10u) << "the level never started";
+
+    // Nothing is shown until the hints have seen the level start; then how to walk, in the box.
+    std::size_t first = 0;
+    while (first < seen.size() && seen[first].Step == -1) {
+        EXPECT_FALSE(seen[first].Shown) << "frame " << seen[first].Frame;
+        ++first;
+    }
+    ASSERT_LT(first, seen.size());
+    EXPECT_EQ(seen[first].Step, 0);
+    EXPECT_TRUE(seen[first].Shown);
+    EXPECT_EQ(seen[first].Text, "Drag anywhere to walk");
+
+    // The steps on show never go back, and they went 0, 1, 2, 3 (the crate), then straight to
+    // the goal: the enemy knocked out before the crate broke was never shown.
+    std::vector<int> order;
+    for (std::size_t i = first; i < seen.size(); ++i) {
+        if (i > first && seen[i].Step != -1) {
+            EXPECT_GE(seen[i].Step, seen[i - 1].Step) << "frame " << seen[i].Frame;
+        }
+        if (order.empty() || order.back() != seen[i].Step)
+            order.push_back(seen[i].Step);
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 5, -1}));
+    EXPECT_EQ(played.Launched, 3) << "letting go after the walk did not launch the ball";
+
+    // Each hint's text is the one its step names, and the crate's hint floats over the crate.
+    for (const Seen& s : seen) {
+        if (s.Step == 3) {
+            EXPECT_EQ(s.Text, "Launch the ball at the crate\nto smash it");
+            EXPECT_NEAR(s.Spot.x, played.CrateSpot.x, 0.02f);
+            EXPECT_NEAR(s.Spot.y, played.CrateSpot.y, 0.02f);
+        }
+        if (s.Step == 5) {
+            EXPECT_EQ(s.Text, "Stand on the golden disc");
+        }
+    }
+    // Once the goal is reached nothing is left to teach and the box is gone.
+    EXPECT_EQ(seen.back().Step, -1);
+    EXPECT_FALSE(seen.back().Shown);
+}
+
+// A level of its own with a camera, a screen canvas and the hints over it.
+class HintData : public ::testing::Test {
+protected:
+    HintData()
+        : root(scratch.Path()),
+          assets((std::filesystem::create_directories(root / "scenes"),
+                  app::RegisterTypes(registry, app::MakeAppModules()), root.string()),
+                 registry),
+          scenes(assets, registry) {
+        app::AddLoaders(assets, app::MakeAppModules());
+    }
+
+    /// Loads a scene whose hints have these steps; the error of a failed load, else "".
+    std::string Load(const std::string& steps) {
+        std::ofstream(root / "scenes" / "Hints.json") << R"({"scene": "Hints", "objects": [
+          {"name": "Camera", "id": "camera", "components": [{"type": "Camera"}]},
+          {"name": "Crate", "id": "crate"},
+          {"name": "Canvas", "components": [
+            {"type": "RectTransform"}, {"type": "Canvas"},
+            {"type": "TutorialHints", "_panel": {"ref": "panel"}, "_label": {"ref": "label"},
+             "_camera": {"ref": "camera"}, "_steps": )" + steps +
+                                                             R"(}],
+           "children": [{"name": "Box", "components": [{"type": "RectTransform", "id": "panel"}],
+             "children": [{"name": "Text", "components": [
+               {"type": "RectTransform"}, {"type": "Text", "id": "label"}]}]}]}]})";
+        auto op = scenes.LoadSceneAsync("Hints");
+        for (int i = 0; i < 100 && !op->IsDone(); ++i) {
+            scenes.Update(0.02f);
+            scenes.EndOfFrame();
+        }
+        return op->Failed() ? op->Error() : "";
+    }
+
+    tests::support::ScratchDir scratch;
+    std::filesystem::path root;
+    engine::assets::TypeRegistry registry;
+    engine::assets::AssetDatabase assets;
+    engine::scene::SceneManager scenes;
+};
+
+TEST_F(HintData, AnUnknownConditionFailsTheLoadNamingTheOnesThatWork) {
+    const std::string error = Load(R"([{"Text": "Jump", "Until": "Jump"}])");
+    EXPECT_NE(error.find("Hints.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"Jump\""), std::string::npos) << error;
+    EXPECT_NE(error.find("Walk, BallMoves, Launch, Break, KnockOut, Reach"), std::string::npos)
+        << error;
+}
+
+TEST_F(HintData, AStepAboutACrateOrAnEnemyOrAPlaceWithoutOneIsNamedWhenTheLevelWakes) {
+    const struct {
+        std::string Steps, Named;
+    } cases[] = {
+        {R"([{"Text": "a", "Until": "Walk"}, {"Text": "b", "Until": "Break"}])",
+         "step 2: Break needs a Target with a DestructibleBlockView"},
+        {R"([{"Text": "a", "Until": "KnockOut", "Target": {"ref": "crate"}}])",
+         "step 1: KnockOut needs a Target with an EnemyView"},
+        {R"([{"Text": "a", "Until": "Reach", "Amount": 1}])", "step 1: Reach needs a Target"},
+    };
+    for (const auto& c : cases) {
+        engine::core::LogCapture log;
+        EXPECT_EQ(Load(c.Steps), "") << c.Steps;
+        bool named = false;
+        for (const std::string& e : log.Texts(engine::core::LogLevel::Error))
+            named = named || (e.find("[TutorialHints] object \"Canvas\"") != std::string::npos &&
+                              e.find(c.Named) != std::string::npos);
+        EXPECT_TRUE(named) << c.Steps;
+        auto op = scenes.UnloadSceneAsync("Hints");
+        for (int i = 0; i < 100 && !op->IsDone(); ++i)
+            scenes.EndOfFrame();
+    }
+}
+
+}  // namespace
