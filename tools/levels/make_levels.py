@@ -228,6 +228,10 @@ class Level:
                 {"type": "Camera", "Orthographic": True, "OrthographicSize": size, "NearClipPlane": 1,
                  "FarClipPlane": 100, "ClearFlags": "SolidColor", "BackgroundColor": [0.2, 0.3, 0.38, 1]},
                 {"type": "CameraView"},
+                # the arena is fitted below the heads-up band on every screen when drawn; the
+                # size and position above are where it starts
+                {"type": "CameraFraming", "Arena": {"ref": "level"}, "InsetTop": 110, "InsetBottom": 8,
+                 "InsetLeft": 8, "InsetRight": 8},
             ],
         })
         objects.append(keep.get("Sun") or {
@@ -248,7 +252,7 @@ class Level:
             "children": [{"name": k, "id": k[0].lower() + k[1:], "transform": {"position": r3(v)}}
                          for k, v in points],
         })
-        objects.append({"name": "Level", "transform": {"rotation": [0, YAW, 0]},
+        objects.append({"name": "Level", "id": "level", "transform": {"rotation": [0, YAW, 0]},
                         "children": self.level_objects()})
         return {"scene": self.name, "objects": objects + getattr(self, "overlay", [])}
 
@@ -319,19 +323,19 @@ def levels():
 
     # Level_1 is also where the game's own checks play: its first second of walking up the
     # screen is calm (the guards stand 8 m off and across from the start, the sleeper wakes
-    # only halfway to the gate) and its goal lies straight up from the start, clear of the
-    # middle of the screen where the heads-up bar is drawn.
-    l1 = Level("Level_1", 10, 18, -3.4, (-3.4, 6.8), tuning(3.0, 20, 1.3))
+    # only halfway to the gate) and its goal lies straight up from the start, on the right, clear
+    # of where the heads-up preview draws its bar.
+    l1 = Level("Level_1", 10, 18, 3.4, (3.4, 6.8), tuning(3.0, 20, 1.3))
     l1.gates(1.5)
-    l1.foe(3.8, -0.6)
-    l1.foe(2.0, 0.2)
-    l1.foe(4.0, -2.6)
-    l1.foe(-1.0, 4.4)
-    l1.foe(1.8, 7.2)
+    l1.foe(-3.8, -0.6)
+    l1.foe(-2.0, 0.2)
+    l1.foe(-4.0, -2.6)
+    l1.foe(1.0, 4.4)
+    l1.foe(-1.8, 7.2)
     # a guard that steps out beside the gate once the player is halfway there
-    s = l1.foe(-1.2, 0.0, asleep=True)
-    l1.trigger(-3.4, -0.6, [s], radius=2.0)
-    l1.kit(3.0, 3.8)
+    s = l1.foe(1.2, 0.0, asleep=True)
+    l1.trigger(3.4, -0.6, [s], radius=2.0)
+    l1.kit(-3.0, 3.8)
     out.append(l1)
 
     l2 = Level("Level_2", 10, 20, 2.5, (-2.5, 7.8), tuning(3.2, 25, 1.2))
