@@ -34,23 +34,53 @@ std::string_view ToString(FrameStage stage) {
 void FrameLoop::AddPass(FrameStage stage, std::string name, Pass pass) {
     auto at = std::upper_bound(_passes.begin(), _passes.end(), stage,
                                [](FrameStage s, const Entry& e) { return s < e.Stage; });
-    _passes.insert(at, Entry{stage, std::move(name), std::move(pass)});
+    _passes.insert(at, Entry{stage, std::move(name), std::move(pass), {}, 0});
 }
 
 int FrameLoop::RunFrame(const engine::time::FrameTime& time) {
     int failed = 0;
-    for (const Entry& e : _passes) {
+    for (Entry& e : _passes) {
+        std::string error;
         try {
             e.Run(time);
         } catch (const std::exception& ex) {
-            ++failed;
-            engine::core::Log::Error("[FrameLoop] pass '" + e.Name + "' failed: " + ex.what());
+            error = ex.what();
         } catch (...) {
-            ++failed;
-            engine::core::Log::Error("[FrameLoop] pass '" + e.Name + "' failed: unknown exception");
+            error = "unknown exception";
         }
+        if (error.empty()) {
+            ReportRepeats(e);
+            e.LastError.clear();
+            continue;
+        }
+        ++failed;
+        if (error == e.LastError) {
+            ++e.Repeats;  // said once already; the count is told when it changes or ends
+            continue;
+        }
+        ReportRepeats(e);
+        e.LastError = error;
+        engine::core::Log::Error("[FrameLoop] pass '" + e.Name + "' failed: " + error);
     }
     return failed;
+}
+
+void FrameLoop::ReportRepeats(Entry& e) {
+    if (e.Repeats == 0)
+        return;
+    engine::core::Log::Error("[FrameLoop] pass '" + e.Name + "' failed " +
+                             std::to_string(e.Repeats) + " more time" +
+                             (e.Repeats == 1 ? "" : "s") + " with: " + e.LastError);
+    e.Repeats = 0;
+}
+
+void FrameLoop::FlushRepeats() {
+    for (Entry& e : _passes)
+        ReportRepeats(e);
+}
+
+FrameLoop::~FrameLoop() {
+    FlushRepeats();
 }
 
 std::vector<std::string> FrameLoop::PassNames() const {

@@ -32,18 +32,28 @@ class FrameLoop {
 public:
     using Pass = std::function<void(const engine::time::FrameTime&)>;
 
+    FrameLoop() = default;
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+    ~FrameLoop();
+
     void AddPass(FrameStage stage, std::string name, Pass pass);
     /// Runs every pass once for `time`. Returns the number of passes that threw.
     int RunFrame(const engine::time::FrameTime& time);
     /// Names in running order, "Stage/name", for logs and tests.
     std::vector<std::string> PassNames() const;
+    /// Logs the repeat counts not yet told (the destructor does it too).
+    void FlushRepeats();
 
 private:
     struct Entry {
         FrameStage Stage;
         std::string Name;
         Pass Run;
+        std::string LastError;  // of the last frame, empty when it ran cleanly
+        int Repeats = 0;        // same failure since it was logged
     };
+    static void ReportRepeats(Entry& e);
     std::vector<Entry> _passes;  // kept sorted by stage, stable within a stage
 };
 

@@ -20,7 +20,7 @@ void BM_MixerUpdate(benchmark::State& state) {
     assets::TypeRegistry registry;
     audio::RegisterAudioTypes(registry);
     assets::AssetDatabase assets(
-        std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test" / "audio", registry);
+        std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data" / "audio", registry);
     audio::AddAudioLoaders(assets);
     scene::SceneManager scenes(assets, registry);
     scene::Scene& level = scenes.CreateScene("Level");

@@ -61,6 +61,43 @@ TEST(FrameLoop, AThrowingPassIsLoggedAndTheFrameAndNextFramesGoOn) {
     EXPECT_EQ(errors[1], "[FrameLoop] pass 'systems' failed: unknown exception");
 }
 
+// A pass that keeps failing the same way (a missing camera, say) is told once and counted,
+// not logged sixty times a second; the count comes when the failure changes, stops or the
+// loop ends.
+TEST(FrameLoop, TheSameFailureIsLoggedOnceThenCountedUntilItChangesOrStops) {
+    LogCapture log;
+    {
+        FrameLoop loop;
+        std::string failure;
+        loop.AddPass(FrameStage::Update, "systems", [&](const auto&) {
+            if (!failure.empty())
+                throw std::runtime_error(failure);
+        });
+        auto frames = [&](int n, const std::string& what) {
+            failure = what;
+            for (int i = 0; i < n; ++i)
+                loop.RunFrame({});
+        };
+        frames(60, "[PlayerMovementSystem] There is no camera");
+        frames(3, "[LevelEndSystem] The level has no ball view");
+        frames(2, "");
+        frames(1, "[PlayerMovementSystem] There is no camera");
+        frames(4, "[PlayerMovementSystem] There is no camera");
+    }  // the loop ends with four repeats untold
+    EXPECT_EQ(log.Texts(LogLevel::Error),
+              (std::vector<std::string>{
+                  "[FrameLoop] pass 'systems' failed: [PlayerMovementSystem] There is no camera",
+                  "[FrameLoop] pass 'systems' failed 59 more times with: [PlayerMovementSystem] "
+                  "There is no camera",
+                  "[FrameLoop] pass 'systems' failed: [LevelEndSystem] The level has no ball view",
+                  "[FrameLoop] pass 'systems' failed 2 more times with: [LevelEndSystem] The "
+                  "level has no ball view",
+                  "[FrameLoop] pass 'systems' failed: [PlayerMovementSystem] There is no camera",
+                  "[FrameLoop] pass 'systems' failed 4 more times with: [PlayerMovementSystem] "
+                  "There is no camera",
+              }));
+}
+
 TEST(TraceProviders, LinesCarryTheFrameAndEveryProvider) {
     TraceProviders p;
     int hp = 100;

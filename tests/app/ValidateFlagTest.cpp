@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/AppOptions.h"
+#include "tests/support/ScratchDir.h"
 
 namespace {
 
@@ -20,15 +21,17 @@ TEST(ValidateFlag, TakesEveryFollowingArgumentAsAFile) {
 }
 
 TEST(ValidateFlag, ChecksTheRepositorysAssetsWithTheGamesTypes) {
+    // A material of the game loads; a test file naming a type the game does not have fails
+    // (the test files are an asset folder of their own, seen here as a run's assets).
+    tests::support::ScratchDir run;
+    std::filesystem::create_directory_symlink(std::string(BALLAST_SOURCE_DIR) + "/tests/data",
+                                              run.File("assets"));
     std::ostringstream report;
-    // A material of the game loads; a test file naming a type the game does not have fails.
-    int code = app::RunValidate({"materials/Ball.json", "test/bad/UnknownType.json"},
-                                BALLAST_SOURCE_DIR, report);
-    EXPECT_EQ(code, 1);
-    EXPECT_NE(report.str().find("ok: materials/Ball.json"), std::string::npos) << report.str();
+    EXPECT_EQ(app::RunValidate({"bad/UnknownType.json"}, run.Path(), report), 1);
     EXPECT_NE(report.str().find("unknown type \"Rocket\""), std::string::npos) << report.str();
     std::ostringstream clean;
     EXPECT_EQ(app::RunValidate({"materials/Ball.json"}, BALLAST_SOURCE_DIR, clean), 0);
+    EXPECT_NE(clean.str().find("ok: materials/Ball.json"), std::string::npos) << clean.str();
 }
 
 TEST(ValidateFlag, EveryAssetPathFieldRefusesAbsolutePathsAndClimbingOut) {

@@ -3,7 +3,7 @@
 // it, and a frame that runs them in the engine's order: physics, UI events (pointer input),
 // scene update, the pipeline pass, animators, tweens, late update, end of frame.
 //
-// The default scene is the small test level under assets/test; Level_1 of assets/ is used
+// The default scene is the small test level under tests/data; Level_1 of assets/ is used
 // by the tests that ask for it.
 #include <filesystem>
 #include <functional>
@@ -46,7 +46,7 @@ struct PlayLevel {
 };
 
 inline PlayLevel TestLevel() {
-    return {"assets/test", "Level_PlayCore", "catalogues/PlayPrefabs.json"};
+    return {"tests/data", "Level_PlayCore", "catalogues/PlayPrefabs.json"};
 }
 inline PlayLevel RealLevel() {
     return {"assets", "Level_1", "settings/PrefabsBase.json"};

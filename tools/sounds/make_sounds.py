@@ -10,7 +10,7 @@ DIR is the repository root (default: two folders above this script). Written:
     assets/sounds/fx/{hit,break,heal,launch}.wav   effects
     assets/sounds/ui/click.wav                     interface click
     assets/sounds/music/theme.wav                  an 8 s music loop (120 bpm, 4 bars)
-    assets/test/audio/Sound/...                    short clips for the audio tests
+    tests/data/audio/Sound/...                    short clips for the audio tests
 """
 import argparse
 import math
@@ -192,7 +192,7 @@ def main():
     write_wav(os.path.join(sounds, "ui", "click.wav"), click())
     write_wav(os.path.join(sounds, "music", "theme.wav"), theme())
 
-    test = os.path.join(args.root, "assets", "test", "audio", "Sound")
+    test = os.path.join(args.root, "tests", "data", "audio", "Sound")
     write_wav(os.path.join(test, "Fx", "Tick.wav"), tone(0.04, 880.0))
     write_wav(os.path.join(test, "Ui", "Tick.wav"), tone(0.04, 1760.0))
     write_wav(os.path.join(test, "Music", "Tone.wav"), tone(4.0, 220.0))

@@ -14,7 +14,7 @@ namespace {
 class AudioSources : public ::testing::Test {
 protected:
     AudioSources()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry) {
         RegisterAudioTypes(registry);
         scene::AddSceneLoaders(assets);

@@ -21,7 +21,7 @@ using testing::ProbeMode;
 using testing::Recorder;
 
 std::filesystem::path TestRoot() {
-    return std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test";
+    return std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data";
 }
 
 /// A settings type that checks its values once they are read.

@@ -20,7 +20,7 @@ using testing::Recorder;
 class Scenes : public ::testing::Test {
 protected:
     Scenes()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry) {
         registry.Register<Recorder>("Recorder");
         registry.Register<Probe>("Probe");

@@ -30,7 +30,7 @@ protected:
     static constexpr Vector2 SCREEN{400, 300};
 
     Touchpad()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           scenes(assets, registry) {
         auto& canvasObject = scene.CreateGameObject("Canvas");
         canvasObject.AddComponent<engine::ui::canvas::Canvas>();

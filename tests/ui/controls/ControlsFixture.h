@@ -23,7 +23,7 @@ namespace ui::controls::testing {
 class ControlsFixture : public ::testing::Test {
 protected:
     ControlsFixture()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry) {}
 
     engine::ui::events::EventSystem& Events() { return events; }

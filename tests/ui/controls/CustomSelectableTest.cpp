@@ -161,7 +161,7 @@ TEST_F(ControlsFixture, FindSelectableClosestPicksTheNearestAndTheLaterOnATie) {
 TEST(CustomSelectableEdge, GetPointOnRectEdgeScalesTheDirectionToTheRectangle) {
     engine::assets::TypeRegistry registry;
     engine::assets::AssetDatabase assets(
-        std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry);
+        std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry);
     engine::scene::SceneManager manager(assets, registry);
     auto& o = manager.CreateScene("Edge").CreateGameObject("Box");
     auto& rect = o.AddComponent<engine::ui::canvas::RectTransform>();

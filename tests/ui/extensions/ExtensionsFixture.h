@@ -48,7 +48,7 @@ private:
 class ExtensionsFixture : public ::testing::Test {
 protected:
     ExtensionsFixture()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry) {}
 
     /// A rectangle named `name` of `size` at local (x, y) under `parent` (a scene root when

@@ -18,7 +18,7 @@ namespace ui::selection::testing {
 struct SelectionScene {
     engine::assets::TypeRegistry registry;
     engine::assets::AssetDatabase assets{
-        std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry};
+        std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry};
     engine::scene::SceneManager manager{assets, registry};
     engine::scene::Scene& scene = manager.CreateScene("Selection");
     engine::ui::events::EventSystem& events =

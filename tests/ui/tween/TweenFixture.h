@@ -27,7 +27,7 @@ class TweenFixture : public ::testing::Test {
 protected:
     TweenFixture()
         : tweens(),
-          assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+          assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry) {
         engine::ui::canvas::RegisterUiCanvasTypes(registry);
         RegisterTweenTypes(registry);

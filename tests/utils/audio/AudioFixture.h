@@ -1,6 +1,6 @@
 #pragma once
 // A run-wide audio setup as the project composes it: the sources object instantiated from a
-// template, the sound catalogue of assets/test/audio, the in-memory preference store, the
+// template, the sound catalogue of tests/data/audio, the in-memory preference store, the
 // listener, and the real mixer on SDL's dummy device.
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
     AudioFixture()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test" / "audio", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data" / "audio", registry),
           scenes(assets, registry) {
         engine::audio::RegisterAudioTypes(registry);
         engine::ui::events::RegisterUiTypes(registry);

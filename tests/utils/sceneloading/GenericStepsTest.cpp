@@ -23,7 +23,7 @@ using engine::scene::LoadSceneMode;
 class GenericSteps : public ::testing::Test {
 protected:
     GenericSteps()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           scenes(assets, registry) {
         engine::scene::RegisterSceneTypes(registry);
         engine::scene::AddSceneLoaders(assets);

@@ -30,7 +30,7 @@ protected:
     static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
     Mixer()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test" / "audio", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data" / "audio", registry),
           scenes(assets, registry) {
         RegisterAudioTypes(registry);
         scene::AddSceneLoaders(assets);

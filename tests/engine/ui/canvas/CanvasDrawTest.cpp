@@ -26,7 +26,7 @@ constexpr Vector2 SCREEN{400, 300};
 class CanvasDraw : public ::testing::Test {
 protected:
     CanvasDraw()
-        : assets(fs::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(fs::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry),
           spriteDir(fs::temp_directory_path() / ("ballast-ui-" + std::to_string(::getpid()))),
           context(spriteDir.string()) {

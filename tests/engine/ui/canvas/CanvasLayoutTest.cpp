@@ -19,7 +19,7 @@ using core::Vector2;
 class CanvasLayout : public ::testing::Test {
 protected:
     CanvasLayout()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry) {
         root = &scene.CreateGameObject("Canvas");
         canvas = &root->AddComponent<Canvas>();

@@ -18,7 +18,7 @@ namespace {
 class UiTemplates : public ::testing::Test {
 protected:
     UiTemplates()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry) {
         RegisterUiTypes(registry);
         scene::AddSceneLoaders(assets);

@@ -20,7 +20,7 @@ public:
     static constexpr core::Vector2 SCREEN{400.0f, 300.0f};
 
     UiTestScene()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           manager(assets, registry) {
         canvasObject = &scene.CreateGameObject("Canvas");
         canvas = &canvasObject->AddComponent<canvas::Canvas>();

@@ -18,7 +18,7 @@ using engine::assets::AssetDatabase;
 
 class Catalogues : public ::testing::Test {
 protected:
-    Catalogues() : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry) {
+    Catalogues() : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry) {
         registry.Register<engine::scene::testing::Recorder>("Recorder");
         registry.Register<engine::scene::testing::Probe>("Probe");
         engine::scene::RegisterSceneTypes(registry);

@@ -1,5 +1,5 @@
 #pragma once
-// A headless run for scene loading: a real scene manager over assets/test, the main-thread
+// A headless run for scene loading: a real scene manager over tests/data, the main-thread
 // scheduler, tweens, the signal bus and a project context holding the black screen on the
 // Project layer (made from the real UI template) and the scene-loading manager. The journal
 // notes, frame by frame, what a player would see change: the cover and uncover signals,
@@ -39,7 +39,7 @@ using Strings = std::vector<std::string>;
 class SceneLoadingFixture : public ::testing::Test {
 protected:
     SceneLoadingFixture()
-        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets" / "test", registry),
+        : assets(std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data", registry),
           uiAssets(std::filesystem::path(BALLAST_SOURCE_DIR) / "assets", registry),
           scenes(std::make_shared<engine::scene::SceneManager>(assets, registry)) {
         engine::scene::RegisterSceneTypes(registry);
