@@ -129,10 +129,10 @@ TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
         GTEST_SKIP() << "Xvfb is not installed";
     std::string shot = Tmp("shot.png"), trace = Tmp("shot.jsonl"), log = Tmp("shot.log");
     // The GL driver and D-Bus keep a few allocations until exit; they are not ours to free.
-    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " +
-                      Exe() +
-                      " --scene Demo --frames 30 --fixed-dt 0.0166667 --size 540x960 --screenshot " +
-                      shot + "@20 --trace " + trace + " >" + log + " 2>&1";
+    std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " + Exe() +
+        " --scene Demo --frames 30 --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot +
+        "@20 --trace " + trace + " >" + log + " 2>&1";
     ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
     EXPECT_NE(Slurp(log).find("OpenGL"), std::string::npos);
     EXPECT_EQ(Slurp(log).find("[error]"), std::string::npos) << Slurp(log);
@@ -225,8 +225,12 @@ TEST(BallastSmoke, ClosingTheWindowOrStoppingAHeadlessRunShutsDownCleanly) {
         if (*c.Screenshot)
             shotArg =
                 " --screenshot " + shot + (std::string(c.Screenshot) == "@" ? "" : c.Screenshot);
+        // The stop comes once the run is in its frames (its first trace line is out), however
+        // long a loaded machine takes to get there, and a little after.
         std::string inner = "ASAN_OPTIONS=detect_leaks=0 " + Exe() + c.Args + shotArg +
-                            " --trace " + trace + " & pid=$!; sleep 3; kill -TERM $pid; wait $pid";
+                            " --trace " + trace + " & pid=$!; for i in $(seq 900); do [ -s " +
+                            trace +
+                            " ] && break; sleep 0.1; done; sleep 0.5; kill -TERM $pid; wait $pid";
         std::string cmd = std::string("timeout 120 ") +
                           (c.Window ? BALLAST_VIRTUAL_DISPLAY " " : "") + "sh -c '" + inner +
                           "' >" + log + " 2>&1";
