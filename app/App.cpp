@@ -208,7 +208,8 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
     bool quit = false;
     bool screenshotFailed = false;
     bool screenshotWritten = false;
-    const long frames = o.Frames > 0 ? o.Frames : (o.Headless ? 60 : -1);
+    // A bot ends its own run (a level won, or given up), so it needs no default end.
+    const long frames = o.Frames > 0 ? o.Frames : (o.Headless && o.Autopilot.empty() ? 60 : -1);
     // -1: a run without an end takes the frame on which it is closed.
     const long shotFrame = o.ScreenshotFrame >= 0 ? o.ScreenshotFrame : frames - 1;
     auto screen = [&]() -> Vector2 {

@@ -1,5 +1,9 @@
 #include "app/AppModules.h"
 
+#include <iostream>
+
+#include "app/AutopilotModule.h"
+
 #include "app/DemoModule.h"
 #include "app/GameModule.h"
 #include "app/UiModule.h"
@@ -15,7 +19,13 @@ AppModules MakeAppModules() {
     // Game modules (the project composition, scene initialisers, trace members) are added
     // here, after the demo, in the order they must start.
     // The playable core: composes a game scene given by --scene.
-    modules.push_back(std::make_unique<GameModule>());
+    auto game = std::make_unique<GameModule>();
+    GameModule* running = game.get();
+    modules.push_back(std::move(game));
+    // The bot, after the game so its touches meet a composed level; the game's stage is its
+    // referee (times and outcomes), not what it plays from.
+    modules.push_back(
+        std::make_unique<AutopilotModule>([running] { return running->Stage(); }, std::cout));
     return modules;
 }
 

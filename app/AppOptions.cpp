@@ -43,6 +43,10 @@ std::string Usage() {
            "                       viewport units) and 'FRAME keydown|keyup|key NAME' (NAME:\n"
            "                       Return Escape Space Up Down Left Right W A S D)\n"
            "  --trace FILE         write one JSON line per frame\n"
+           "  --autopilot[=walk]   a bot plays from what the screen shows, through touches;\n"
+           "                       prints each level's figures; walk: never lets go (the\n"
+           "                       check that a level needs the ball); a headless run ends\n"
+           "                       when a --scene level is won (no 60-frame default)\n"
            "  --validate FILE...   load the asset files, report every problem, exit 1 if any\n"
            "  --help               this text\n";
 }
@@ -109,6 +113,12 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
             o.Screenshot = t;
         } else if (a == "--input") {
             o.InputFile = value();
+        } else if (a == "--autopilot") {
+            o.Autopilot = "full";
+        } else if (a.rfind("--autopilot=", 0) == 0) {
+            o.Autopilot = a.substr(std::string("--autopilot=").size());
+            if (o.Autopilot != "walk" && o.Autopilot != "full")
+                Fail("--autopilot takes =walk or =full, got '" + a + "'");
         } else if (a == "--trace") {
             o.TraceFile = value();
         } else {

@@ -23,6 +23,9 @@ struct AppOptions {
     long ScreenshotFrame = -1;
     std::string InputFile;  // scripted pointer input
     std::string TraceFile;  // one JSON line per frame
+    /// --autopilot: "full" plays as a player would, "walk" (--autopilot=walk) never lets go;
+    /// empty: no bot.
+    std::string Autopilot;
     bool Help = false;
     std::vector<std::string> Validate;  // --validate FILE...: check these asset files and exit
 };

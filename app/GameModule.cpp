@@ -171,6 +171,15 @@ void GameModule::ComposeStartScene(AppRuntime& rt) {
     context->Run();
 }
 
+std::string GameModule::Stage() const {
+    engine::di::Context* scene = _project ? _project->CurrentSceneContext() : nullptr;
+    auto world = scene ? scene->GetContainer().TryResolve<engine::ecs::World>() : nullptr;
+    if (!world)
+        return {};
+    const auto stage = game::composition::GameTraceMembers(*world)["stage"];
+    return stage.is_string() ? stage.get<std::string>() : std::string();
+}
+
 void GameModule::Shutdown() {
     _project.reset();
     _mixer.reset();  // before the window closes

@@ -53,6 +53,8 @@ public:
     /// The run's project context (null before Start and for scenes that are not game
     /// scenes); tools and tests reach the run-wide services through it.
     game::composition::project::ProjectContext* Project() const { return _project.get(); }
+    /// The running level's stage by name ("Play", "Complete", ...), empty outside a level.
+    std::string Stage() const;
 
 private:
     class FrameMirror;

@@ -1,0 +1,172 @@
+#pragma once
+// Autopilot: plays the game as a player would, from what a player sees (Sight) and through
+// what a finger does (press, drag, release on the screen).
+//
+// In a level it keeps one finger on the touch pad and steers by dragging it from where it
+// went down, as a thumb on the pad does: the route over the mesh leads it from gate to gate
+// to the goal. Enemies that come within reach and crates that shut a gate are answered with
+// the ball: it swings the ball round until it lies between the player and the target (the
+// ball trails opposite to where the player walks, so walking at an angle to the rope turns
+// it), then lets go, which leaps toward the ball and launches it along that line, and puts
+// the finger down again once the leap is over. When hurt it fetches an aid kit nearby. On a
+// screen with a button (level complete, game over, the menu) it taps the button where it is
+// drawn, again every second while the screen stays up.
+//
+// Walk mode follows the same route but never lets go: it is the check that a level cannot be
+// won by walking alone.
+//
+// The level's figures (time, hit points left, launches, kills, crates broken, deaths) are kept
+// per level. Its time and its end come from the referee (Judge), which reports the game's own
+// stage: the decisions never see it. Deterministic: the same sights and times give the same
+// actions. Main-thread only.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/PointerEvent.h"
+#include "game/autopilot/Route.h"
+#include "game/autopilot/Sight.h"
+
+namespace game::autopilot {
+
+enum class AutopilotMode { Full, Walk };
+
+/// One finger action, screen pixels from the bottom-left.
+struct PointerAction {
+    engine::input::PointerPhase Phase = engine::input::PointerPhase::Down;
+    Vector2 Position;
+};
+
+struct LevelRecord {
+    std::string Scene;
+    bool Completed = false;
+    /// Seconds from the first frame of play to the level's completion (or to now).
+    double Time = 0.0;
+    int Hp = 0;
+    int MaxHp = 0;
+    int Launches = 0;
+    int Kills = 0;
+    int BlocksBroken = 0;
+    /// Levels lost on the way to this one's completion (each restarted from the start).
+    int Deaths = 0;
+};
+
+class Autopilot {
+public:
+    // Tuning of the bot's hand, in the game's units. None of it is read from the game.
+    /// Finger offset from where it went down, per axis, as a fraction of the screen: a thumb's
+    /// full push on the pad (any further does not walk faster).
+    static constexpr float THUMB = 0.044f;
+    /// Where the finger goes down, as a fraction of the screen from the bottom-left.
+    static constexpr Vector2 PAD{0.5f, 0.4f};
+    /// Enemies closer than this (metres, along the mesh) are fought.
+    static constexpr float ENGAGE = 9.0f;
+    /// Let go when the target lies beyond the ball by at most this much (metres)...
+    static constexpr float ENEMY_REACH = 2.2f;
+    static constexpr float BLOCK_REACH = 1.8f;
+    /// ...the ball lies within this angle (degrees) of the line to it...
+    static constexpr float ALIGNED = 15.0f;
+    /// ...and the rope is at least this long (metres): a short rope launches slowly.
+    static constexpr float ROPE = 1.9f;
+    /// Seconds with the finger lifted after letting go: the leap and the launch.
+    static constexpr float LEAP = 0.45f;
+    /// Seconds between two taps on a screen's button.
+    static constexpr float TAP_EVERY = 1.0f;
+    /// Fetch an aid kit when the bar shows at most this share of the full value...
+    static constexpr float HURT = 0.6f;
+    /// ...and the kit is at most this far along the mesh (metres).
+    static constexpr float KIT_DETOUR = 9.0f;
+
+    explicit Autopilot(AutopilotMode mode) : _mode(mode) {}
+
+    /// This frame's finger actions for what is seen. `time` is in seconds and never
+    /// decreases.
+    std::vector<PointerAction> Decide(const Sight& sight, double time);
+
+    /// The referee: the game's stage by name ("Play", "Complete", "Lose", ...) of the level
+    /// now running, or empty outside a level. Times and ends of levels come from here only.
+    void Judge(const std::string& stage, double time);
+
+    AutopilotMode Mode() const { return _mode; }
+    /// What the bot does this frame: "wait", "walk", "aim", "leap", "tap", "kit", "fight".
+    const std::string& Doing() const { return _doing; }
+    /// What it heads for or aims at this frame (world metres), when anything.
+    const std::optional<Vector3>& Target() const { return _target; }
+    /// When the referee last reported a change of stage (seconds).
+    double LastStageChange() const { return _stageChangedAt; }
+    /// The level being played (or last played), with its figures so far.
+    const std::optional<LevelRecord>& Current() const { return _current; }
+    /// Levels completed, in order.
+    const std::vector<LevelRecord>& Completed() const { return _completed; }
+
+private:
+    void SeeLevel(const SeenLevel& level, double time);
+    void Remember(const std::vector<SeenBlock>& blocks);
+    void PlayLevel(const SeenLevel& level, double time, std::vector<PointerAction>& out);
+    void Aim(const SeenLevel& level, Vector3 target, Vector3 approach, float reach, double time,
+             std::vector<PointerAction>& out);
+    void WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAction>& out);
+    void Steer(const SeenLevel& level, Vector3 direction, std::vector<PointerAction>& out);
+    void Press(std::vector<PointerAction>& out);
+    void Lift(std::vector<PointerAction>& out, double time);
+    void Launch(std::vector<PointerAction>& out, double time);
+    std::optional<Vector3> Threat(const SeenLevel& level) const;
+    void Track(const std::vector<Vector3>& enemies, double time);
+    bool Free(const SeenLevel& level, Vector3 direction, float distance) const;
+    /// Some enemy lies on the rope's line within a launch's reach.
+    bool EnemyInLine(const SeenLevel& level, Vector3 rope) const;
+    Vector3 SwingWalk(const SeenLevel& level, Vector3 rope, float off) const;
+    Vector3 FreeWalk(const SeenLevel& level, float bearing, bool turnRight) const;
+    std::optional<Vector3> KitWorthFetching(const SeenLevel& level) const;
+    const std::vector<Leg>& Legs(const SeenLevel& level, double time);
+
+    AutopilotMode _mode;
+    Vector2 _screen;
+    std::string _doing = "wait";
+    std::optional<Vector3> _target;
+    // The finger.
+    bool _down = false;
+    Vector2 _origin;
+    Vector2 _at;
+    double _liftedAt = -1e9;
+    // Screens.
+    bool _tapDown = false;
+    Vector2 _tapAt;
+    double _tappedAt = -1e9;
+    // The level in sight: crates seen since it began (they vanish some time after breaking),
+    // the enemies shown when it began, and the route.
+    bool _inLevel = false;
+    std::vector<SeenBlock> _blocks;
+    std::size_t _enemiesAtStart = 0;
+    RoutePlanner _planner;
+    std::vector<Leg> _legs;
+    double _plannedAt = -1e9;
+    std::vector<bool> _plannedWith;
+    double _aimingSince = -1.0;
+    bool _closing = false;
+    bool _wasAiming = false;
+    Vector3 _progressFrom;
+    double _progressAt = 0.0;
+    double _unstickUntil = -1.0;
+    float _unstickSide = 45.0f;  // walking up to the target before swinging
+    // Enemies seen, with where each last moved from and when: one that has not moved lately
+    // is left alone until the player comes close.
+    struct Watched {
+        Vector3 At;
+        Vector3 Anchor;
+        double MovedAt = -1e9;
+    };
+    std::vector<Watched> _watched;
+    std::optional<Vector3> _foe;  // the enemy fought last
+    double _now = 0.0;
+    // Figures.
+    std::optional<LevelRecord> _current;
+    std::vector<LevelRecord> _completed;
+    std::string _stage;
+    double _playSince = -1.0;
+    double _stageChangedAt = 0.0;
+    bool _ended = false;
+    int _deathsSoFar = 0;
+};
+
+}  // namespace game::autopilot

@@ -1,0 +1,85 @@
+// The route planner on a small baked floor: two rooms split by a wall whose only gate a crate
+// shuts, so the mesh alone joins neither room to the other.
+#include <gtest/gtest.h>
+
+#include "engine/nav/mesh/NavMesh.h"
+#include "game/autopilot/Route.h"
+
+namespace {
+
+using engine::nav::mesh::NavGeometry;
+using engine::nav::mesh::NavMesh;
+using game::autopilot::Leg;
+using game::autopilot::RoutePlanner;
+using game::autopilot::SeenBlock;
+using game::autopilot::Vector3;
+
+// Floor 12 x 16 m; a wall across z = 0 with a 2.4 m gate at x = 3, shut by a 2.6 x 1 m crate.
+struct GatedRooms {
+    std::unique_ptr<NavMesh> Mesh;
+    SeenBlock Crate;
+
+    explicit GatedRooms(bool withCrate = true) {
+        NavGeometry g;
+        g.AddBox({0, -0.5f, 0}, {6, 0.5f, 8});
+        // Wall from x = -6 to 1.8 and from 4.2 to 6.
+        g.AddBox({-2.1f, 0.6f, 0}, {3.9f, 0.6f, 0.3f});
+        g.AddBox({5.1f, 0.6f, 0}, {0.9f, 0.6f, 0.3f});
+        Crate.Center = {3, 0.6f, 0};
+        Crate.HalfExtents = {1.3f, 0.6f, 0.5f};
+        if (withCrate)
+            g.AddBox(Crate.Center, Crate.HalfExtents);
+        Mesh = NavMesh::Bake(g, {});
+    }
+};
+
+TEST(RoutePlanner, AShutGateIsCrossedAtTheCrateAndTheRouteEndsAtTheGoal) {
+    GatedRooms rooms;
+    const Vector3 start{-4, 0, -6}, goal{-4, 0, 6};
+    ASSERT_LT(RoutePlanner::WalkLength(*rooms.Mesh, start, goal), 0.0f)
+        << "the fixture's crate must shut the only way";
+    RoutePlanner planner;
+    const auto legs = planner.Plan(*rooms.Mesh, start, goal, {rooms.Crate});
+    ASSERT_EQ(legs.size(), 3u);
+    EXPECT_EQ(legs[0].Type, Leg::Kind::Walk);
+    EXPECT_EQ(legs[1].Type, Leg::Kind::Cross);
+    EXPECT_EQ(legs[1].Block, 0);
+    EXPECT_EQ(legs[2].Type, Leg::Kind::Walk);
+    // The crossing runs from the crate's south face to its north face, at the gate.
+    EXPECT_LT(legs[0].To.z, -0.5f);
+    EXPECT_GT(legs[1].To.z, 0.5f);
+    EXPECT_NEAR(legs[1].To.x, 3.0f, 0.3f);
+    EXPECT_NEAR(legs[2].To.x, goal.x, 0.3f);
+    EXPECT_NEAR(legs[2].To.z, goal.z, 0.3f);
+}
+
+TEST(RoutePlanner, AnOpenWayIsOneWalkAndCratesOffItChangeNothing) {
+    GatedRooms rooms(false);
+    RoutePlanner planner;
+    SeenBlock elsewhere = rooms.Crate;  // a crate drawn where the mesh was baked without one
+    const auto legs = planner.Plan(*rooms.Mesh, {-4, 0, -6}, {-4, 0, 6}, {elsewhere});
+    // Walking through the open gate is cheaper than a crossing that counts a standing crate.
+    ASSERT_EQ(legs.size(), 1u);
+    EXPECT_EQ(legs[0].Type, Leg::Kind::Walk);
+}
+
+TEST(RoutePlanner, NothingJoinsTheGoalWithoutACrateInTheGate) {
+    GatedRooms rooms;
+    RoutePlanner planner;
+    EXPECT_TRUE(planner.Plan(*rooms.Mesh, {-4, 0, -6}, {-4, 0, 6}, {}).empty());
+}
+
+TEST(RoutePlanner, TheWalksBetweenDoorsAreMeasuredOnceAndOnlyThePlayersAfterwards) {
+    GatedRooms rooms;
+    RoutePlanner planner;
+    planner.Plan(*rooms.Mesh, {-4, 0, -6}, {-4, 0, 6}, {rooms.Crate});
+    SeenBlock broken = rooms.Crate;
+    broken.Standing = false;
+    const auto legs = planner.Plan(*rooms.Mesh, {-3, 0, -5}, {-4, 0, 6}, {broken});
+    // The goal and the crate's two sides.
+    EXPECT_EQ(planner.LastMeasured(), 3u);
+    ASSERT_EQ(legs.size(), 3u);
+    EXPECT_EQ(legs[1].Type, Leg::Kind::Cross);
+}
+
+}  // namespace
