@@ -40,6 +40,11 @@ constexpr float SWING = 135.0f;
 // A target nearer than the ball plus this (metres) is not hit: the leap meets it first and
 // the ball flies off the other way.
 constexpr float BEYOND = 0.1f;
+// Enemies within this bearing (degrees) of where the player walks are in the way...
+constexpr float AHEAD = 60.0f;
+// ...one moving this close (metres) is upon the player, and any this close is next to it.
+constexpr float CLOSE = 4.5f;
+constexpr float ADJACENT = 2.5f;
 // Crates seen again within this distance of a remembered one are that one.
 constexpr float SAME_CRATE = 0.3f;
 
@@ -436,6 +441,7 @@ void Autopilot::WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAc
                 break;
             }
     }
+    _heading = Flat(next - level.Player);
     Steer(level, next - level.Player, out);
 }
 
@@ -486,7 +492,12 @@ std::optional<Vector3> Autopilot::Threat(const SeenLevel& level) const {
     for (const Watched& w : _watched) {
         const float d = FlatDistance(level.Player, w.At);
         const bool moving = _now - w.MovedAt < 1.0;
-        if (d <= ENGAGE && (moving || d <= ENEMY_REACH + 1.0f))
+        // One that chases from behind is outwalked; one in the way, or upon the player, is
+        // fought.
+        const Vector3 to = Flat(w.At - level.Player);
+        const bool ahead = _heading.SqrMagnitude() > 0.0f &&
+                           std::fabs(Wrap(Bearing(to) - Bearing(_heading))) <= AHEAD;
+        if ((moving && (d <= CLOSE || (ahead && d <= ENGAGE))) || d <= ADJACENT)
             near.push_back(w.At);
     }
     std::sort(near.begin(), near.end(), [&](Vector3 a, Vector3 b) {

@@ -158,6 +158,7 @@ private:
     };
     std::vector<Watched> _watched;
     std::optional<Vector3> _foe;  // the enemy fought last
+    Vector3 _heading;             // where the last walk headed
     double _now = 0.0;
     // Figures.
     std::optional<LevelRecord> _current;

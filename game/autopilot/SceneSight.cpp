@@ -13,9 +13,9 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
-#include "ui/screens/blackscreen/BlackScreenView.h"
-#include "ui/screens/hud/InGameButtonsView.h"
-#include "ui/screens/menus/MenuViews.h"
+#include "game/screens/blackscreen/BlackScreenView.h"
+#include "game/screens/hud/InGameButtonsView.h"
+#include "game/screens/menus/MenuViews.h"
 
 namespace game::autopilot {
 
@@ -38,7 +38,7 @@ std::optional<Vector2> DrawnAt(const ui::controls::CustomButton* button) {
 }
 
 bool Covered(const engine::scene::SceneManager& scenes) {
-    for (auto* black : scenes.FindObjectsOfType<ui::screens::blackscreen::BlackScreenView>()) {
+    for (auto* black : scenes.FindObjectsOfType<game::screens::blackscreen::BlackScreenView>()) {
         auto image = black->GetImage();
         if (image && Shown(&image->GetGameObject()) && image->Color().a > 0.5f)
             return true;
@@ -61,7 +61,7 @@ void ButtonOf(const engine::scene::SceneManager& scenes, Button button, const ch
 
 std::optional<SeenLevel> ReadLevel(const engine::scene::SceneManager& scenes,
                                    const engine::nav::components::NavigationSystem& navigation) {
-    auto* hud = scenes.FindObjectOfType<ui::screens::hud::InGameButtonsView>();
+    auto* hud = scenes.FindObjectOfType<game::screens::hud::InGameButtonsView>();
     auto* ball = scenes.FindObjectOfType<game::ecs::views::BallView>();
     auto* vars = scenes.FindObjectOfType<game::ecs::views::ScreenVariables>();
     auto* camera = scenes.FindObjectOfType<game::ecs::views::CameraView>();
@@ -113,14 +113,14 @@ Sight ReadSight(const engine::scene::SceneManager& scenes,
     sight.ScreenSize = screen;
     if (Covered(scenes))
         return sight;
-    using namespace ui::screens::menus;
+    using namespace game::screens::menus;
     ButtonOf<LevelCompleteView>(scenes, &LevelCompleteView::NextLevelButton, "LevelComplete",
                                 sight);
     ButtonOf<GameOverView>(scenes, &GameOverView::RestartButton, "GameOver", sight);
     ButtonOf<MainMenuView>(scenes, &MainMenuView::PlayGameButton, "MainMenu", sight);
     if (sight.Button)
         return sight;
-    auto* hud = scenes.FindObjectOfType<ui::screens::hud::InGameButtonsView>();
+    auto* hud = scenes.FindObjectOfType<game::screens::hud::InGameButtonsView>();
     if (hud && Shown(&hud->GetGameObject()))
         sight.Level = ReadLevel(scenes, navigation);
     return sight;

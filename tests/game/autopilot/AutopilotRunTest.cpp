@@ -32,16 +32,17 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-int Run(std::vector<std::string> args) {
+int RunGame(std::vector<std::string> args) {
     return app::RunApp(app::ParseOptions(args), BALLAST_SOURCE_DIR);
 }
 
 TEST(AutopilotRun, TwoRunsOfTheSameLevelGiveTheSameTrace) {
     const std::string dir = OwnFolder("determinism");
     for (const char* run : {"a", "b"})
-        ASSERT_EQ(Run({"--headless", "--autopilot", "--scene", "Level_1", "--frames", "900",
-                       "--data-dir", dir + "/data_" + run, "--trace", dir + "/" + run + ".jsonl"}),
-                  0);
+        ASSERT_EQ(
+            RunGame({"--headless", "--autopilot", "--scene", "Level_1", "--frames", "900",
+                     "--data-dir", dir + "/data_" + run, "--trace", dir + "/" + run + ".jsonl"}),
+            0);
     const std::string a = ReadAll(dir + "/a.jsonl"), b = ReadAll(dir + "/b.jsonl");
     ASSERT_FALSE(a.empty());
     // The bot did play: its finger went down and it moved the player.

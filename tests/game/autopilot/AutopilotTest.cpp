@@ -92,12 +92,6 @@ SeenLevel Duel(Vector3 enemyAt) {
     return level;
 }
 
-std::vector<PointerAction> SecondFrame(AutopilotMode mode, const SeenLevel& level) {
-    Autopilot pilot(mode);
-    pilot.Decide(LevelSight(level), 0.0);  // the finger goes down
-    return pilot.Decide(LevelSight(level), DT);
-}
-
 bool LetsGo(const std::vector<PointerAction>& actions) {
     for (const auto& a : actions)
         if (a.Phase == PointerPhase::Up)
@@ -105,12 +99,26 @@ bool LetsGo(const std::vector<PointerAction>& actions) {
     return false;
 }
 
+// The finger goes down while the enemy is seen 0.35 m farther out along the same bearing; one
+// frame later it has come to `enemyAt` (an enemy seen moving is a threat).
+bool LetsGoAt(AutopilotMode mode, Vector3 enemyAt) {
+    Autopilot pilot(mode);
+    const Vector3 farther = enemyAt * ((enemyAt.Magnitude() + 0.35f) / enemyAt.Magnitude());
+    pilot.Decide(LevelSight(Duel(farther)), 0.0);
+    return LetsGo(pilot.Decide(LevelSight(Duel(enemyAt)), DT));
+}
+
 TEST(Autopilot, LetsGoWhenTheBallLiesBetweenThePlayerAndAnEnemyWithinReach) {
-    EXPECT_TRUE(LetsGo(SecondFrame(AutopilotMode::Full, Duel({3.0f, 0, 0.3f}))));
-    // Behind the player, beside the rope, or nearer than the ball: no launch would reach it.
-    EXPECT_FALSE(LetsGo(SecondFrame(AutopilotMode::Full, Duel({-3.0f, 0, 0}))));
-    EXPECT_FALSE(LetsGo(SecondFrame(AutopilotMode::Full, Duel({0, 0, 3.0f}))));
-    EXPECT_FALSE(LetsGo(SecondFrame(AutopilotMode::Full, Duel({1.0f, 0, 0}))));
+    EXPECT_TRUE(LetsGoAt(AutopilotMode::Full, {3.0f, 0, 0.3f}));
+    EXPECT_TRUE(LetsGoAt(AutopilotMode::Full, {4.2f, 0, -0.5f}));
+    // Behind the player, beside the rope, nearer than the ball or out of reach: a launch now
+    // would not meet it.
+    EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {-3.0f, 0, 0}));
+    EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {0, 0, 3.0f}));
+    EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {1.8f, 0, 0.1f}));
+    EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {7.5f, 0, 0}));
+    // Walking, it never lets go.
+    EXPECT_FALSE(LetsGoAt(AutopilotMode::Walk, {3.0f, 0, 0.3f}));
 }
 
 TEST(Autopilot, WalkModeNeverLetsGoInALevel) {
