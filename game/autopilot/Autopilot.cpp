@@ -42,9 +42,9 @@ constexpr float SWING = 135.0f;
 constexpr float BEYOND = 0.1f;
 // Enemies within this bearing (degrees) of where the player walks are in the way...
 constexpr float AHEAD = 60.0f;
-// ...one moving this close (metres) is upon the player, and any this close is next to it.
+// ...and one moving this close (metres) is upon the player. One that stands still is walked
+// past: it strikes nobody until it wakes and comes.
 constexpr float CLOSE = 4.5f;
-constexpr float ADJACENT = 2.5f;
 // Crates seen again within this distance of a remembered one are that one.
 constexpr float SAME_CRATE = 0.3f;
 
@@ -492,12 +492,12 @@ std::optional<Vector3> Autopilot::Threat(const SeenLevel& level) const {
     for (const Watched& w : _watched) {
         const float d = FlatDistance(level.Player, w.At);
         const bool moving = _now - w.MovedAt < 1.0;
-        // One that chases from behind is outwalked; one in the way, or upon the player, is
-        // fought.
+        // One that chases from behind is outwalked; one coming in the way, or upon the
+        // player, is fought.
         const Vector3 to = Flat(w.At - level.Player);
         const bool ahead = _heading.SqrMagnitude() > 0.0f &&
                            std::fabs(Wrap(Bearing(to) - Bearing(_heading))) <= AHEAD;
-        if ((moving && (d <= CLOSE || (ahead && d <= ENGAGE))) || d <= ADJACENT)
+        if (moving && (d <= CLOSE || (ahead && d <= ENGAGE)))
             near.push_back(w.At);
     }
     std::sort(near.begin(), near.end(), [&](Vector3 a, Vector3 b) {

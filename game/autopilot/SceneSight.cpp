@@ -37,12 +37,11 @@ std::optional<Vector2> DrawnAt(const ui::controls::CustomButton* button) {
     return rect->WorldBounds().Center();
 }
 
+// The black screen takes every touch while it is open, faded in or not.
 bool Covered(const engine::scene::SceneManager& scenes) {
-    for (auto* black : scenes.FindObjectsOfType<game::screens::blackscreen::BlackScreenView>()) {
-        auto image = black->GetImage();
-        if (image && Shown(&image->GetGameObject()) && image->Color().a > 0.5f)
+    for (auto* black : scenes.FindObjectsOfType<game::screens::blackscreen::BlackScreenView>())
+        if (Shown(&black->GetGameObject()))
             return true;
-    }
     return false;
 }
 
