@@ -22,6 +22,7 @@
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
 #include "tests/game/alllevels/LoadedLevel.h"
+#include "tests/support/FrameHook.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -49,25 +50,10 @@ struct WalkResult {
     Vector3 LastPlayer, LastBall;  // level frame
 };
 
-class PilotModule final : public app::AppModule {
+class Pilot {
 public:
-    PilotModule(Walk walk, std::vector<Vector3> path, WalkResult& out)
+    Pilot(Walk walk, std::vector<Vector3> path, WalkResult& out)
         : _walk(walk), _path(std::move(path)), _out(out) {}
-    std::string Name() const override { return "level pilot"; }
-    void Start(app::AppRuntime& rt) override {
-        rt.Loop.AddPass(app::FrameStage::PlatformEvents, "level pilot",
-                        [this, &rt](const engine::time::FrameTime&) { Frame(rt); });
-    }
-
-private:
-    void Press(app::AppRuntime& rt, PointerPhase phase, Vector2 viewport) {
-        engine::input::PointerEvent e;
-        e.Phase = phase;
-        e.Position = Vector2::Scale(viewport, rt.ScreenSize());
-        e.Delta = e.Position - _last;
-        _last = e.Position;
-        rt.Input.Inject(e);
-    }
 
     void Frame(app::AppRuntime& rt) {
         auto* ball = rt.Scenes.FindObjectOfType<game::ecs::views::BallView>();
@@ -95,7 +81,7 @@ private:
                     crate->GetGameObject().SetActive(false);
             }
             _down = rt.FrameNumber();
-            Press(rt, PointerPhase::Down, ORIGIN);
+            _finger.Touch(rt, PointerPhase::Down, ORIGIN);
             return;
         }
         _out.ClosestToEnd = std::min(_out.ClosestToEnd, Vector3::Distance(player, end));
@@ -109,7 +95,7 @@ private:
         _out.Hp = line.value("hp", 0);
         if (stage == "Complete" || stage == "Lose") {
             (stage == "Complete" ? _out.CompletedAt : _out.LostAt) = rt.FrameNumber() - _down;
-            Press(rt, PointerPhase::Up, _last);
+            _finger.Touch(rt, PointerPhase::Up, _finger.Last());
             return rt.RequestQuit();
         }
         // Standing in front of a crate: the finger held at its touch point.
@@ -120,7 +106,7 @@ private:
             }
         if (_pauseLeft > 0) {
             --_pauseLeft;
-            Press(rt, PointerPhase::Drag, ORIGIN);
+            _finger.Touch(rt, PointerPhase::Drag, ORIGIN);
             return;
         }
         // The next corner more than half a metre away, in the level's frame (screen up is +Z).
@@ -136,9 +122,10 @@ private:
         Vector2 o{std::copysign(std::sqrt(std::fabs(d.x) / length), d.x),
                   std::copysign(std::sqrt(std::fabs(d.z) / length), d.z)};
         o = o * (LIMIT / std::max(std::fabs(o.x), std::fabs(o.y)));
-        Press(rt, PointerPhase::Drag, ORIGIN + o);
+        _finger.Touch(rt, PointerPhase::Drag, ORIGIN + o);
     }
 
+private:
     static constexpr Vector2 ORIGIN{0.5f, 0.4f};
     static constexpr float LIMIT = 0.044f;
     static constexpr float CRATE_STOP = 3.0f;  // metres from a crate's middle
@@ -150,7 +137,7 @@ private:
     WalkResult& _out;
     std::size_t _next = 1;
     long _down = -1;
-    Vector2 _last;
+    tests::support::Finger _finger;
 };
 
 WalkResult WalkThrough(const std::string& level, Walk walk, long frames) {
@@ -164,7 +151,9 @@ WalkResult WalkThrough(const std::string& level, Walk walk, long frames) {
         app::ParseOptions({"--headless", "--scene", level, "--frames", std::to_string(frames),
                            "--data-dir", tests::support::TestScratchPath()});
     app::AppModules modules = app::MakeAppModules();
-    modules.push_back(std::make_unique<PilotModule>(walk, std::move(path), result));
+    auto pilot = std::make_shared<Pilot>(walk, std::move(path), result);
+    modules.push_back(std::make_unique<tests::support::FrameHook>(
+        "level pilot", [pilot](app::AppRuntime& rt) { pilot->Frame(rt); }));
     EXPECT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);
     return result;
 }
@@ -173,6 +162,7 @@ class EveryLevelWalked : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EveryLevelWalked, WithTheCratesBrokenAndNoEnemiesTheWalkReachesTheEndAndCompletes) {
     const WalkResult result = WalkThrough(GetParam(), {}, 1800);
+    RecordProperty("completed_at_frame", int(result.CompletedAt));
     // 30 s of walking at 60 frames a second is far more than any level's length needs.
     EXPECT_GE(result.CompletedAt, 0)
         << "the walk stalled " << result.ClosestToEnd << " m from the end, " << result.FurthestUp
@@ -198,6 +188,8 @@ class GuardedLevelWalked : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GuardedLevelWalked, WalkingPastTheEnemiesWithoutFightingCostsMoreThanThePlayersHealth) {
     const WalkResult result = WalkThrough(GetParam(), {.Enemies = true, .PauseAtCrates = 90}, 3600);
+    RecordProperty("lost_at_frame", int(result.LostAt));
+    RecordProperty("furthest_up_m", std::to_string(result.FurthestUp));
     EXPECT_LT(result.CompletedAt, 0) << "a walker that never fights completed the level with "
                                      << result.Hp << " hit points left";
     EXPECT_GE(result.LostAt, 0) << "a walker that never fights survived";

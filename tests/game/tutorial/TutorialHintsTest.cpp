@@ -22,6 +22,7 @@
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
 #include "game/tutorial/TutorialHints.h"
+#include "tests/support/FrameHook.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -49,22 +50,9 @@ struct Played {
     int Launched = -1;  // the step on show once the release had time to launch the ball
 };
 
-class TutorialModule final : public app::AppModule {
+class TutorialPlayer {
 public:
-    explicit TutorialModule(Played& out) : _out(out), _seen(out.Frames) {}
-    std::string Name() const override { return "tutorial player"; }
-    void Start(app::AppRuntime& rt) override {
-        rt.Loop.AddPass(app::FrameStage::PlatformEvents, "tutorial player",
-                        [this, &rt](const engine::time::FrameTime&) { Frame(rt); });
-    }
-
-private:
-    void Press(app::AppRuntime& rt, PointerPhase phase, Vector2 viewport) {
-        engine::input::PointerEvent e;
-        e.Phase = phase;
-        e.Position = Vector2::Scale(viewport, rt.ScreenSize());
-        rt.Input.Inject(e);
-    }
+    explicit TutorialPlayer(Played& out) : _out(out), _seen(out.Frames) {}
 
     void Frame(app::AppRuntime& rt) {
         auto* hints = rt.Scenes.FindObjectOfType<TutorialHints>(true);
@@ -90,16 +78,16 @@ private:
         auto* enemy = rt.Scenes.FindObjectOfType<game::ecs::views::EnemyView>();
         switch (_phase) {
             case 0:  // touch and walk up the screen
-                Press(rt, PointerPhase::Down, {0.5f, 0.3f});
-                Press(rt, PointerPhase::Drag, {0.5f, 0.36f});
+                _finger.Touch(rt, PointerPhase::Down, {0.5f, 0.3f});
+                _finger.Touch(rt, PointerPhase::Drag, {0.5f, 0.36f});
                 _phase = 1;
                 break;
             case 1:  // up for a second, then right, until walking and the ball in tow are
                      // learnt; then let go while still walking away from the ball
                 if (++_wait == 50)
-                    Press(rt, PointerPhase::Drag, {0.56f, 0.3f});
+                    _finger.Touch(rt, PointerPhase::Drag, {0.56f, 0.3f});
                 if ((_wait > 50 && s.Step >= 2) || _wait > 300) {
-                    Press(rt, PointerPhase::Up, {0.56f, 0.3f});
+                    _finger.Touch(rt, PointerPhase::Up, {0.56f, 0.3f});
                     _phase = 2;
                     _wait = 0;
                 }
@@ -142,8 +130,10 @@ private:
         }
     }
 
+private:
     Played& _out;
     std::vector<Seen>& _seen;
+    tests::support::Finger _finger;
     int _phase = 0;
     int _wait = 0;
 };
@@ -155,7 +145,9 @@ TEST(TutorialHints, Level0TeachesInOrderAndEachHintGoesOnceItIsLearnt) {
         app::ParseOptions({"--headless", "--scene", "Level_0", "--frames", "900", "--data-dir",
                            tests::support::TestScratchPath()});
     app::AppModules modules = app::MakeAppModules();
-    modules.push_back(std::make_unique<TutorialModule>(played));
+    auto player = std::make_shared<TutorialPlayer>(played);
+    modules.push_back(std::make_unique<tests::support::FrameHook>(
+        "tutorial player", [player](app::AppRuntime& rt) { player->Frame(rt); }));
     ASSERT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);
     ASSERT_GT(seen.size(), 10u) << "the level never started";
 
