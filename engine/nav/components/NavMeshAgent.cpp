@@ -63,6 +63,12 @@ bool NavMeshAgent::Warp(core::Vector3 position) {
     return true;
 }
 
+void NavMeshAgent::SetFrozen(bool frozen) {
+    _frozen = frozen;
+    if (_crowd)
+        _crowd->SetFrozen(_agent, frozen);
+}
+
 void NavMeshAgent::SetStoppingDistance(float distance) {
     Check(distance, false, "stopping distance");
     _stoppingDistance = distance;

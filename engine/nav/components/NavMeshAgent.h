@@ -31,6 +31,11 @@ public:
     bool IsOnNavMesh() const { return _crowd != nullptr; }
     /// Moves the agent to the mesh point nearest `position`; false when it cannot.
     bool Warp(core::Vector3 position);
+    /// While frozen the agent stands exactly where it is and keeps its velocity, destination
+    /// and path; thawed, it goes on from them. Kept while the agent is off a mesh and applied
+    /// when it gets on one.
+    void SetFrozen(bool frozen);
+    bool IsFrozen() const { return _frozen; }
 
     /// Metres, >= 0.
     float StoppingDistance() const { return _stoppingDistance; }
@@ -70,6 +75,7 @@ private:
     float _stoppingDistance = 0.0f;
     float _radius = 0.5f;
     float _height = 2.0f;
+    bool _frozen = false;
 
     // Run-time state, not copied.
     mesh::NavCrowd* _crowd = nullptr;

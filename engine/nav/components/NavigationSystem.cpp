@@ -222,6 +222,7 @@ struct NavigationSystem::Impl {
                 b.Written = t.Position();
                 agent->_crowd = &crowd;
                 agent->_agent = h;
+                crowd.SetFrozen(h, agent->_frozen);
                 it = Agents.emplace(agent->InstanceId(), std::move(b)).first;
             }
             it->second.Seen = true;

@@ -90,6 +90,7 @@ struct NavCrowd::Impl {
         Vector3 Requested;        // the destination the current plan leads to
         float RequestedAt = -1e9f;
         bool Replan = false;  // the destination moved since the current plan
+        bool Frozen = false;
     };
 
     const NavMesh& Mesh;
@@ -216,6 +217,7 @@ AgentHandle NavCrowd::AddAgent(Vector3 position, const AgentParams& params, floa
     a.RequestedAt = -1e9f;
     a.Yaw = yawDegrees;
     a.AppliedSpeed = params.Speed;
+    a.Frozen = false;
     ++I.Live;
     return {slot, a.Generation};
 }
@@ -353,21 +355,36 @@ bool NavCrowd::Warp(AgentHandle h, Vector3 position) {
     return true;
 }
 
+void NavCrowd::SetFrozen(AgentHandle h, bool frozen) {
+    _impl->Get(h).Frozen = frozen;
+}
+bool NavCrowd::IsFrozen(AgentHandle h) const {
+    return _impl->Get(h).Frozen;
+}
+
 void NavCrowd::Update(float dt) {
     if (!std::isfinite(dt) || dt <= 0)
         Invalid("Update needs a positive time step");
     auto& I = *_impl;
     I.Clock += dt;
     for (auto& a : I.Agents) {
-        if (!a.Live)
+        if (!a.Live || a.Frozen)
             continue;
         if (a.Replan && !a.Stopped && a.HasTarget && I.Clock - a.RequestedAt >= REPLAN_INTERVAL)
             I.Request(a);
         I.Brake(a);
     }
+    // The crowd steps only its active agents; a frozen one is marked inactive for the step
+    // alone, so its slot is never handed to an agent added meanwhile.
+    for (auto& a : I.Agents)
+        if (a.Live && a.Frozen)
+            I.Crowd->getEditableAgent(a.Index)->active = false;
     I.Crowd->update(dt, nullptr);
+    for (auto& a : I.Agents)
+        if (a.Live && a.Frozen)
+            I.Crowd->getEditableAgent(a.Index)->active = true;
     for (auto& a : I.Agents) {
-        if (!a.Live)
+        if (!a.Live || a.Frozen)
             continue;
         if (a.HasTarget) {
             float distance = Vector3::Distance(I.Position(a), a.Target);

@@ -11,6 +11,9 @@
 //   walking again when pushed or when the destination moves farther than that.
 // - Update(dt) moves every agent: it accelerates toward its path at up to Acceleration, runs
 //   at up to Speed, and turns its facing toward its motion at up to AngularSpeed.
+// - A frozen agent (SetFrozen) is left out of Update: it keeps its position, velocity, facing,
+//   destination and path, and goes on from them when thawed. While frozen the others do not
+//   steer round it (a whole level is frozen at once, so nobody moves meanwhile).
 #include <cstdint>
 #include <memory>
 
@@ -86,6 +89,8 @@ public:
     /// Moves the agent to the mesh point nearest `position`, keeping its destination. False
     /// (agent unchanged) when the position cannot be placed.
     bool Warp(AgentHandle agent, Vector3 position);
+    void SetFrozen(AgentHandle agent, bool frozen);
+    bool IsFrozen(AgentHandle agent) const;
 
     void Update(float dt);
 

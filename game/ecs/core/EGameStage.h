@@ -12,4 +12,10 @@ enum class EGameStage : std::int32_t {
     Lose = 4,
 };
 
+/// A level that has reached Complete or Lose stays there: its end sequence is running or done,
+/// and going back to Play would let a dead player walk on.
+constexpr bool IsLevelEnded(EGameStage stage) {
+    return stage == EGameStage::Complete || stage == EGameStage::Lose;
+}
+
 }  // namespace game::ecs::core

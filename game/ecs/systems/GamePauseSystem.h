@@ -2,7 +2,9 @@
 // GamePauseSystem: tells the pausable views about a stage request. For every
 // ChangeStageComponent (on the stage entity), every linked view that implements IPause gets
 // Pause() when the request is Pause and UnPause() for any other stage. The request stays for
-// GameStageSystem, which applies and removes it later in the pass.
+// GameStageSystem, which applies and removes it later in the pass. On a level that has ended
+// (Complete or Lose) the request is refused by GameStageSystem, so the views are told nothing
+// either: an end sequence that is staging bodies must not have them frozen under it.
 #include <memory>
 
 #include "engine/di/Deps.h"

@@ -5,7 +5,10 @@
 namespace game::ecs::systems {
 
 void GameStageSystem::Execute(engine::ecs::Entity entity) {
-    entity.Get<core::GameStageComponent>().Value = entity.Get<core::ChangeStageComponent>().Value;
+    core::EGameStage& stage = entity.Get<core::GameStageComponent>().Value;
+    if (core::IsLevelEnded(stage))
+        return;  // an ended level keeps its stage; the request is dropped with the event
+    stage = entity.Get<core::ChangeStageComponent>().Value;
 }
 
 }  // namespace game::ecs::systems

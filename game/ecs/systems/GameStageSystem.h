@@ -1,7 +1,9 @@
 #pragma once
 // GameStageSystem: applies a requested stage change. Reacts to ChangeStageComponent on the
 // stage entity near the end of the pass: the stage becomes the requested value and the
-// request is removed, so every system before it saw one stage for the whole pass.
+// request is removed, so every system before it saw one stage for the whole pass. Once the
+// stage is Complete or Lose no request changes it any more (a pause and continue after a
+// lethal hit must not bring the level back to Play); such requests are dropped.
 #include <memory>
 
 #include "engine/di/Deps.h"

@@ -1,13 +1,8 @@
 #pragma once
-// IPause: a view that reacts to the level pausing. GamePauseSystem calls Pause() when stage
-// Pause is requested and UnPause() for any other request, on every linked view that has it.
+// The pausable-view contract lives with the entity model (game/ecs/core/IPause.h), so the views
+// can implement it; the pause system's users keep this name for it.
+#include "game/ecs/core/IPause.h"
+
 namespace game::ecs::systems {
-
-class IPause {
-public:
-    virtual ~IPause() = default;
-    virtual void Pause() = 0;
-    virtual void UnPause() = 0;
-};
-
-}  // namespace game::ecs::systems
+using core::IPause;
+}

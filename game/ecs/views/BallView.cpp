@@ -20,4 +20,13 @@ void BallView::SetPlayerView(PlayerView* view) {
     _player = view ? view->SelfRef<PlayerView>() : engine::core::Ref<PlayerView>();
 }
 
+void BallView::Pause() {
+    std::vector<engine::physics::components::Rigidbody*> bodies{_rigidbody.Get()};
+    for (const auto& joint : _ropeJoints)
+        if (auto* link = joint.Get())
+            bodies.push_back(
+                link->GetGameObject().GetComponent<engine::physics::components::Rigidbody>());
+    _paused.Hold(bodies);
+}
+
 }  // namespace game::ecs::views

@@ -8,13 +8,15 @@
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/physics/components/SpringJoint.h"
 #include "engine/render/Renderers.h"
+#include "game/ecs/core/IPause.h"
 #include "game/ecs/views/LinkableView.h"
+#include "game/ecs/views/PausedBodies.h"
 
 namespace game::ecs::views {
 
 class PlayerView;
 
-class BallView : public LinkableView {
+class BallView : public LinkableView, public core::IPause {
 public:
     engine::physics::components::Rigidbody* GetRigidbody() const { return _rigidbody.Get(); }
     engine::physics::components::SpringJoint* GetSpringJoint() const { return _springJoint.Get(); }
@@ -30,6 +32,11 @@ public:
     PlayerView* GetPlayerView() const { return _player.Get(); }
     void SetPlayerView(PlayerView* view);
 
+    /// The ball and every rope link stand still while the level is paused, and swing on from
+    /// where they were after.
+    void Pause() override;
+    void UnPause() override { _paused.Release(); }
+
     static void Describe(engine::assets::TypeBuilder<BallView>& type);
 
 private:
@@ -42,6 +49,7 @@ private:
     float _rigidbodyPushForceMultiplier = 0.0f;
     float _interactionDistance = 2.5f;
     engine::core::Ref<PlayerView> _player;
+    PausedBodies _paused;
 };
 
 }  // namespace game::ecs::views

@@ -64,6 +64,18 @@ void EnemyView::SetDeathAnimation() {
     Animator().SetInteger(Stage, Death);
 }
 
+void EnemyView::Pause() {
+    _paused.Hold({_rigidbody.Get()});
+    if (auto* agent = _navMeshAgent.Get())
+        agent->SetFrozen(true);
+}
+
+void EnemyView::UnPause() {
+    _paused.Release();
+    if (auto* agent = _navMeshAgent.Get())
+        agent->SetFrozen(false);
+}
+
 void EnemyView::Kill() {
     Require(_deathParticle, "EnemyView", "_deathParticle").SetActive(true);
     Require(_root, "EnemyView", "_root").GetGameObject().SetActive(false);

@@ -9,13 +9,18 @@
 #include "engine/anim/Animator.h"
 #include "engine/nav/components/NavMeshAgent.h"
 #include "engine/physics/components/Rigidbody.h"
+#include "game/ecs/core/IPause.h"
 #include "game/ecs/views/AnimationStages.h"
 #include "game/ecs/views/IWalkableView.h"
 #include "game/ecs/views/LinkableView.h"
+#include "game/ecs/views/PausedBodies.h"
 
 namespace game::ecs::views {
 
-class EnemyView : public LinkableView, public IWalkableView, public AnimationStages {
+class EnemyView : public LinkableView,
+                  public IWalkableView,
+                  public AnimationStages,
+                  public core::IPause {
 public:
     /// Seconds of play between the kill and the clean-up of entity and view.
     static constexpr float KILL_CLEAN_UP_DELAY = 5.0f;
@@ -32,6 +37,11 @@ public:
     void SetAttackAnimation();
     void SetTakeHitAnimation();
     void SetDeathAnimation();
+
+    /// While the level is paused the enemy stands where it is: its agent is frozen (keeping
+    /// its destination and path) and its body held; both go on from there after.
+    void Pause() override;
+    void UnPause() override;
 
     /// The ball hit the enemy fast enough.
     void OnBallHit() { Kill(); }
@@ -74,6 +84,7 @@ private:
     float _approachMargin = 0.0f;
     float _movementSpeedToAnim = 1.46f;
     bool _killed = false;
+    PausedBodies _paused;
 };
 
 }  // namespace game::ecs::views

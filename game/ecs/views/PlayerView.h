@@ -12,13 +12,18 @@
 #include "engine/physics/components/Collider.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/render/Renderers.h"
+#include "game/ecs/core/IPause.h"
 #include "game/ecs/views/AnimationStages.h"
 #include "game/ecs/views/IWalkableView.h"
 #include "game/ecs/views/LinkableView.h"
+#include "game/ecs/views/PausedBodies.h"
 
 namespace game::ecs::views {
 
-class PlayerView : public LinkableView, public IWalkableView, public AnimationStages {
+class PlayerView : public LinkableView,
+                   public IWalkableView,
+                   public AnimationStages,
+                   public core::IPause {
 public:
     /// Stores the handle, makes the body dynamic, sets the entity's HpComponent to _hp and
     /// keeps a copy of the renderer's current material as the original look. Throws
@@ -31,6 +36,10 @@ public:
     void SetJumpToBallAnimation();
     void SetDeathAnimation();
     void SetTakeHitAnimation();
+
+    /// The body stands still while the level is paused and goes on with its velocity after.
+    void Pause() override { _paused.Hold({_rigidbody.Get()}); }
+    void UnPause() override { _paused.Release(); }
 
     engine::scene::Transform* GetRoot() const { return _root.Get(); }
     float& GetSensitivity() { return _sensitivity; }
@@ -75,6 +84,7 @@ private:
     std::int32_t _maxHp = 100;
     float _afterDamageInvincibleDuration = 0.5f;
     std::shared_ptr<engine::assets::Material> _originMaterial;
+    PausedBodies _paused;
 };
 
 }  // namespace game::ecs::views

@@ -156,6 +156,32 @@ TEST_F(NavigationSystemTest, TeleportedAgentsWalkOnFromTheNewPlace) {
     EXPECT_FALSE(agent.Warp({300, 0, 0}));
 }
 
+// Frozen before it is on a mesh (the flag waits for it) and while it walks: it stands where it
+// is, then walks on to its destination once thawed.
+TEST_F(NavigationSystemTest, AFrozenAgentStandsStillAndWalksOnWhenThawed) {
+    BuildLevel();
+    NavMeshAgent& early = Agent({-10, 0, 10});
+    early.SetFrozen(true);
+    NavMeshAgent& agent = Agent({-10, 0, -10});
+    nav.Sync();
+    ASSERT_TRUE(early.SetDestination({10, 0, 10}));
+    ASSERT_TRUE(agent.SetDestination({10, 0, -10}));
+    Frames(0.5f);
+    EXPECT_LT(Flat(early.GetTransform().Position(), {-10, 0, 10}), 0.05f);
+    agent.SetFrozen(true);
+    const Vector3 at = agent.GetTransform().Position();
+    ASSERT_GT(Flat(at, {-10, 0, -10}), 0.3f);
+    Frames(1.0f);
+    EXPECT_EQ(agent.GetTransform().Position(), at);
+    EXPECT_GT(agent.Velocity().Magnitude(), 0.5f) << "the velocity is kept for the thaw";
+    agent.SetFrozen(false);
+    early.SetFrozen(false);
+    EXPECT_FALSE(agent.IsFrozen());
+    Frames(8.0f);
+    EXPECT_LE(Flat(agent.GetTransform().Position(), {10, 0, -10}), 0.3f);
+    EXPECT_LE(Flat(early.GetTransform().Position(), {10, 0, 10}), 0.3f);
+}
+
 TEST_F(NavigationSystemTest, AgentsLeaveTheMeshWhenDisabledOrWithoutASurface) {
     Box("Floor", {0, -0.5f, 0}, {30, 1, 30});
     NavMeshAgent& agent = Agent({0, 0, 0});

@@ -230,3 +230,43 @@ TEST(NavCrowdTest, AgentChasingAMovingDestinationEveryFrameKeepsUp) {
 }
 
 }  // namespace
+
+TEST(NavCrowdTest, AFrozenAgentStandsStillKeepsItsWayAndGoesOnWhenThawed) {
+    auto mesh = OpenFloor();
+    NavCrowd crowd(*mesh);
+    AgentParams p;
+    p.Speed = 3.0f;
+    AgentHandle frozen = crowd.AddAgent({-10, 0, -4}, p);
+    AgentHandle walker = crowd.AddAgent({-10, 0, 4}, p);
+    ASSERT_TRUE(crowd.SetDestination(frozen, {10, 0, -4}));
+    ASSERT_TRUE(crowd.SetDestination(walker, {10, 0, 4}));
+    for (int i = 0; i < 50; ++i)  // both up to speed
+        crowd.Update(DT);
+    const Vector3 at = crowd.GetPosition(frozen);
+    const Vector3 velocity = crowd.GetVelocity(frozen);
+    const float yaw = crowd.GetYaw(frozen);
+    ASSERT_GT(velocity.Magnitude(), 2.0f);
+    const Vector3 walkerAt = crowd.GetPosition(walker);
+
+    crowd.SetFrozen(frozen, true);
+    EXPECT_TRUE(crowd.IsFrozen(frozen));
+    // An agent added meanwhile must not take the frozen one's place in the crowd.
+    AgentHandle newcomer = crowd.AddAgent({0, 0, 10}, p);
+    ASSERT_TRUE(newcomer);
+    for (int i = 0; i < 100; ++i)
+        crowd.Update(DT);
+    EXPECT_EQ(crowd.GetPosition(frozen), at);
+    EXPECT_EQ(crowd.GetVelocity(frozen), velocity);
+    EXPECT_EQ(crowd.GetYaw(frozen), yaw);
+    EXPECT_TRUE(crowd.HasDestination(frozen));
+    EXPECT_GT(Flat(crowd.GetPosition(walker), walkerAt), 4.0f) << "the others go on";
+    EXPECT_LT(Flat(crowd.GetPosition(newcomer), {0, 0, 10}), 0.1f);
+
+    crowd.SetFrozen(frozen, false);
+    crowd.Update(DT);
+    // It goes on at its speed instead of starting again from rest.
+    EXPECT_GT(Flat(crowd.GetPosition(frozen), at), 0.8f * velocity.Magnitude() * DT);
+    for (int i = 0; i < 500; ++i)
+        crowd.Update(DT);
+    EXPECT_LE(Flat(crowd.GetPosition(frozen), {10, 0, -4}), 0.3f);
+}

@@ -117,15 +117,19 @@ struct SecondEndCase {
 
 class LevelEndOnce : public LevelEnd, public ::testing::WithParamInterface<SecondEndCase> {};
 
-TEST_P(LevelEndOnce, OnlyTheFirstEndOfALevelStartsASequence) {
+// The first end holds: a later request neither starts a second sequence nor changes the
+// stage, and the sequence that runs opens its window.
+TEST_P(LevelEndOnce, OnlyTheFirstEndOfALevelStartsASequenceAndKeepsItsStage) {
     const SecondEndCase& c = GetParam();
     Request(c.first);
     arena.Frame();
     Request(c.second);
     arena.Frame();
-    EXPECT_EQ(arena.Stage(), c.second);  // the stage follows every request
+    EXPECT_EQ(arena.Stage(), c.first);
+    EXPECT_FALSE(arena.stage.Has<ChangeStageComponent>()) << "the refused request is dropped";
     arena.Seconds(3.0f);
     EXPECT_THAT(arena.windows, ElementsAre(c.window));
+    EXPECT_EQ(arena.Stage(), c.first);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         SecondEndCase{"CompleteAfterLose", EGameStage::Lose, EGameStage::Complete, "GameOver"},
         SecondEndCase{"PauseDuringComplete", EGameStage::Complete, EGameStage::Pause,
                       "LevelComplete"},
-        SecondEndCase{"PauseDuringLose", EGameStage::Lose, EGameStage::Pause, "GameOver"}),
+        SecondEndCase{"PauseDuringLose", EGameStage::Lose, EGameStage::Pause, "GameOver"},
+        SecondEndCase{"PlayAfterLose", EGameStage::Lose, EGameStage::Play, "GameOver"},
+        SecondEndCase{"PlayAfterComplete", EGameStage::Complete, EGameStage::Play,
+                      "LevelComplete"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelEnd, OtherStagesStartNoSequenceAndLeaveTheEndToCome) {
@@ -203,21 +210,25 @@ TEST_F(Pausing, PauseRequestsReachThePausableViewsAndEveryOtherRequestUnpauses) 
         EGameStage request;
         int paused;
         int unpaused;
+        EGameStage stage;  // after the pass
     };
-    const std::vector<Step> steps{{EGameStage::Pause, 1, 0},
-                                  {EGameStage::Play, 1, 1},
-                                  {EGameStage::Pause, 2, 1},
-                                  {EGameStage::Complete, 2, 2},
-                                  {EGameStage::Lose, 2, 3}};
+    // Once the level has ended the requests are refused and the views hear nothing.
+    const std::vector<Step> steps{{EGameStage::Pause, 1, 0, EGameStage::Pause},
+                                  {EGameStage::Play, 1, 1, EGameStage::Play},
+                                  {EGameStage::Pause, 2, 1, EGameStage::Pause},
+                                  {EGameStage::Complete, 2, 2, EGameStage::Complete},
+                                  {EGameStage::Lose, 2, 2, EGameStage::Complete},
+                                  {EGameStage::Pause, 2, 2, EGameStage::Complete},
+                                  {EGameStage::Play, 2, 2, EGameStage::Complete}};
     for (const Step& step : steps) {
         Request(step.request);
         arena.Frame();
         EXPECT_EQ(view->paused, step.paused) << static_cast<int>(step.request);
         EXPECT_EQ(view->unpaused, step.unpaused) << static_cast<int>(step.request);
-        EXPECT_EQ(arena.Stage(), step.request);
+        EXPECT_EQ(arena.Stage(), step.stage) << static_cast<int>(step.request);
     }
     arena.Frames(3);  // no request, no call
-    EXPECT_EQ(view->paused + view->unpaused, 5);
+    EXPECT_EQ(view->paused + view->unpaused, 4);
 }
 
 TEST_F(Pausing, ThePauseServiceStopsTheRulesUntilItUnpauses) {
@@ -257,6 +268,93 @@ TEST_F(Pausing, TheLaterOfTwoRequestsBetweenPassesWins) {
     EXPECT_EQ(arena.Stage(), EGameStage::Play);
     EXPECT_EQ(view->paused, 0);
     EXPECT_EQ(view->unpaused, 1);
+}
+
+// The views' own pause: a ball flying through the air, a sliding player, the rope links and an
+// enemy stand still for the whole pause, and go on with the velocities they had (the
+// playground's enemies are pinned by their constraints, so only their place is checked here).
+TEST_F(Pausing, PausedBodiesStandStillAndGoOnWithTheVelocitiesTheyHad) {
+    views::BallView& ball = *arena.ballView;
+    views::PlayerView& player = *arena.playerView;
+    auto& enemy = arena.ViewOf<views::EnemyView>("Awake");
+    ball.GetRigidbody()->SetIsKinematic(false);
+    player.GetRigidbody()->SetIsKinematic(false);
+    ball.GetTransform().SetPosition({-2, 4, 1});
+    arena.Frame();
+    const Vector3 ballVelocity{3, 1, -2};
+    ball.GetRigidbody()->SetVelocity(ballVelocity);
+    player.GetRigidbody()->SetVelocity({1.5f, 0, 0});
+    pause.PauseGame(true);
+    arena.Frame();  // the pass holds the bodies after this frame's step
+    ASSERT_EQ(arena.Stage(), EGameStage::Pause);
+
+    std::vector<engine::scene::Transform*> moving{&ball.GetTransform(), &player.GetTransform(),
+                                                  &enemy.GetTransform()};
+    for (const auto& link : ball.GetRopeJoints())
+        moving.push_back(link.Get());
+    std::vector<Vector3> at;
+    for (auto* t : moving)
+        at.push_back(t->Position());
+    arena.Seconds(1.0f);
+    for (std::size_t i = 0; i < moving.size(); ++i)
+        EXPECT_LT(Vector3::Distance(moving[i]->Position(), at[i]), 1e-5f)
+            << moving[i]->GetGameObject().Name();
+
+    pause.PauseGame(false);
+    arena.Frame();
+    ASSERT_EQ(arena.Stage(), EGameStage::Play);
+    // The velocities are those of the moment the pause came (one step of gravity on the ball
+    // and of friction on the player had acted before it), and the bodies are dynamic again.
+    EXPECT_NEAR(ball.GetRigidbody()->Velocity().x, ballVelocity.x, 1e-3f);
+    EXPECT_NEAR(ball.GetRigidbody()->Velocity().z, ballVelocity.z, 1e-3f);
+    EXPECT_NEAR(player.GetRigidbody()->Velocity().x, 1.5f, 0.1f);
+    for (Rigidbody* b : {ball.GetRigidbody(), player.GetRigidbody(), enemy.GetRigidbody()})
+        EXPECT_FALSE(b->IsKinematic());
+    arena.Frames(5);
+    EXPECT_GT(Vector3::Distance(ball.GetTransform().Position(), at[0]), 0.2f) << "it flies on";
+}
+
+TEST_F(Pausing, ASecondPauseRequestKeepsTheFirstVelocities) {
+    views::BallView& ball = *arena.ballView;
+    ball.GetRigidbody()->SetIsKinematic(false);
+    ball.GetTransform().SetPosition({-2, 0.6f, 1});
+    arena.Frame();
+    ball.GetRigidbody()->SetVelocity({4, 0, 0});
+    pause.PauseGame(true);
+    arena.Frame();
+    pause.PauseGame(true);
+    arena.Frame();
+    pause.PauseGame(false);
+    arena.Frame();
+    EXPECT_NEAR(ball.GetRigidbody()->Velocity().x, 4.0f, 0.1f);  // one step of friction
+}
+
+// A lethal hit, then the pause menu and its continue: the level stays lost, the dead player's
+// bodies are not frozen under the end sequence, and game over still opens.
+TEST(LevelEndInThePass, PauseAndContinueAfterALethalHitLeaveTheLevelLost) {
+    rules2::test::Playground arena;
+    auto hpDeclared = arena.bus->DeclareSignal<SignalHpUpdate>();
+    arena.RulesPass(std::make_shared<PlayerTakeHitSystem>(arena.world, arena.bus));
+    services::pause::Impl::PauseService pause{arena.world};
+    arena.playerView->GetRigidbody()->SetIsKinematic(false);
+    arena.player.Get<EventAddPlayerHit>().Damage = 1000;
+    arena.Frame();
+    ASSERT_EQ(arena.Stage(), EGameStage::Lose);
+    pause.PauseGame(true);
+    arena.Frame();
+    EXPECT_EQ(arena.Stage(), EGameStage::Lose);
+    EXPECT_FALSE(arena.playerView->GetRigidbody()->IsKinematic()) << "not held by a pause";
+    pause.PauseGame(false);
+    arena.Frame();
+    EXPECT_EQ(arena.Stage(), EGameStage::Lose);
+    // A kit in reach is not collected and the end point does not complete the level.
+    arena.Place<views::AidKitView>("Kit A", arena.playerView->GetTransform().Position());
+    arena.Seconds(2.0f);
+    EXPECT_TRUE(arena.EntityOf<views::AidKitView>("Kit A").Has<PickupableComponent>());
+    EXPECT_EQ(arena.Stage(), EGameStage::Lose);
+    EXPECT_THAT(arena.windows, ElementsAre("GameOver"));
+    EXPECT_LE(arena.Hp(), 0);
+    hpDeclared.Dispose();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ecs/views/AidKitView.h"
+#include "game/ecs/views/BallView.h"
 #include "game/ecs/views/DistanceTriggerView.h"
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
@@ -93,6 +94,81 @@ TEST_P(RulesInTheComposedPass, ThePauseServiceHoldsTheLevelAndLetsItGoOn) {
     play->Frames(30);
     EXPECT_EQ(play->Stage(), EGameStage::Play);
     EXPECT_FALSE(kits.front()->Entity.IsAlive() && kits.front()->Entity.Has<PickupableComponent>());
+}
+
+// A player who pauses with enemies on the way comes back to the same scene: the agents, the
+// bodies of player, ball and rope stand where they were for the whole pause, and the chase
+// goes on from there.
+TEST_P(RulesInTheComposedPass, APauseHoldsEnemiesBallAndPlayerWhereTheyWere) {
+    auto enemies = play->scenes.FindObjectsOfType<EnemyView>();
+    ASSERT_FALSE(enemies.empty());
+    EnemyView& chaser = *enemies.front();
+    ASSERT_NE(chaser.GetNavMeshAgent(), nullptr);
+    for (EnemyView* enemy : enemies)
+        enemy->Entity.Del<EcsDisableComponent>();
+    const Vector3 enemyAt = chaser.GetTransform().Position();
+    Teleport(enemyAt + Vector3{6, 0, 0});
+    auto* ball = play->ViewOf<ecs::views::BallView, BallComponent>();
+    ASSERT_NE(ball, nullptr);
+    int guard = 0;
+    while (chaser.GetNavMeshAgent()->Velocity().Magnitude() < 0.5f && guard++ < 180)
+        play->Frame();
+    ASSERT_GT(chaser.GetNavMeshAgent()->Velocity().Magnitude(), 0.5f) << "the enemy never set off";
+    ball->GetRigidbody()->SetVelocity({0, 3, 4});
+
+    services::pause::Impl::PauseService pause(
+        std::shared_ptr<engine::ecs::World>(&play->World(), [](engine::ecs::World*) {}));
+    pause.PauseGame(true);
+    play->Frame();
+    ASSERT_EQ(play->Stage(), EGameStage::Pause);
+    std::vector<engine::scene::Transform*> held{&player->GetTransform(), &ball->GetTransform()};
+    for (EnemyView* enemy : enemies)
+        held.push_back(&enemy->GetTransform());
+    for (const auto& link : ball->GetRopeJoints())
+        held.push_back(link.Get());
+    std::vector<Vector3> at;
+    for (auto* t : held)
+        at.push_back(t->Position());
+    const Vector3 agentVelocity = chaser.GetNavMeshAgent()->Velocity();
+    play->Frames(180);  // three seconds
+    for (std::size_t i = 0; i < held.size(); ++i)
+        EXPECT_LT(Vector3::Distance(held[i]->Position(), at[i]), 1e-4f)
+            << held[i]->GetGameObject().Name();
+    EXPECT_EQ(chaser.GetNavMeshAgent()->Velocity(), agentVelocity);
+
+    pause.PauseGame(false);
+    play->Frame();
+    ASSERT_EQ(play->Stage(), EGameStage::Play);
+    const float before =
+        Vector3::Distance(chaser.GetTransform().Position(), player->GetTransform().Position());
+    play->Frames(20);
+    EXPECT_LT(
+        Vector3::Distance(chaser.GetTransform().Position(), player->GetTransform().Position()),
+        before - 0.3f)
+        << "the chase goes on";
+}
+
+// After a lethal hit the in-game menu's pause and continue do not bring the level back: the
+// stage stays Lose and a drag walks nobody.
+TEST_P(RulesInTheComposedPass, PauseAndContinueAfterALethalHitLeaveTheLevelLost) {
+    player->Entity.Get<EventAddPlayerHit>().Damage = 100000;
+    play->Frame();
+    ASSERT_EQ(play->Stage(), EGameStage::Lose);
+    services::pause::Impl::PauseService pause(
+        std::shared_ptr<engine::ecs::World>(&play->World(), [](engine::ecs::World*) {}));
+    pause.PauseGame(true);
+    play->Frame();
+    EXPECT_EQ(play->Stage(), EGameStage::Lose);
+    pause.PauseGame(false);
+    play->Frame();
+    EXPECT_EQ(play->Stage(), EGameStage::Lose);
+    play->Frames(120);  // the death scene is staged meanwhile
+    const Vector3 at = player->GetTransform().Position();
+    play->Play(
+        "0 down 0.5 0.4\n1 drag 0.5 0.45\n2 drag 0.5 0.55\n60 drag 0.5 0.6\n61 up 0.5 0.6\n");
+    EXPECT_EQ(play->Stage(), EGameStage::Lose);
+    EXPECT_LT(Vector3::Distance(player->GetTransform().Position(), at), 0.05f);
+    EXPECT_LE(player->Entity.Get<HpComponent>().Value, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, RulesInTheComposedPass,
