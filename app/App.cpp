@@ -130,6 +130,51 @@ private:
     void (*_term)(int) = SIG_DFL;
 };
 
+// SIGUSR1 and SIGUSR2 stand for the phone's "going to the background" and "back in the
+// foreground" in any run (a desktop has no such events but for minimising), so tools and tests
+// can reach the app's save point from outside: `kill -USR1 <pid>`.
+volatile std::sig_atomic_t g_backgroundSignal = 0;
+volatile std::sig_atomic_t g_foregroundSignal = 0;
+
+extern "C" void OnBackgroundSignal(int) {
+    g_backgroundSignal = 1;
+}
+extern "C" void OnForegroundSignal(int) {
+    g_foregroundSignal = 1;
+}
+
+class LifeSignals {
+public:
+    LifeSignals() {
+        g_backgroundSignal = 0;
+        g_foregroundSignal = 0;
+        _usr1 = std::signal(SIGUSR1, OnBackgroundSignal);
+        _usr2 = std::signal(SIGUSR2, OnForegroundSignal);
+    }
+    ~LifeSignals() {
+        std::signal(SIGUSR1, _usr1);
+        std::signal(SIGUSR2, _usr2);
+    }
+    LifeSignals(const LifeSignals&) = delete;
+    LifeSignals& operator=(const LifeSignals&) = delete;
+    /// The events raised since the last call, in the order a phone would send them.
+    void Take(std::vector<engine::platform::window::PlatformEvent>& out) {
+        using engine::platform::window::PlatformEventKind;
+        if (g_backgroundSignal) {
+            g_backgroundSignal = 0;
+            out.push_back({.Kind = PlatformEventKind::WillEnterBackground});
+        }
+        if (g_foregroundSignal) {
+            g_foregroundSignal = 0;
+            out.push_back({.Kind = PlatformEventKind::DidEnterForeground});
+        }
+    }
+
+private:
+    void (*_usr1)(int) = SIG_DFL;
+    void (*_usr2)(int) = SIG_DFL;
+};
+
 // Shuts the started modules down, last started first, whatever happens to the others, and
 // then destroys every module while the engine objects they borrowed still exist.
 class StartedModules {
@@ -225,16 +270,24 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         return active ? nlohmann::json(active->Name()) : nlohmann::json();
     });
 
+    // Installed when the frames begin; a stop signal reaches the game as the quit event of the
+    // next frame, so it sees the close like a window's.
+    std::optional<StopSignals> stopSignals;
+    std::optional<LifeSignals> lifeSignals;
+
     // The app's own passes come first in each stage; the modules' follow in their start order.
     FrameLoop loop;
     loop.AddPass(FrameStage::PlatformEvents, "input", [&](const engine::time::FrameTime&) {
         input.BeginFrame();
-        if (window) {
-            std::vector<engine::platform::window::PlatformEvent> events;
+        std::vector<engine::platform::window::PlatformEvent> events;
+        if (window)
             window->PollEvents(events);
-            for (const auto& e : events)
-                input.Feed(e);
-        }
+        if (lifeSignals)
+            lifeSignals->Take(events);
+        if (stopSignals && stopSignals->Raised())
+            events.push_back({.Kind = engine::platform::window::PlatformEventKind::Quit});
+        for (const auto& e : events)
+            input.Feed(e);
         if (script) {
             // Scripted keys take the real keyboard's path.
             for (const auto& e : script->KeyEventsAt(current))
@@ -350,9 +403,9 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         window->SwapBuffers();
     });
 
-    std::optional<StopSignals> stopSignals;
     if (!window)
         stopSignals.emplace();
+    lifeSignals.emplace();
     for (; frames < 0 || current < frames; ++current) {
         const engine::time::FrameTime& t = clock->Advance();
         loop.RunFrame(t);
@@ -364,7 +417,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
                 trace.reset();  // one message, not one per frame
             }
         }
-        if (quit || (stopSignals && stopSignals->Raised())) {
+        if (quit) {
             ++current;
             break;
         }

@@ -1,5 +1,7 @@
 #include "app/GameModule.h"
 
+#include "app/SavePoint.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
@@ -92,6 +94,11 @@ void GameModule::Start(AppRuntime& rt) {
             throw;
         }
     });
+    // The live save: the app's background and close become save requests of the level.
+    _savePoint = std::make_unique<SavePoint>([this] { return _project->CurrentSceneContext(); },
+                                             rt.Scheduler);
+    rt.Loop.AddPass(FrameStage::PlatformEvents, "game save point",
+                    [this, &rt](const auto&) { _savePoint->OnPlatformEvents(rt.Input); });
     rt.Loop.AddPass(FrameStage::UiEvents, "game swipes", [this, &rt](const auto&) {
         if (!_project->CurrentSceneContext())
             return;
@@ -106,8 +113,10 @@ void GameModule::Start(AppRuntime& rt) {
             devices->Update(rt.Input, rt.ScreenSize());
     });
     rt.Loop.AddPass(FrameStage::Update, "game contexts", [this](const auto&) { _project->Tick(); });
-    rt.Loop.AddPass(FrameStage::LateUpdate, "game contexts",
-                    [this](const auto&) { _project->LateTick(); });
+    rt.Loop.AddPass(FrameStage::LateUpdate, "game contexts", [this](const auto&) {
+        _project->LateTick();
+        _savePoint->AfterPass();
+    });
     // After the scenes' late update, as the mixer expects; the device opens once the window
     // (and with it SDL) exists.
     rt.Loop.AddPass(FrameStage::LateUpdate, "audio", [this, &rt](const auto&) {
@@ -181,6 +190,9 @@ std::string GameModule::Stage() const {
 }
 
 void GameModule::Shutdown() {
+    if (_savePoint && _project)
+        _savePoint->OnShutdown();
+    _savePoint.reset();
     _project.reset();
     _mixer.reset();  // before the window closes
     _listener.reset();

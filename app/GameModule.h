@@ -16,7 +16,8 @@
 // "covered" and "level" of the flow (FlowTrace.h) and "stage", "player", "ball", "ballSpeed",
 // "hp" and "enemies" of the running level (null while none runs, e.g. during a scene change).
 // The main menu's exit is the app's quit request. Analytics events go to the local analytics
-// backend's file in the data folder.
+// backend's file in the data folder. The app's background and close reach the running level's
+// live save through SavePoint.
 #include <memory>
 
 #include "app/AppModule.h"
@@ -39,6 +40,8 @@ class ProjectContext;
 }
 
 namespace app {
+
+class SavePoint;
 
 class GameModule : public AppModule {
 public:
@@ -71,6 +74,7 @@ private:
     std::unique_ptr<engine::platform::analytics::AnalyticsBackend> _analytics;
     std::unique_ptr<engine::platform::analytics::SocialNetworkBackend> _socialNetwork;
     std::unique_ptr<game::composition::project::ProjectContext> _project;
+    std::unique_ptr<SavePoint> _savePoint;
 };
 
 }  // namespace app

@@ -50,6 +50,8 @@ void Input::BeginFrame() {
     _pointer.clear();
     _navigation.clear();
     _resized = {};
+    _background = false;
+    _foreground = false;
 }
 
 void Input::Press(int id, core::Vector2 pos) {
@@ -109,6 +111,12 @@ void Input::Feed(const PlatformEvent& e) {
     switch (e.Kind) {
         case PlatformEventKind::Quit:
             _quit = true;
+            break;
+        case PlatformEventKind::WillEnterBackground:
+            _background = true;
+            break;
+        case PlatformEventKind::DidEnterForeground:
+            _foreground = true;
             break;
         case PlatformEventKind::Resized:
             _resized = e.Size;

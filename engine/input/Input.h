@@ -35,6 +35,9 @@ public:
     const std::vector<NavigationEvent>& NavigationEvents() const { return _navigation; }
     /// True once a Quit event was fed (stays true).
     bool QuitRequested() const { return _quit; }
+    /// True in a frame that was fed WillEnterBackground / DidEnterForeground.
+    bool EnteringBackground() const { return _background; }
+    bool EnteringForeground() const { return _foreground; }
     /// Last size reported by a Resized event this frame, or (0, 0).
     core::Vector2 ResizedTo() const { return _resized; }
 
@@ -65,6 +68,8 @@ private:
     std::map<std::int64_t, int> _fingerIds;  // SDL finger -> pointer id
     std::set<platform::window::Key> _held;
     bool _quit = false;
+    bool _background = false;
+    bool _foreground = false;
     core::Vector2 _resized;
     float _stickX = 0.0f;
     float _stickY = 0.0f;

@@ -1,6 +1,7 @@
 #include "game/composition/GameInstaller.h"
 
 #include "engine/di/Container.h"
+#include "game/composition/ButtonClickSounds.h"
 #include "game/composition/GameInitializer.h"
 #include "game/ecs/systems/ElapsedTimeService.h"
 #include "game/ecs/views/SpawnService.h"
@@ -8,6 +9,7 @@
 #include "game/screens/hud/HudWindows.h"
 #include "game/screens/menus/MenuWindows.h"
 #include "game/services/pause/PauseService.h"
+#include "game/services/state/LiveSavePoint.h"
 
 namespace game::composition {
 
@@ -27,6 +29,8 @@ void GameInstaller::InstallBindings(engine::di::Container& container) {
     container.BindInterfacesTo<ecs::views::SpawnService>().AsSingle();
     container.BindInterfacesTo<services::pause::Impl::PauseService>().AsSingle();
     container.BindInterfacesTo<ecs::systems::Impl::ElapsedTimeService>().AsSingle();
+    container.BindInterfacesAndSelfTo<services::state::LiveSavePoint>().AsSingle().NonLazy();
+    container.BindInterfacesAndSelfTo<ButtonClickSounds>().AsSingle().NonLazy();
     container.BindExecutionOrder<GameInitializer>(GameInitializer::EXECUTION_ORDER);
     container.BindInterfacesAndSelfTo<GameInitializer>().AsSingle();
 }

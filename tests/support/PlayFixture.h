@@ -62,7 +62,10 @@ public:
     static constexpr float FRAME = 1.0f / 60.0f;
     static constexpr engine::core::Vector2 SCREEN{540.0f, 960.0f};
 
-    explicit PlayWorld(const PlayLevel& level = TestLevel())
+    /// `gameState`: the live-state service of the run (none: the session's in-memory one).
+    explicit PlayWorld(const PlayLevel& level = TestLevel(),
+                       std::shared_ptr<services::state::IGameStateService<ecs::save::GameState>>
+                           gameState = nullptr)
         : assets((std::filesystem::path(BALLAST_SOURCE_DIR) / level.Root).string(), registry),
           scenes(assets, registry),
           physics(scenes),
@@ -94,6 +97,7 @@ public:
         desc.Clock = &clock;
         desc.Analytics = analytics;
         desc.PrefabsBase = level.Catalogue;
+        desc.GameState = std::move(gameState);
         session = std::make_unique<composition::PlaySession>(std::move(desc));
         sceneName = level.Scene;
     }

@@ -7,7 +7,7 @@ script again writes byte-identical files; commit its output together with any ch
     python3 tools/sounds/make_sounds.py [--root DIR]
 
 DIR is the repository root (default: two folders above this script). Written:
-    assets/sounds/fx/{hit,break,heal,launch}.wav   effects
+    assets/sounds/fx/{hit,break,heal,launch,kill}.wav   effects
     assets/sounds/ui/click.wav                     interface click
     assets/sounds/music/theme.wav                  an 8 s music loop (120 bpm, 4 bars)
     tests/data/audio/Sound/...                    short clips for the audio tests
@@ -67,6 +67,25 @@ def hit():
     out = [s * envelope(i, n, 0.001, 0.01) for i, s in enumerate(out)]
     peak = max(abs(s) for s in out)
     return [0.85 * s / peak for s in out]  # the two parts together would clip
+
+
+def kill():
+    # An enemy knocked out: a sharp knock, then a squashed two-step fall in pitch.
+    rnd = random.Random(23)
+    n = seconds(0.34)
+    out = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        freq = 520.0 if t < 0.09 else 260.0 - 300.0 * (t - 0.09)
+        phase += 2 * math.pi * freq / RATE
+        square = 1.0 if math.sin(phase) >= 0 else -1.0
+        tone_part = (0.55 * math.sin(phase) + 0.2 * square) * math.exp(-t * 7)
+        knock = (rnd.random() * 2 - 1) * math.exp(-t * 90)
+        out.append(tone_part + 0.6 * knock)
+    out = [s * envelope(i, n, 0.001, 0.03) for i, s in enumerate(out)]
+    peak = max(abs(s) for s in out)
+    return [0.8 * s / peak for s in out]
 
 
 def crash():
@@ -189,6 +208,7 @@ def main():
     write_wav(os.path.join(sounds, "fx", "break.wav"), crash())
     write_wav(os.path.join(sounds, "fx", "heal.wav"), heal())
     write_wav(os.path.join(sounds, "fx", "launch.wav"), launch())
+    write_wav(os.path.join(sounds, "fx", "kill.wav"), kill())
     write_wav(os.path.join(sounds, "ui", "click.wav"), click())
     write_wav(os.path.join(sounds, "music", "theme.wav"), theme())
 

@@ -24,6 +24,11 @@ enum class PlatformEventKind {
     PadAxis,        // PadAxis, AxisValue in [-1, 1]
     PadAdded,       // a game pad was plugged in and opened
     PadRemoved,     // a game pad was unplugged; its buttons and sticks count as let go
+    // The app's life on a phone (and its desktop likeness, a window minimised and restored):
+    // the system may end an app in the background without a word, so this is the last safe
+    // moment to store what must survive.
+    WillEnterBackground,
+    DidEnterForeground,
 };
 
 /// Keys the engine cares about; everything else arrives as Other.

@@ -180,7 +180,21 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
             case SDL_QUIT:
                 pe.Kind = PlatformEventKind::Quit;
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                pe.Kind = PlatformEventKind::WillEnterBackground;
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                pe.Kind = PlatformEventKind::DidEnterForeground;
+                break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    pe.Kind = PlatformEventKind::WillEnterBackground;
+                    break;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    pe.Kind = PlatformEventKind::DidEnterForeground;
+                    break;
+                }
                 if (e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED)
                     continue;
                 pe.Kind = PlatformEventKind::Resized;

@@ -6,6 +6,7 @@
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "game/composition/project/GameMusic.h"
 #include "game/composition/project/PersistentObjectLifetime.h"
 #include "utils/audio/MiboAudio.h"
 #include "utils/audio/MiboAudioSources.h"
@@ -30,6 +31,8 @@ void AudioInstaller::InstallBindings(engine::di::Container& c) {
         .WhenInjectedInto<utils::audio::Impl::MiboAudio>();
     c.BindInterfacesAndSelfTo<utils::audio::Impl::MiboAudio>().AsSingle().NonLazy();
     c.BindInterfacesTo<utils::audio::Impl::MiboAudioUiPlayables>().AsSingle().NonLazy();
+    // After the service, so the switches the initialiser set are what the music finds.
+    c.BindInterfacesTo<GameMusic>().AsSingle().NonLazy();
 }
 
 }  // namespace game::composition::project

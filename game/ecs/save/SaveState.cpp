@@ -3,6 +3,7 @@
 #include "engine/ecs/World.h"
 
 #include "game/ecs/core/EventAddComponent.h"
+#include "game/ecs/core/HpComponent.h"
 #include "game/ecs/core/PositionComponent.h"
 #include "game/ecs/core/PrefabComponent.h"
 #include "game/ecs/core/RotationComponent.h"
@@ -24,6 +25,8 @@ void SaveState::WriteState(engine::ecs::Entity entity) {
         Rotation = entity.Get<RotationComponent>().Value;
     if (entity.Has<UIdComponent>())
         Uid = entity.Get<UIdComponent>().Value;
+    if (entity.Has<HpComponent>())
+        Hp = entity.Get<HpComponent>().Value;
 }
 
 void SaveState::ReadState(engine::ecs::Entity entity) const {
@@ -35,6 +38,8 @@ void SaveState::ReadState(engine::ecs::Entity entity) const {
         entity.Get<RotationComponent>().Value = *Rotation;
     if (Uid)
         entity.Get<UIdComponent>().Value = *Uid;
+    if (Hp)
+        entity.Get<HpComponent>().Value = *Hp;
     if (Prefab) {
         entity.Get<PrefabComponent>().Value = *Prefab;
         entity.Get<EventAddComponent<PrefabComponent>>();

@@ -1,10 +1,13 @@
 #pragma once
-// One saved entity of the live level: its template name, level timer, rotation, uid and
-// position, each present only when the entity had the component.
+// One saved entity of the live level: its template name, level timer, rotation, uid,
+// position and hit points, each present only when the entity had the component.
 //
-// JSON members, in this order: "Prefab", "IsCamera", "Timer", "Rotation", "Uid", "Position".
+// JSON members, in this order: "Prefab", "IsCamera", "Timer", "Rotation", "Uid", "Position",
+// "Hp". "Hp" (the player's hit points) came after the first files: a file without it reads as
+// before, and a reader that does not know it ignores it.
 // With the threaded storage's settings absent members and false are left out, e.g. the timer
 // entity of a level with a zero timer and uid 5 is {"Timer":{},"Uid":{"_value":5}}.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -28,13 +31,14 @@ public:
     std::optional<engine::core::Quaternion> Rotation;
     std::optional<::utils::Uid> Uid;
     std::optional<engine::core::Vector3> Position;
+    std::optional<std::int32_t> Hp;
 
-    /// Fills the record from the entity's timer, position, template, rotation and uid
-    /// components; a member whose component the entity lacks stays as it was.
+    /// Fills the record from the entity's timer, position, template, rotation, uid and hit
+    /// point components; a member whose component the entity lacks stays as it was.
     void WriteState(engine::ecs::Entity entity);
     /// Gives the entity a component for every present member (timer, position, rotation,
-    /// uid, template); a template also gets its added-component event, so the instantiation
-    /// system spawns and links it.
+    /// uid, hit points, template); a template also gets its added-component event, so the
+    /// instantiation system spawns and links it.
     void ReadState(engine::ecs::Entity entity) const;
 
     static auto JsonFields() {
@@ -42,7 +46,8 @@ public:
         return std::tuple{
             JsonField("Prefab", &SaveState::Prefab), JsonField("IsCamera", &SaveState::IsCamera),
             JsonField("Timer", &SaveState::Timer),   JsonField("Rotation", &SaveState::Rotation),
-            JsonField("Uid", &SaveState::Uid),       JsonField("Position", &SaveState::Position)};
+            JsonField("Uid", &SaveState::Uid),       JsonField("Position", &SaveState::Position),
+            JsonField("Hp", &SaveState::Hp)};
     }
 };
 

@@ -5,6 +5,8 @@
 #include "game/ecs/core/EcsExtensions.h"
 #include "game/ecs/core/HpComponent.h"
 #include "game/ecs/core/IsDelayCleanUpComponent.h"
+#include "game/ecs/core/PositionComponent.h"
+#include "game/ecs/core/RotationComponent.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/CameraView.h"
@@ -29,6 +31,23 @@ V& LastView(const F& filter, const char* what) {
     if (!view)
         throw std::logic_error(std::string("[LevelStartSystem] The ") + what + " has no view");
     return *view;
+}
+
+// A restored level gives the player and the ball their saved place and turn as components;
+// they are used once, here, instead of the start point (kept, they would pin the view).
+void PlaceAtStart(Entity entity, engine::scene::Transform& view, engine::scene::Transform& start) {
+    if (entity.Has<core::PositionComponent>()) {
+        view.SetPosition(entity.Get<core::PositionComponent>().Value);
+        entity.Del<core::PositionComponent>();
+    } else {
+        view.SetPosition(start.Position());
+    }
+    if (entity.Has<core::RotationComponent>()) {
+        view.SetRotation(entity.Get<core::RotationComponent>().Value);
+        entity.Del<core::RotationComponent>();
+    } else {
+        view.SetRotation(start.Rotation());
+    }
 }
 
 template <class V>
@@ -81,9 +100,8 @@ void LevelStartSystem::Execute(Entity entity) {
 void LevelStartSystem::InitPlayerAndBall(Entity) {
     views::PlayerView& player = LastView<views::PlayerView>(_player, "player");
     _playerView = player.SelfRef<views::PlayerView>();
-    engine::scene::Transform& playerStart = _screenVariables->GetTransformPoint(PLAYER_START);
-    player.GetTransform().SetPosition(playerStart.Position());
-    player.GetTransform().SetRotation(playerStart.Rotation());
+    PlaceAtStart(player.Entity, player.GetTransform(),
+                 _screenVariables->GetTransformPoint(PLAYER_START));
 
     engine::physics::components::Collider* pushTrigger = player.GetPushTrigger();
     if (!pushTrigger)
@@ -101,9 +119,7 @@ void LevelStartSystem::InitPlayerAndBall(Entity) {
     }
 
     views::BallView& ball = Need(_ballView, "ball");
-    engine::scene::Transform& ballStart = _screenVariables->GetTransformPoint(BALL_START);
-    ball.GetTransform().SetPosition(ballStart.Position());
-    ball.GetTransform().SetRotation(ballStart.Rotation());
+    PlaceAtStart(ball.Entity, ball.GetTransform(), _screenVariables->GetTransformPoint(BALL_START));
 
     ball.GetSpringJoint()->SetConnectedBody(player.GetRigidbody());
     ball.GetSpringJoint()->SetConnectedAnchor(Vector3::Zero());
@@ -118,6 +134,7 @@ void LevelStartSystem::InitPlayerAndBall(Entity) {
 }
 
 void LevelStartSystem::HandlePush() {
+    _sounds.Fx(GameSounds::LAUNCH);
     for (std::int32_t i : _ball.Walk()) {
         Entity ballEntity = _ball.GetEntity(i);
         views::BallView& ball = Need(_ballView, "ball");
@@ -158,6 +175,8 @@ void LevelStartSystem::HandleBallCollision(const engine::scene::CollisionEnterEv
         if (!enemy)
             throw std::logic_error("[LevelStartSystem] " + other->Name() +
                                    " is tagged Enemy but has no EnemyView");
+        if (!enemy->IsKilled())
+            _sounds.Fx(GameSounds::KILL);
         enemy->OnBallHit();
     }
     if (other->CompareTag("DestrictableObstacle") &&
@@ -167,6 +186,8 @@ void LevelStartSystem::HandleBallCollision(const engine::scene::CollisionEnterEv
             throw std::logic_error("[LevelStartSystem] " + other->Name() +
                                    " is tagged DestrictableObstacle but has no "
                                    "DestructibleBlockView");
+        if (block->GetMesh()->ActiveSelf())
+            _sounds.Fx(GameSounds::BREAK);
         block->GetMesh()->SetActive(false);
         block->GetParticle()->SetActive(true);
         block->Entity.Get<core::IsDelayCleanUpComponent>().Delay = BLOCK_CLEAN_UP_DELAY;

@@ -1,7 +1,9 @@
 #pragma once
 // LevelStartSystem: turns a freshly built level into a running one, once. It reads the two
 // ball-impact thresholds, requests stage Play, asks for the heads-up window, reports the level
-// start, creates the camera entity, places the player and the ball at their start points,
+// start, creates the camera entity, places the player and the ball at their start points (a
+// restored level's saved places instead, given as PositionComponent / RotationComponent,
+// which are removed once used),
 // ties the ball to the player (spring joint and rope end), shows the rope, and listens for the
 // rest of the level to the player's push trigger (which launches the ball) and to the ball's
 // collisions (which kill enemies and break blocks at or above the thresholds).
@@ -21,6 +23,7 @@
 #include "game/ecs/core/LinkComponent.h"
 #include "game/ecs/core/PlayerComponent.h"
 #include "game/ecs/core/ReactiveSystem.h"
+#include "game/ecs/systems/GameSounds.h"
 #include "game/ecs/views/ScreenVariables.h"
 #include "utils/services/IAnalyticsService.h"
 
@@ -54,6 +57,11 @@ public:
                      std::shared_ptr<engine::scene::SceneManager> scenes,
                      std::shared_ptr<engine::tween::TweenManager> tweens);
     ~LevelStartSystem() override;
+    /// The effects' audio service (member injection; none: silent).
+    using InjectMethod = GameSounds::InjectMethod;
+    void Construct(std::shared_ptr<utils::audio::IMiboAudio> audio) {
+        _sounds.Construct(std::move(audio));
+    }
 
     /// Ball speeds (m/s) at or above which a hit kills an enemy / breaks a block.
     float MAGNITUDE_TOLERANCE_ENEMIES_VALUE = 0.0f;
@@ -86,6 +94,7 @@ private:
     engine::core::Ref<views::PlayerView> _playerView;
     engine::core::Ref<views::BallView> _ballView;
     engine::core::Ref<views::CameraView> _cameraView;
+    GameSounds _sounds;
 };
 
 }  // namespace game::ecs::systems

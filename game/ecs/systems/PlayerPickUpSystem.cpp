@@ -120,6 +120,7 @@ void PlayerPickUpSystem::Consume(Entity kit, const engine::core::Ref<views::AidK
     views::PlayerView* player = _playerView.Get();
     if (player && _playerEntity.IsAlive() && _playerEntity.Has<core::HpComponent>() &&
         kit.IsAlive() && kit.Has<core::AidKitComponent>()) {
+        _sounds.Fx(GameSounds::HEAL);
         std::int32_t& hp = _playerEntity.Get<core::HpComponent>().Value;
         // Widened so a large kit cannot overflow before the clamp.
         const std::int64_t healed =

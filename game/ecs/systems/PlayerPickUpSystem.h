@@ -24,6 +24,7 @@
 #include "game/ecs/core/LinkComponent.h"
 #include "game/ecs/core/PickupableComponent.h"
 #include "game/ecs/core/PlayerComponent.h"
+#include "game/ecs/systems/GameSounds.h"
 #include "game/ecs/views/ScreenVariables.h"
 
 namespace game::ecs::views {
@@ -53,6 +54,11 @@ public:
     ~PlayerPickUpSystem() override;
     PlayerPickUpSystem(const PlayerPickUpSystem&) = delete;
     PlayerPickUpSystem& operator=(const PlayerPickUpSystem&) = delete;
+    /// The effects' audio service (member injection; none: silent).
+    using InjectMethod = GameSounds::InjectMethod;
+    void Construct(std::shared_ptr<utils::audio::IMiboAudio> audio) {
+        _sounds.Construct(std::move(audio));
+    }
 
     /// Throws std::logic_error when the level has no player view in Play, and
     /// ScreenVariablesError when it has no "LevelEnd" point. A level without a ball is
@@ -78,6 +84,7 @@ private:
     engine::core::Ref<views::PlayerView> _playerView;
     engine::core::Ref<views::BallView> _ballView;
     std::vector<engine::tween::Tween> _flights;
+    GameSounds _sounds;
 };
 
 }  // namespace game::ecs::systems

@@ -60,6 +60,7 @@ void PlayerTakeHitSystem::ApplyHits() {
         entity.Get<core::EventHpUpdateComponent>();
         std::int32_t& hp = entity.Get<core::HpComponent>().Value;
         hp -= hit.Damage;
+        _sounds.Fx(GameSounds::HIT);
 
         if (hp > 0) {
             entity.Get<core::ElapsedTimeComponent>().Value = 0.0f;

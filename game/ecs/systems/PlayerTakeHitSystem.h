@@ -28,6 +28,7 @@
 #include "game/ecs/core/IsDeadComponent.h"
 #include "game/ecs/core/LinkComponent.h"
 #include "game/ecs/core/PlayerComponent.h"
+#include "game/ecs/systems/GameSounds.h"
 
 namespace game::ecs::views {
 class PlayerView;
@@ -46,6 +47,11 @@ public:
     /// SignalHpUpdate must be declared on `signalBus` before the first played pass.
     PlayerTakeHitSystem(std::shared_ptr<engine::ecs::World> world,
                         std::shared_ptr<engine::signals::SignalBus> signalBus);
+    /// The effects' audio service (member injection; none: silent).
+    using InjectMethod = GameSounds::InjectMethod;
+    void Construct(std::shared_ptr<utils::audio::IMiboAudio> audio) {
+        _sounds.Construct(std::move(audio));
+    }
 
     /// Throws std::logic_error naming the entity for a player without a view, and when a
     /// report is due but the level has no camera view.
@@ -72,6 +78,7 @@ private:
     engine::ecs::Filter<
         engine::ecs::Inc<core::PlayerComponent, core::LinkComponent, core::EventHpUpdateComponent>>
         _hpUpdates;
+    GameSounds _sounds;
 };
 
 }  // namespace game::ecs::systems

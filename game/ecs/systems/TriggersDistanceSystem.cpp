@@ -59,7 +59,7 @@ void TriggersDistanceSystem::Run() {
     }
 }
 
-void TriggersDistanceSystem::Fire(Entity trigger, const views::DistanceTriggerView& view) const {
+void TriggersDistanceSystem::Fire(Entity trigger, const views::DistanceTriggerView& view) {
     for (const auto& entry : view.GetUnlockable())
         if (engine::scene::GameObject* object = entry.Get())
             object->SetActive(true);

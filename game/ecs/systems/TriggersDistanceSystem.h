@@ -40,8 +40,12 @@ public:
     /// the player alone.
     void Run() override;
 
+    /// What a trigger does when it fires: shows its unlockables, hides its lockables, wakes
+    /// its sleepers and sets its clean-up. Also used to replay a trigger that had fired in a
+    /// restored level.
+    static void Fire(engine::ecs::Entity trigger, const views::DistanceTriggerView& view);
+
 private:
-    void Fire(engine::ecs::Entity trigger, const views::DistanceTriggerView& view) const;
 
     std::shared_ptr<engine::ecs::World> _world;
     engine::ecs::Filter<engine::ecs::Inc<core::GameStageComponent>> _gameStage;

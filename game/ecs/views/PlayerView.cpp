@@ -28,7 +28,9 @@ void PlayerView::Describe(engine::assets::TypeBuilder<PlayerView>& type) {
 void PlayerView::Link(engine::ecs::Entity entity) {
     LinkableView::Link(entity);
     Require(_rigidbody, "PlayerView", "_rigidbody").SetIsKinematic(false);
-    entity.Get<core::HpComponent>().Value = _hp;
+    // A player restored from a saved level already holds its hit points (always above 0).
+    if (int& hp = entity.Get<core::HpComponent>().Value; hp <= 0)
+        hp = _hp;
     // A copy, so later tints of the renderer's own material do not change the original look.
     std::shared_ptr<engine::assets::Material> current =
         Require(_renderer, "PlayerView", "_renderer").GetMaterial();

@@ -25,7 +25,8 @@ class PlayerView : public LinkableView,
                    public AnimationStages,
                    public core::IPause {
 public:
-    /// Stores the handle, makes the body dynamic, sets the entity's HpComponent to _hp and
+    /// Stores the handle, makes the body dynamic, sets the entity's HpComponent to _hp (unless
+    /// it already holds hit points above 0: a player restored from a saved level) and
     /// keeps a copy of the renderer's current material as the original look. Throws
     /// std::logic_error naming the object when _rigidbody or _renderer is not set.
     void Link(engine::ecs::Entity entity) override;

@@ -1,5 +1,9 @@
 #include "game/services/state/GameStateService.h"
 
+#include "engine/core/Log.h"
+#include "engine/platform/files/Files.h"
+#include "storage/ThreadedLocalStorageDao.h"
+
 namespace game::services::state {
 
 GameStateService::GameStateService(std::shared_ptr<utils::storage::IDao<GameState>> dao)
@@ -23,6 +27,28 @@ void GameStateService::Remove() {
 
 void GameStateService::Save() {
     _dao->Save(*_cachedData);
+}
+
+void GameStateService::SetAside(const std::string& reason) {
+    std::string message = reason;
+    if (auto* threaded = dynamic_cast<storage::ThreadedLocalStorageDao<GameState>*>(_dao.get())) {
+        const std::string path = threaded->GetExistingSavedFilePath();
+        if (!path.empty()) {
+            try {
+                engine::platform::files::Files::Move(path, path + UNRESTORABLE_SUFFIX);
+                message += "; the file is kept as " + path + UNRESTORABLE_SUFFIX;
+            } catch (const std::exception& e) {
+                message += std::string("; the file could not be kept aside: ") + e.what();
+            }
+        }
+    }
+    engine::core::Log::Error(message);
+    Remove();
+}
+
+bool GameStateService::IsSaving() const {
+    auto* threaded = dynamic_cast<storage::ThreadedLocalStorageDao<GameState>*>(_dao.get());
+    return threaded && !threaded->IsIdle();
 }
 
 }  // namespace game::services::state

@@ -1,6 +1,8 @@
 #pragma once
 // Keeps the live level state for the whole run: loaded once when the project context starts,
 // handed out as the same object to every caller, stored only when Save() is called.
+// SetAside() moves the stored file (main, else backup) to "<file>.unrestorable", replacing an
+// older one, when the storage is the threaded file storage; other storages are only removed.
 #include <memory>
 
 #include "engine/di/Deps.h"
@@ -29,6 +31,12 @@ public:
     GameState& GetData() override { return *_cachedData; }
     void Remove() override;
     void Save() override;
+    void SetAside(const std::string& reason) override;
+    /// True while the storage still has a snapshot to serialise or write (the threaded
+    /// storage; other storages are always idle).
+    bool IsSaving() const;
+
+    static constexpr const char* UNRESTORABLE_SUFFIX = ".unrestorable";
 
 private:
     std::shared_ptr<utils::storage::IDao<GameState>> _dao;

@@ -1,11 +1,13 @@
-// A level saved through the real services and storage comes back in a later run: the world's
-// initialisation restores every record, and the instantiation system spawns and links the
-// records that name a template, in its first pass after the initialisation.
+// A level saved through the real services and threaded storage is read back by a later run;
+// a snapshot that cannot be used is kept aside. (Restoring it into a level is tested in the
+// composed game scene, tests/game/composition/LiveSaveTest.cpp.)
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/ecs/World.h"
 #include "engine/platform/files/DataDirectory.h"
 #include "game/ecs/core/EventAddComponent.h"
@@ -16,12 +18,9 @@
 #include "game/ecs/core/SaveGameEventComponent.h"
 #include "game/ecs/core/UIdComponent.h"
 #include "game/ecs/save/SaveGameSystem.h"
-#include "game/ecs/systems/GameInitializeSystem.h"
-#include "game/ecs/systems/InstantiateSystem.h"
 #include "game/services/state/GameStateService.h"
 #include "storage/ThreadedLocalStorageDao.h"
 #include "tests/support/StorageTestSupport.h"
-#include "tests/support/TestView.h"
 
 using engine::core::Vector3;
 using engine::ecs::Entity;
@@ -32,18 +31,6 @@ using game::services::state::GameStateService;
 using storagetest::ManualExecutor;
 
 namespace {
-
-// Stands in for the template catalogue and the scene: records which templates were asked for.
-class RecordingSpawner : public game::ecs::systems::InstantiateSystem::Spawner {
-public:
-    ILinkable* Spawn(Entity entity) override {
-        Requested.push_back(entity.Get<PrefabComponent>().Value);
-        Views.push_back(std::make_unique<test::TestView>());
-        return Views.back().get();
-    }
-    std::vector<std::string> Requested;
-    std::vector<std::unique_ptr<test::TestView>> Views;
-};
 
 // One run of the game: a state service over the threaded storage in `dir`, its background
 // tasks run by hand.
@@ -71,12 +58,12 @@ struct GameRun {
 
 }  // namespace
 
-TEST(RestoreSavedLevel, TemplatesAreSpawnedAndUidOnlyRecordsStayWithoutAView) {
+TEST(RestoreSavedLevel, ASaveWritesEveryRecordThroughTheThreadedStorageAndTheNextRunReadsIt) {
     storagetest::TempDir dir;
     {
         GameRun first(dir.Path);
         World world;
-        game::ecs::save::SaveGameSystem save(world, *first.Service);
+        game::ecs::save::SaveGameSystem save(world, *first.Service, "Level_3");
         Entity enemy = world.NewEntity();
         enemy.Get<UIdComponent>().Value = utils::Uid(4);
         enemy.Get<PrefabComponent>().Value = "Enemy";
@@ -91,36 +78,39 @@ TEST(RestoreSavedLevel, TemplatesAreSpawnedAndUidOnlyRecordsStayWithoutAView) {
     text << file.rdbuf();
     EXPECT_EQ(text.str(),
               R"({"SaveState":[{"Prefab":"Enemy","Uid":{"_value":4},"Position":"3|0|-1.5"},)"
-              R"({"Uid":{"_value":7}}]})");
+              R"({"Uid":{"_value":7}}],"Level":"Level_3"})");
 
     GameRun second(dir.Path);
-    auto world = std::make_shared<World>();
-    auto spawner = std::make_shared<RecordingSpawner>();
-    game::ecs::systems::GameInitializeSystem init(second.Service, world, nullptr);
-    game::ecs::systems::InstantiateSystem instantiate(world, spawner);
-    init.Init();
-    EXPECT_TRUE(spawner->Requested.empty()) << "spawning waits for the first pass";
-    instantiate.Run();
+    const GameState& state = second.Service->GetData();
+    ASSERT_TRUE(state.SaveState);
+    ASSERT_EQ(state.SaveState->size(), 2u);
+    EXPECT_EQ(state.Level, "Level_3");
+    EXPECT_EQ(state.SaveState->at(0).Prefab, "Enemy");
+    EXPECT_EQ(state.SaveState->at(1).Uid, utils::Uid(7));
+}
 
-    ASSERT_EQ(spawner->Requested, std::vector<std::string>{"Enemy"});
-    auto uids = world->GetFilter<engine::ecs::Inc<UIdComponent>>();
-    ASSERT_EQ(uids.Count(), 2);
-    int withView = 0;
-    for (int i = 0; i < uids.Count(); ++i) {
-        Entity e = uids.GetEntity(i);
-        if (e.Get<UIdComponent>().Value == utils::Uid(4)) {
-            ++withView;
-            EXPECT_EQ(e.Get<PositionComponent>().Value, Vector3(3, 0, -1.5f));
-            EXPECT_TRUE(e.Has<LinkComponent>());
-            EXPECT_FALSE(e.Has<EventAddComponent<PrefabComponent>>());
-            ASSERT_EQ(spawner->Views.at(0)->Linked.size(), 1u);
-            EXPECT_EQ(spawner->Views[0]->Linked[0], e);
-        } else {
-            EXPECT_EQ(e.Get<UIdComponent>().Value, utils::Uid(7));
-            EXPECT_EQ(world->ComponentCount(e), 1) << "a uid-only record restores the uid alone";
-        }
-    }
-    EXPECT_EQ(withView, 1);
-    auto stages = world->GetFilter<engine::ecs::Inc<GameStageComponent>>();
-    EXPECT_EQ(stages.Count(), 1) << "the stage entity comes first, as for a fresh level";
+// A stored snapshot the level cannot use is moved aside byte for byte, the backup goes, and
+// the service holds a fresh state; nothing is written in its place.
+TEST(RestoreSavedLevel, ASnapshotSetAsideIsKeptByteForByteAndForgotten) {
+    storagetest::TempDir dir;
+    const std::string main = dir.Path + "/persistent/gameState";
+    const std::string bytes = R"({"SaveState":[{"Prefab":"Player","Uid":{"_value":1}}]})";
+    std::filesystem::create_directories(dir.Path + "/persistent");
+    std::ofstream(main) << bytes;
+    std::ofstream(main + ".old") << R"({"SaveState":[]})";
+    GameRun run(dir.Path);
+    ASSERT_EQ(run.Service->GetData().SaveState->size(), 1u);
+    engine::core::LogCapture log;
+    run.Service->SetAside("[Test] cannot use it");
+    EXPECT_TRUE(
+        log.Contains(engine::core::LogLevel::Error,
+                     "[Test] cannot use it; the file is kept as " + main + ".unrestorable"));
+    std::ifstream kept(main + ".unrestorable");
+    std::stringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), bytes);
+    EXPECT_FALSE(std::filesystem::exists(main));
+    EXPECT_FALSE(std::filesystem::exists(main + ".old"));
+    EXPECT_TRUE(run.Service->GetData().SaveState->empty());
+    EXPECT_FALSE(run.Service->IsSaving());
 }

@@ -32,6 +32,7 @@ class FakeGameStateService : public game::services::state::IGameStateService<Gam
 public:
     GameState& GetData() override { return Data; }
     void Remove() override { Data = GameState{}; }
+    void SetAside(const std::string&) override { Remove(); }
     void Save() override { Saved.push_back(JsonSerializer::Serialize(Data, Settings())); }
     GameState Data;
     std::vector<std::string> Saved;
