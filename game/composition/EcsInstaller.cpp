@@ -67,7 +67,8 @@ void EcsInstaller::BindSystems(Container& container) {
             auto world = c.Resolve<engine::ecs::World>();
             auto state = c.Resolve<services::state::IGameStateService<ecs::save::GameState>>();
             // Snapshots name the level they are taken in: the scene of its screen variables.
-            auto level = c.Resolve<ecs::views::ScreenVariables>()->GetGameObject().GetScene().Name();
+            auto level =
+                c.Resolve<ecs::views::ScreenVariables>()->GetGameObject().GetScene().Name();
             // The system keeps references; the deleter keeps what they point at alive.
             auto* system = new ecs::save::SaveGameSystem(*world, *state, level);
             return std::shared_ptr<ecs::save::SaveGameSystem>(

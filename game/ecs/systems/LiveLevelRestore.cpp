@@ -27,8 +27,7 @@ std::map<std::int32_t, Entity> EntitiesByUid(engine::ecs::World& world) {
     std::map<std::int32_t, Entity> byUid;
     auto set = world.GetFilter<engine::ecs::Inc<UIdComponent>>();
     for (std::int32_t i : set.Walk())
-        byUid.emplace(static_cast<std::int32_t>(set.Get<UIdComponent>(i).Value),
-                      set.GetEntity(i));
+        byUid.emplace(static_cast<std::int32_t>(set.Get<UIdComponent>(i).Value), set.GetEntity(i));
     return byUid;
 }
 

@@ -46,7 +46,6 @@ public:
     static void Fire(engine::ecs::Entity trigger, const views::DistanceTriggerView& view);
 
 private:
-
     std::shared_ptr<engine::ecs::World> _world;
     engine::ecs::Filter<engine::ecs::Inc<core::GameStageComponent>> _gameStage;
     engine::ecs::Filter<engine::ecs::Inc<core::PlayerComponent, core::LinkComponent>> _player;

@@ -36,7 +36,8 @@ void LiveSavePoint::Tick() {
     if (_ended)
         return;
     engine::ecs::Entity stage = StageEntity(*_world);
-    if (stage.IsNull() || !ecs::core::IsLevelEnded(stage.Get<ecs::core::GameStageComponent>().Value))
+    if (stage.IsNull() ||
+        !ecs::core::IsLevelEnded(stage.Get<ecs::core::GameStageComponent>().Value))
         return;
     _ended = true;
     _state->Remove();
