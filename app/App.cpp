@@ -133,6 +133,12 @@ private:
 // SIGUSR1 and SIGUSR2 stand for the phone's "going to the background" and "back in the
 // foreground" in any run (a desktop has no such events but for minimising), so tools and tests
 // can reach the app's save point from outside: `kill -USR1 <pid>`.
+engine::platform::window::PlatformEvent EventOf(engine::platform::window::PlatformEventKind kind) {
+    engine::platform::window::PlatformEvent e;
+    e.Kind = kind;
+    return e;
+}
+
 volatile std::sig_atomic_t g_backgroundSignal = 0;
 volatile std::sig_atomic_t g_foregroundSignal = 0;
 
@@ -162,11 +168,11 @@ public:
         using engine::platform::window::PlatformEventKind;
         if (g_backgroundSignal) {
             g_backgroundSignal = 0;
-            out.push_back({.Kind = PlatformEventKind::WillEnterBackground});
+            out.push_back(EventOf(PlatformEventKind::WillEnterBackground));
         }
         if (g_foregroundSignal) {
             g_foregroundSignal = 0;
-            out.push_back({.Kind = PlatformEventKind::DidEnterForeground});
+            out.push_back(EventOf(PlatformEventKind::DidEnterForeground));
         }
     }
 
@@ -285,7 +291,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         if (lifeSignals)
             lifeSignals->Take(events);
         if (stopSignals && stopSignals->Raised())
-            events.push_back({.Kind = engine::platform::window::PlatformEventKind::Quit});
+            events.push_back(EventOf(engine::platform::window::PlatformEventKind::Quit));
         for (const auto& e : events)
             input.Feed(e);
         if (script) {

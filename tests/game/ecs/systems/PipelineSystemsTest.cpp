@@ -242,7 +242,9 @@ TEST_F(Systems, TheRopeFreezesDuringPauseAndFollowsInTheOtherStages) {
     EcsExtensions::SetStage(play.World(), EGameStage::Lose);
     play.Frame();  // still paused in this pass
     play.Frame();
-    EXPECT_EQ(line->GetPosition(last), player->GetShackle()->Position());
+    // Within float rounding: the player's body, held still by the pause, is handed back to the
+    // simulation, whose copy of its place is a float round trip away from the transform's.
+    EXPECT_LT(Vector3::Distance(line->GetPosition(last), player->GetShackle()->Position()), 1e-5f);
 }
 
 }  // namespace
