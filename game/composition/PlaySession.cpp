@@ -104,6 +104,8 @@ void PlaySession::Start(const std::string& sceneName) {
         c.Bind<services::state::ICommonPlayerDataService<services::state::CommonPlayerData>>()
             .FromInstance(playerData);
         c.Bind<services::sceneloading::ISceneLoadingManager>().FromInstance(sceneLoading);
+        if (_desc.Audio)
+            c.Bind<utils::audio::IMiboAudio>().FromInstance(_desc.Audio);
     });
     _project->AddInstaller(std::make_shared<SignalInstaller>());
     _project->Run();

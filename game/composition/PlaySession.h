@@ -34,6 +34,7 @@
 #include "game/ecs/save/IGameStateService.h"
 #include "game/services/sceneloading/ISceneLoadingManager.h"
 #include "game/services/state/CommonPlayerDataService.h"
+#include "utils/audio/IMiboAudio.h"
 #include "utils/services/IAnalyticsService.h"
 
 namespace game::composition {
@@ -57,6 +58,8 @@ struct PlaySessionDesc {
     /// What the pause menu's restart asks; none: one that cannot change scenes and logs an
     /// error for each request (a session composes one scene).
     std::shared_ptr<services::sceneloading::ISceneLoadingManager> SceneLoading;
+    /// The audio service the level's effects and clicks go to; none: the level is silent.
+    std::shared_ptr<utils::audio::IMiboAudio> Audio;
     /// The template catalogue asset (a PrefabsBase settings file, path under assets/).
     std::string PrefabsBase = "settings/PrefabsBase.json";
 };

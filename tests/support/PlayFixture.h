@@ -65,7 +65,8 @@ public:
     /// `gameState`: the live-state service of the run (none: the session's in-memory one).
     explicit PlayWorld(const PlayLevel& level = TestLevel(),
                        std::shared_ptr<services::state::IGameStateService<ecs::save::GameState>>
-                           gameState = nullptr)
+                           gameState = nullptr,
+                       std::shared_ptr<utils::audio::IMiboAudio> audio = nullptr)
         : assets((std::filesystem::path(BALLAST_SOURCE_DIR) / level.Root).string(), registry),
           scenes(assets, registry),
           physics(scenes),
@@ -98,6 +99,7 @@ public:
         desc.Analytics = analytics;
         desc.PrefabsBase = level.Catalogue;
         desc.GameState = std::move(gameState);
+        desc.Audio = std::move(audio);
         session = std::make_unique<composition::PlaySession>(std::move(desc));
         sceneName = level.Scene;
     }

@@ -15,7 +15,7 @@
 #include "game/ecs/views/ScreenVariables.h"
 #include "game/services/state/GameStateService.h"
 #include "game/services/state/LiveSavePoint.h"
-#include "tests/game/composition/PlayFixture.h"
+#include "tests/support/PlayFixture.h"
 #include "utils/storage/IDao.h"
 #include "utils/uid/UidGenerator.h"
 
