@@ -1,11 +1,13 @@
 #include "app/App.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "app/FrameProfile.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Material.h"
@@ -409,6 +411,11 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         window->SwapBuffers();
     });
 
+    std::optional<FrameProfile> profile;
+    if (o.Profile) {
+        profile.emplace();
+        loop.SetProfile(&*profile);
+    }
     if (!window)
         stopSignals.emplace();
     lifeSignals.emplace();
@@ -429,6 +436,11 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         }
     }
 
+    if (profile) {
+        loop.SetProfile(nullptr);
+        std::fputs(profile->Report().c_str(), stdout);
+        std::fflush(stdout);
+    }
     // Shut down in reverse order of start: the modules (their contexts and threads) while
     // everything they use still exists, then the preferences, GL objects before their context
     // and the window; the scenes go with the scene manager when this function returns.

@@ -47,6 +47,7 @@ std::string Usage() {
            "                       prints each level's figures; walk: never lets go (the\n"
            "                       check that a level needs the ball); a headless run ends\n"
            "                       when a --scene level is won (no 60-frame default)\n"
+           "  --profile            print per-stage costs of the frame over the run at exit\n"
            "  --validate FILE...   load the asset files, report every problem, exit 1 if any\n"
            "  --help               this text\n";
 }
@@ -121,6 +122,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
                 Fail("--autopilot takes =walk or =full, got '" + a + "'");
         } else if (a == "--trace") {
             o.TraceFile = value();
+        } else if (a == "--profile") {
+            o.Profile = true;
         } else {
             Fail("unknown flag '" + a + "'");
         }

@@ -26,6 +26,7 @@ struct AppOptions {
     /// --autopilot: "full" plays as a player would, "walk" (--autopilot=walk) never lets go;
     /// empty: no bot.
     std::string Autopilot;
+    bool Profile = false;  // print what each stage of the frame cost over the run
     bool Help = false;
     std::vector<std::string> Validate;  // --validate FILE...: check these asset files and exit
 };

@@ -1,7 +1,10 @@
 #include "app/FrameLoop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+
+#include "app/FrameProfile.h"
 
 #include "engine/core/Log.h"
 
@@ -39,8 +42,10 @@ void FrameLoop::AddPass(FrameStage stage, std::string name, Pass pass) {
 
 int FrameLoop::RunFrame(const engine::time::FrameTime& time) {
     int failed = 0;
+    using Clock = std::chrono::steady_clock;
     for (Entry& e : _passes) {
         std::string error;
+        const Clock::time_point started = _profile ? Clock::now() : Clock::time_point{};
         try {
             e.Run(time);
         } catch (const std::exception& ex) {
@@ -48,6 +53,10 @@ int FrameLoop::RunFrame(const engine::time::FrameTime& time) {
         } catch (...) {
             error = "unknown exception";
         }
+        if (_profile)
+            _profile->Add(
+                e.Stage, e.Name,
+                std::chrono::duration<double, std::milli>(Clock::now() - started).count());
         if (error.empty()) {
             ReportRepeats(e);
             e.LastError.clear();
@@ -62,6 +71,8 @@ int FrameLoop::RunFrame(const engine::time::FrameTime& time) {
         e.LastError = error;
         engine::core::Log::Error("[FrameLoop] pass '" + e.Name + "' failed: " + error);
     }
+    if (_profile)
+        _profile->EndFrame();
     return failed;
 }
 

@@ -28,6 +28,8 @@ enum class FrameStage {
 inline constexpr int FRAME_STAGE_COUNT = 9;
 std::string_view ToString(FrameStage stage);
 
+class FrameProfile;
+
 class FrameLoop {
 public:
     using Pass = std::function<void(const engine::time::FrameTime&)>;
@@ -44,6 +46,8 @@ public:
     std::vector<std::string> PassNames() const;
     /// Logs the repeat counts not yet told (the destructor does it too).
     void FlushRepeats();
+    /// While set (not owned; null to stop), every pass of every frame is timed into it.
+    void SetProfile(FrameProfile* profile) { _profile = profile; }
 
 private:
     struct Entry {
@@ -55,6 +59,7 @@ private:
     };
     static void ReportRepeats(Entry& e);
     std::vector<Entry> _passes;  // kept sorted by stage, stable within a stage
+    FrameProfile* _profile = nullptr;
 };
 
 }  // namespace app
