@@ -1,9 +1,13 @@
 #include "engine/platform/http/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <exception>
 #include <map>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 
@@ -23,13 +27,83 @@ const char* ToString(HttpResult result) {
 
 namespace {
 
+// libcurl, with the TLS, name-service and compression libraries it brings in, is opened when
+// the first client is made: a run that never makes a web request never loads it.
+struct CurlLibrary {
+    decltype(&curl_global_init) GlobalInit = nullptr;
+    decltype(&curl_easy_strerror) EasyStrerror = nullptr;
+    decltype(&curl_slist_free_all) SlistFreeAll = nullptr;
+    decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+    decltype(&curl_multi_init) MultiInit = nullptr;
+    decltype(&curl_multi_setopt) MultiSetopt = nullptr;
+    decltype(&curl_multi_wakeup) MultiWakeup = nullptr;
+    decltype(&curl_multi_cleanup) MultiCleanup = nullptr;
+    decltype(&curl_easy_init) EasyInit = nullptr;
+    decltype(&curl_easy_setopt) EasySetopt = nullptr;
+    decltype(&curl_slist_append) SlistAppend = nullptr;
+    decltype(&curl_multi_add_handle) MultiAddHandle = nullptr;
+    decltype(&curl_multi_perform) MultiPerform = nullptr;
+    decltype(&curl_multi_info_read) MultiInfoRead = nullptr;
+    decltype(&curl_multi_remove_handle) MultiRemoveHandle = nullptr;
+    decltype(&curl_easy_getinfo) EasyGetinfo = nullptr;
+    decltype(&curl_multi_poll) MultiPoll = nullptr;
+    std::string Error;  // why it could not be opened; empty when it was
+
+    static const CurlLibrary& Get() {
+        static const CurlLibrary library = Open();
+        return library;
+    }
+
+private:
+    static CurlLibrary Open() {
+        CurlLibrary c;
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            c.Error = why ? why : "libcurl.so.4 not found";
+            return c;
+        }
+        // Kept open for the rest of the run, like the global state curl_global_init makes.
+        auto find = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
+            if (!slot && c.Error.empty())
+                c.Error = std::string("libcurl.so.4 has no ") + name;
+        };
+        find(c.GlobalInit, "curl_global_init");
+        find(c.EasyStrerror, "curl_easy_strerror");
+        find(c.SlistFreeAll, "curl_slist_free_all");
+        find(c.EasyCleanup, "curl_easy_cleanup");
+        find(c.MultiInit, "curl_multi_init");
+        find(c.MultiSetopt, "curl_multi_setopt");
+        find(c.MultiWakeup, "curl_multi_wakeup");
+        find(c.MultiCleanup, "curl_multi_cleanup");
+        find(c.EasyInit, "curl_easy_init");
+        find(c.EasySetopt, "curl_easy_setopt");
+        find(c.SlistAppend, "curl_slist_append");
+        find(c.MultiAddHandle, "curl_multi_add_handle");
+        find(c.MultiPerform, "curl_multi_perform");
+        find(c.MultiInfoRead, "curl_multi_info_read");
+        find(c.MultiRemoveHandle, "curl_multi_remove_handle");
+        find(c.EasyGetinfo, "curl_easy_getinfo");
+        find(c.MultiPoll, "curl_multi_poll");
+        return c;
+    }
+};
+
+// Only called once a client exists, which needs the library.
+const CurlLibrary& Curl() {
+    return CurlLibrary::Get();
+}
+
 // curl_global_init is not thread-safe and must precede every other call; run it once for
 // the process and never undo it (clients may be created and destroyed repeatedly).
 void GlobalInit() {
-    static const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (const std::string& why = CurlLibrary::Get().Error; !why.empty())
+        throw std::runtime_error("[HttpClient] cannot load the HTTP library: " + why);
+    static const CURLcode rc = Curl().GlobalInit(CURL_GLOBAL_DEFAULT);
     if (rc != CURLE_OK)
         engine::core::Log::Error(std::string("[HttpClient] curl_global_init failed: ") +
-                                 curl_easy_strerror(rc));
+                                 Curl().EasyStrerror(rc));
 }
 
 bool HasAllowedScheme(const std::string& url) {
@@ -51,9 +125,9 @@ struct HttpClient::Transfer {
 
     ~Transfer() {
         if (Headers)
-            curl_slist_free_all(Headers);
+            Curl().SlistFreeAll(Headers);
         if (Easy)
-            curl_easy_cleanup(Easy);
+            Curl().EasyCleanup(Easy);
     }
 
     static size_t Write(char* data, size_t size, size_t count, void* self) {
@@ -70,11 +144,11 @@ struct HttpClient::Transfer {
 
 HttpClient::HttpClient(HttpClientSettings settings) : _settings(std::move(settings)) {
     GlobalInit();
-    _multi = curl_multi_init();
+    _multi = Curl().MultiInit();
     if (!_multi)
         throw std::runtime_error("[HttpClient] curl_multi_init failed");
-    curl_multi_setopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS,
-                      static_cast<long>(_settings.MaxConcurrent));
+    Curl().MultiSetopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS,
+                       static_cast<long>(_settings.MaxConcurrent));
     _worker = std::thread([this] { Run(); });
 }
 
@@ -83,9 +157,9 @@ HttpClient::~HttpClient() {
         std::lock_guard lock(_mutex);
         _stopping = true;
     }
-    curl_multi_wakeup(static_cast<CURLM*>(_multi));
+    Curl().MultiWakeup(static_cast<CURLM*>(_multi));
     _worker.join();
-    curl_multi_cleanup(static_cast<CURLM*>(_multi));
+    Curl().MultiCleanup(static_cast<CURLM*>(_multi));
 }
 
 void HttpClient::Send(HttpRequest request, Completion onComplete) {
@@ -98,7 +172,7 @@ void HttpClient::Send(HttpRequest request, Completion onComplete) {
         _queued.push_back(std::move(t));
         ++_outstanding;
     }
-    curl_multi_wakeup(static_cast<CURLM*>(_multi));
+    Curl().MultiWakeup(static_cast<CURLM*>(_multi));
 }
 
 int HttpClient::Poll() {
@@ -169,7 +243,7 @@ void HttpClient::Run() {
                 finish(std::move(t));
                 continue;
             }
-            CURL* e = curl_easy_init();
+            CURL* e = Curl().EasyInit();
             if (!e) {
                 t->Response.Error = "curl_easy_init failed";
                 finish(std::move(t));
@@ -177,51 +251,51 @@ void HttpClient::Run() {
             }
             t->Easy = e;
             const long timeoutMs = static_cast<long>(t->Request.TimeoutSeconds * 1000.0);
-            curl_easy_setopt(e, CURLOPT_URL, t->Request.Url.c_str());
-            curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, t->Request.FollowRedirects ? 1L : 0L);
-            curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(_settings.MaxRedirects));
-            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
-            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
-            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(e, CURLOPT_USERAGENT, _settings.UserAgent.c_str());
-            curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
-            curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->ErrorBuffer);
-            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-            curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+            Curl().EasySetopt(e, CURLOPT_URL, t->Request.Url.c_str());
+            Curl().EasySetopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+            Curl().EasySetopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+            Curl().EasySetopt(e, CURLOPT_FOLLOWLOCATION, t->Request.FollowRedirects ? 1L : 0L);
+            Curl().EasySetopt(e, CURLOPT_MAXREDIRS, static_cast<long>(_settings.MaxRedirects));
+            Curl().EasySetopt(e, CURLOPT_TIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
+            Curl().EasySetopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs > 0 ? timeoutMs : 1L);
+            Curl().EasySetopt(e, CURLOPT_NOSIGNAL, 1L);
+            Curl().EasySetopt(e, CURLOPT_USERAGENT, _settings.UserAgent.c_str());
+            Curl().EasySetopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever curl can decode
+            Curl().EasySetopt(e, CURLOPT_ERRORBUFFER, t->ErrorBuffer);
+            Curl().EasySetopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);
+            Curl().EasySetopt(e, CURLOPT_WRITEDATA, t.get());
+            Curl().EasySetopt(e, CURLOPT_PRIVATE, t.get());
             if (t->Request.Method == "POST") {
-                curl_easy_setopt(e, CURLOPT_POST, 1L);
-                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                                 static_cast<curl_off_t>(t->Request.Body.size()));
-                curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->Request.Body.c_str());
+                Curl().EasySetopt(e, CURLOPT_POST, 1L);
+                Curl().EasySetopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                  static_cast<curl_off_t>(t->Request.Body.size()));
+                Curl().EasySetopt(e, CURLOPT_POSTFIELDS, t->Request.Body.c_str());
             }
             for (const auto& [name, value] : t->Request.Headers)
-                t->Headers = curl_slist_append(t->Headers, (name + ": " + value).c_str());
+                t->Headers = Curl().SlistAppend(t->Headers, (name + ": " + value).c_str());
             if (t->Headers)
-                curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->Headers);
-            curl_multi_add_handle(multi, e);
+                Curl().EasySetopt(e, CURLOPT_HTTPHEADER, t->Headers);
+            Curl().MultiAddHandle(multi, e);
             running.emplace(e, std::move(t));
         }
 
         int stillRunning = 0;
-        curl_multi_perform(multi, &stillRunning);
+        Curl().MultiPerform(multi, &stillRunning);
         int left = 0;
         int completed = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = Curl().MultiInfoRead(multi, &left)) {
             if (msg->msg != CURLMSG_DONE)
                 continue;
             CURL* e = msg->easy_handle;
             const CURLcode rc = msg->data.result;
             auto it = running.find(e);
-            curl_multi_remove_handle(multi, e);
+            Curl().MultiRemoveHandle(multi, e);
             if (it == running.end())
                 continue;
             std::unique_ptr<Transfer> t = std::move(it->second);
             running.erase(it);
             long code = 0;
-            curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+            Curl().EasyGetinfo(e, CURLINFO_RESPONSE_CODE, &code);
             HttpResponse& r = t->Response;
             if (rc != CURLE_OK) {
                 r.Result = HttpResult::ConnectionError;
@@ -229,7 +303,7 @@ void HttpClient::Run() {
                 if (t->TooLarge)
                     r.Error = "response body larger than " + std::to_string(t->MaxBody) + " bytes";
                 else
-                    r.Error = t->ErrorBuffer[0] ? t->ErrorBuffer : curl_easy_strerror(rc);
+                    r.Error = t->ErrorBuffer[0] ? t->ErrorBuffer : Curl().EasyStrerror(rc);
                 r.Body.clear();
             } else {
                 r.ResponseCode = code;
@@ -248,11 +322,11 @@ void HttpClient::Run() {
         // before sleeping.
         if (completed > 0)
             continue;
-        curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        Curl().MultiPoll(multi, nullptr, 0, 100, nullptr);
     }
 
     for (auto& [e, t] : running)
-        curl_multi_remove_handle(multi, e);
+        Curl().MultiRemoveHandle(multi, e);
     running.clear();
 }
 
