@@ -1,11 +1,10 @@
 #include "engine/render/GlRenderer.h"
 
-#include "engine/render/Frustum.h"
-
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -14,6 +13,8 @@
 #include "engine/assets/AssetPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/ShadowFit.h"
 
 namespace engine::render {
 
@@ -24,7 +25,12 @@ using core::Vector3;
 
 namespace {
 
-constexpr int SHADOW_SIZE = 2048;
+// Shadow bias in world units along the light (constant, and more on faces turned from it); the
+// map's depth range turns them into its depth units each frame.
+constexpr float SHADOW_BIAS_WORLD = 0.01f;
+constexpr float SHADOW_SLOPE_BIAS_WORLD = 0.03f;
+// The smallest map texture allocated; it grows to what a frame needs and keeps that size.
+constexpr int MIN_SHADOW_TEXTURE = 256;
 
 const char* LIT_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -61,7 +67,9 @@ uniform int uUseTex;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uShadows;
-uniform float uShadowTexel;
+uniform vec2 uShadowTexel;  // one texel of the map in texture coordinates
+uniform vec2 uShadowScale;  // the part of the texture this frame's map covers
+uniform vec2 uShadowBias;   // constant and slope bias, in the map's depth units
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
@@ -71,12 +79,13 @@ out vec4 frag;
 float Shadow(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
-    float bias = 0.0008 + 0.002 * (1.0 - max(dot(n, -uLightDir), 0.0));
+    float bias = uShadowBias.x + uShadowBias.y * (1.0 - max(dot(n, -uLightDir), 0.0));
     float s = 0.0;
     // Four bilinear comparisons (each already blends 2 x 2 texels) give a soft 4 x 4 edge.
     for (int x = 0; x < 2; ++x)
         for (int y = 0; y < 2; ++y)
-            s += texture(uShadow, vec3(p.xy + (vec2(x, y) - 0.5) * 1.5 * uShadowTexel, p.z - bias));
+            s += texture(uShadow, vec3(p.xy * uShadowScale + (vec2(x, y) - 0.5) * 1.5 * uShadowTexel,
+                                       p.z - bias));
     return s / 4.0;
 }
 void main() {
@@ -195,11 +204,130 @@ struct Instance {
     std::array<float, 9> Normal;
 };
 
+// The shadow pass reads only the model matrix.
+Instance MakeShadowInstance(const Matrix4x4& model) {
+    return {model.m, {}};
+}
+
 Instance MakeInstance(const Matrix4x4& model) {
     Matrix4x4 n = model.Inverse().Transposed();
     return {model.m,
             {n.At(0, 0), n.At(1, 0), n.At(2, 0), n.At(0, 1), n.At(1, 1), n.At(2, 1), n.At(0, 2),
              n.At(1, 2), n.At(2, 2)}};
+}
+
+const Material& MissingMaterial() {
+    static const Material missing = [] {
+        Material m;
+        m.Name = "missing";
+        m.Color = {1, 0, 1, 1};
+        return m;
+    }();
+    return missing;
+}
+
+const Material& MaterialOf(const MeshDraw& d) {
+    return d.MaterialRef ? *d.MaterialRef : MissingMaterial();
+}
+
+// What one camera draws with: its projection, the layers it sees and how many pixels a world
+// unit covers at a given depth (for picking mesh detail).
+struct CameraView {
+    CameraProjection Projection;
+    std::uint32_t Mask = ~0u;
+    Vector3 Eye;
+    Vector3 Forward, Right, Up;
+    float PixelHeight = 0;
+    bool Orthographic = false;
+    float OrthographicSize = 1;
+    float TanHalfFov = 1;
+    float NearClip = 0.3f;
+
+    CameraView(const RenderCamera& cam, Vector2 screen)
+        : Projection(cam.Settings, cam.Position, cam.Rotation, screen),
+          Mask(cam.Settings.CullingMask),
+          Eye(cam.Position),
+          Forward(Projection.Forward()),
+          Right(cam.Rotation * Vector3::Right()),
+          Up(cam.Rotation * Vector3::Up()),
+          PixelHeight(Projection.PixelRect().Height),
+          Orthographic(cam.Settings.Orthographic),
+          OrthographicSize(cam.Settings.OrthographicSize),
+          TanHalfFov(std::tan(core::Mathf::Clamp(cam.Settings.FieldOfView, 0.01f, 179.0f) *
+                              core::Mathf::DEG2RAD * 0.5f)),
+          NearClip(cam.Settings.NearClip) {}
+
+    bool Sees(int layer) const {
+        return layer >= 0 && layer < 32 && (Mask & (1u << unsigned(layer))) != 0;
+    }
+    float PixelsPerUnit(Vector3 at) const {
+        if (Orthographic)
+            return PixelHeight / (2.0f * OrthographicSize);
+        const float depth = std::max(Vector3::Dot(at - Eye, Forward), NearClip);
+        return PixelHeight / (2.0f * depth * TanHalfFov);
+    }
+};
+
+// A mesh draw with the detail level it is drawn at.
+struct QueuedDraw {
+    const MeshDraw* Draw;
+    int Level;
+};
+
+// One camera's meshes: the opaque ones sorted into runs of one material, mesh kind and detail
+// (each run one instanced draw), then the transparent ones farthest first.
+struct DrawQueues {
+    std::vector<QueuedDraw> Opaque;
+    std::vector<QueuedDraw> Transparent;
+    std::vector<Instance> Instances;  // the opaque ones' then the transparent ones'
+    int Culled = 0;
+};
+
+DrawQueues QueueCameraDraws(const RenderFrame& frame, const CameraView& view) {
+    DrawQueues q;
+    std::vector<std::pair<float, QueuedDraw>> transparent;
+    const Frustum frustum(view.Projection.ViewProjection());
+    for (const MeshDraw& d : frame.Meshes) {
+        if (!view.Sees(d.Layer))
+            continue;
+        auto [centre, radius] = Bounds(d);
+        if (!frustum.SphereVisible(centre, radius)) {
+            ++q.Culled;
+            continue;
+        }
+        const int level = DetailFor(d.Mesh, RadiusAroundY(d) * view.PixelsPerUnit(centre));
+        if (d.MaterialRef && d.MaterialRef->Transparent) {
+            Vector3 c = d.Model.MultiplyPoint3x4({});
+            transparent.push_back({(c - view.Eye).SqrMagnitude(), {&d, level}});
+            continue;
+        }
+        q.Opaque.push_back({&d, level});
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(q.Opaque.begin(), q.Opaque.end(),
+                     [](const QueuedDraw& a, const QueuedDraw& b) {
+                         const Material *ma = &MaterialOf(*a.Draw), *mb = &MaterialOf(*b.Draw);
+                         if (ma != mb)
+                             return std::less<const Material*>()(ma, mb);
+                         if (a.Draw->Mesh != b.Draw->Mesh)
+                             return a.Draw->Mesh < b.Draw->Mesh;
+                         return a.Level < b.Level;
+                     });
+    q.Instances.reserve(q.Opaque.size() + transparent.size());
+    for (const QueuedDraw& d : q.Opaque)
+        q.Instances.push_back(MakeInstance(d.Draw->Model));
+    for (const auto& t : transparent) {
+        q.Transparent.push_back(t.second);
+        q.Instances.push_back(MakeInstance(t.second.Draw->Model));
+    }
+    return q;
+}
+
+// Milliseconds since `start`, for the per-pass costs of RenderStats.
+double MsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 }  // namespace
@@ -209,11 +337,13 @@ struct GlRenderer::Gl {
         GLuint Vao = 0, Vbo = 0, Ibo = 0;
         GLsizei Count = 0;
     };
-    std::array<MeshBuffers, PRIMITIVE_MESH_COUNT> Meshes{};
+    // Every detail level of every primitive (levels a kind lacks stay empty).
+    std::array<std::array<MeshBuffers, PRIMITIVE_DETAIL_LEVELS>, PRIMITIVE_MESH_COUNT> Meshes{};
     GLuint Lit = 0, Shadow = 0, Sprite = 0;
     GLuint SpriteVao = 0, SpriteVbo = 0;
     GLuint InstanceVbo = 0;  // the instances of the current pass, refilled per pass
     GLuint ShadowFbo = 0, ShadowTex = 0;
+    int ShadowTexWidth = 0, ShadowTexHeight = 0;
     GLuint WhiteTex = 0;
     std::map<std::string, GLuint> Textures;  // material texture path -> texture (0 = failed)
     struct Uploaded {
@@ -224,16 +354,22 @@ struct GlRenderer::Gl {
 
     // Uniform locations of the lit program.
     GLint uViewProj, uLightViewProj, uColor, uEmission, uRim, uLit, uUseTex, uTex, uShadowMap,
-        uShadows, uShadowTexel, uLightDir, uLightColor, uSky, uGround, uEye;
+        uShadows, uShadowTexel, uShadowScale, uShadowBias, uLightDir, uLightColor, uSky, uGround,
+        uEye;
     GLint sLightViewProj;
     GLint pViewProj, pMode, pTex;
 
+    std::string DataDir;
+    RenderStats Stats;
+    int Width = 0, Height = 0;
+
     ~Gl() {
-        for (auto& m : Meshes) {
-            glDeleteVertexArrays(1, &m.Vao);
-            glDeleteBuffers(1, &m.Vbo);
-            glDeleteBuffers(1, &m.Ibo);
-        }
+        for (auto& levels : Meshes)
+            for (auto& m : levels) {
+                glDeleteVertexArrays(1, &m.Vao);
+                glDeleteBuffers(1, &m.Vbo);
+                glDeleteBuffers(1, &m.Ibo);
+            }
         glDeleteVertexArrays(1, &SpriteVao);
         glDeleteBuffers(1, &SpriteVbo);
         glDeleteBuffers(1, &InstanceVbo);
@@ -308,9 +444,10 @@ struct GlRenderer::Gl {
                      instances.data(), GL_STREAM_DRAW);
     }
 
-    // Draws `count` instances of `mesh` starting at instance `first` of the uploaded ones.
-    void DrawInstances(PrimitiveMesh mesh, std::size_t first, std::size_t count) {
-        const MeshBuffers& b = Meshes[std::size_t(mesh)];
+    // Draws `count` instances of `mesh` at detail `level` starting at instance `first` of the
+    // uploaded ones.
+    void DrawInstances(PrimitiveMesh mesh, int level, std::size_t first, std::size_t count) {
+        const MeshBuffers& b = Meshes[std::size_t(mesh)][std::size_t(level)];
         glBindVertexArray(b.Vao);
         glBindBuffer(GL_ARRAY_BUFFER, InstanceVbo);
         const std::size_t base = first * sizeof(Instance);
@@ -323,6 +460,8 @@ struct GlRenderer::Gl {
                 7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                 reinterpret_cast<void*>(base + offsetof(Instance, Normal) + c * 3 * sizeof(float)));
         glDrawElementsInstanced(GL_TRIANGLES, b.Count, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+        ++Stats.DrawCalls;
+        Stats.Triangles += int(count) * int(b.Count / 3);
     }
 
     void DrawSprites(const std::vector<SpriteVertex>& verts, GLenum mode) {
@@ -333,11 +472,28 @@ struct GlRenderer::Gl {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(SpriteVertex)), verts.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(mode, 0, GLsizei(verts.size()));
+        ++Stats.DrawCalls;
+        Stats.Triangles += int(verts.size() / 3);
     }
+
+    // The passes of a frame, in the order Render runs them.
+    void ShadowPass(const RenderFrame& frame, const ShadowFit& fit);
+    void CameraPass(const RenderFrame& frame, const RenderCamera& cam, Vector2 screen,
+                    const ShadowFit& fit);
+    void ClearPass(const CameraSettings& settings);
+    void OpaquePass(const DrawQueues& queues, const ShadowFit& fit, const RenderFrame& frame,
+                    const CameraView& view);
+    void LinePass(const RenderFrame& frame, const CameraView& view);
+    void TransparentPass(const DrawQueues& queues);
+    void ParticlePass(const RenderFrame& frame, const CameraView& view);
+    void OverlayPass(const RenderFrame& frame);
+
+    void SetMaterial(const Material& m);
+    void EnsureShadowTexture(int width, int height);
 };
 
-GlRenderer::GlRenderer(std::string dataDir)
-    : _gl(std::make_unique<Gl>()), _dataDir(std::move(dataDir)) {
+GlRenderer::GlRenderer(std::string dataDir) : _gl(std::make_unique<Gl>()) {
+    _gl->DataDir = std::move(dataDir);
     glewExperimental = GL_TRUE;
     GLenum err = glewInit();
     // GLEW may report no GLX display under some drivers even though the context works.
@@ -365,6 +521,8 @@ GlRenderer::GlRenderer(std::string dataDir)
     g.uShadowMap = U(g.Lit, "uShadow");
     g.uShadows = U(g.Lit, "uShadows");
     g.uShadowTexel = U(g.Lit, "uShadowTexel");
+    g.uShadowScale = U(g.Lit, "uShadowScale");
+    g.uShadowBias = U(g.Lit, "uShadowBias");
     g.uLightDir = U(g.Lit, "uLightDir");
     g.uLightColor = U(g.Lit, "uLightColor");
     g.uSky = U(g.Lit, "uSky");
@@ -375,35 +533,40 @@ GlRenderer::GlRenderer(std::string dataDir)
     g.pMode = U(g.Sprite, "uMode");
     g.pTex = U(g.Sprite, "uTex");
 
-    for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i) {
-        const MeshData& m = Primitive(static_cast<PrimitiveMesh>(i));
-        auto& b = g.Meshes[std::size_t(i)];
-        glGenVertexArrays(1, &b.Vao);
-        glBindVertexArray(b.Vao);
-        glGenBuffers(1, &b.Vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, b.Vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.Vertices.size() * sizeof(Vertex)),
-                     m.Vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &b.Ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.Ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.Indices.size() * sizeof(std::uint32_t)),
-                     m.Indices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, Position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, Normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, Uv)));
-        b.Count = GLsizei(m.Indices.size());
-        // The instance attributes: their buffer and offset are set per draw.
-        for (GLuint a = 3; a <= 9; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
+    for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i)
+        for (int level = 0; level < PRIMITIVE_DETAIL_LEVELS; ++level) {
+            const auto kind = static_cast<PrimitiveMesh>(i);
+            if (level > 0 && !HasDetailLevels(kind))
+                continue;
+            const MeshData& m = Primitive(kind, level);
+            auto& b = g.Meshes[std::size_t(i)][std::size_t(level)];
+            glGenVertexArrays(1, &b.Vao);
+            glBindVertexArray(b.Vao);
+            glGenBuffers(1, &b.Vbo);
+            glBindBuffer(GL_ARRAY_BUFFER, b.Vbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.Vertices.size() * sizeof(Vertex)),
+                         m.Vertices.data(), GL_STATIC_DRAW);
+            glGenBuffers(1, &b.Ibo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.Ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         GLsizeiptr(m.Indices.size() * sizeof(std::uint32_t)), m.Indices.data(),
+                         GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offsetof(Vertex, Position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offsetof(Vertex, Normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offsetof(Vertex, Uv)));
+            b.Count = GLsizei(m.Indices.size());
+            // The instance attributes: their buffer and offset are set per draw.
+            for (GLuint a = 3; a <= 9; ++a) {
+                glEnableVertexAttribArray(a);
+                glVertexAttribDivisor(a, 1);
+            }
         }
-    }
     glGenBuffers(1, &g.InstanceVbo);
 
     glGenVertexArrays(1, &g.SpriteVao);
@@ -422,23 +585,8 @@ GlRenderer::GlRenderer(std::string dataDir)
     glBindVertexArray(0);
 
     glGenTextures(1, &g.ShadowTex);
-    glBindTexture(GL_TEXTURE_2D, g.ShadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &g.ShadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.ShadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.ShadowTex, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("[GlRenderer] the shadow map framebuffer is incomplete");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    g.EnsureShadowTexture(MIN_SHADOW_TEXTURE, MIN_SHADOW_TEXTURE);
 
     Image white(1, 1, Color::White());
     g.WhiteTex = Gl::Upload(white, true);
@@ -456,315 +604,52 @@ std::string GlRenderer::RendererName() const {
     return s ? reinterpret_cast<const char*>(s) : "";
 }
 
+void GlRenderer::Gl::EnsureShadowTexture(int width, int height) {
+    if (width <= ShadowTexWidth && height <= ShadowTexHeight)
+        return;
+    ShadowTexWidth = std::max({width, ShadowTexWidth, MIN_SHADOW_TEXTURE});
+    ShadowTexHeight = std::max({height, ShadowTexHeight, MIN_SHADOW_TEXTURE});
+    glBindTexture(GL_TEXTURE_2D, ShadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowTexWidth, ShadowTexHeight, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("[GlRenderer] the shadow map framebuffer is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
     Gl& g = *_gl;
-    _stats = {};
-    _width = std::max(1, int(std::lround(screen.x)));
-    _height = std::max(1, int(std::lround(screen.y)));
-    auto order = CameraDrawOrder(frame);
-    static const Material missing = [] {
-        Material m;
-        m.Name = "missing";
-        m.Color = {1, 0, 1, 1};
-        return m;
-    }();
+    g.Stats = {};
+    g.Width = std::max(1, int(std::lround(screen.x)));
+    g.Height = std::max(1, int(std::lround(screen.y)));
 
-    // Light space: an orthographic box around what the first camera sees near it.
-    Matrix4x4 lightViewProj;
-    const bool shadows = frame.Light.Shadows && !order.empty();
-    Vector3 lightDir = frame.Light.Direction.Normalized();
-    if (lightDir.SqrMagnitude() < 0.5f)
-        lightDir = Vector3::Down();
-    if (shadows) {
-        const RenderCamera& cam = frame.Cameras[order.front()];
-        CameraProjection proj(cam.Settings, cam.Position, cam.Rotation, screen);
-        float dist = std::min(frame.Light.ShadowDistance, cam.Settings.FarClip);
-        // The view's centre on the ground plane when the camera looks down at it, otherwise
-        // half the shadow distance ahead.
-        Vector3 fwd = proj.Forward();
-        Vector3 center = cam.Position + fwd * (dist * 0.5f);
-        if (fwd.y < -0.1f) {
-            float t = std::min(-cam.Position.y / fwd.y, dist);
-            center = cam.Position + fwd * t;
-        }
-        float radius = cam.Settings.Orthographic
-                           ? std::max(cam.Settings.OrthographicSize * proj.Aspect(),
-                                      cam.Settings.OrthographicSize) *
-                                 1.5f
-                           : dist * 0.6f;
-        Quaternion lightRot = Quaternion::LookRotation(
-            lightDir, std::fabs(lightDir.y) > 0.95f ? Vector3::Forward() : Vector3::Up());
-        Matrix4x4 view =
-            Matrix4x4::TRS(center - lightDir * (radius * 3.0f), lightRot, Vector3::One()).Inverse();
-        lightViewProj =
-            Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.1f, radius * 6.0f) * view;
+    auto start = std::chrono::steady_clock::now();
+    const ShadowFit fit = FitShadow(frame, screen);
+    if (fit.Enabled)
+        g.ShadowPass(frame, fit);
+    g.Stats.ShadowMs = MsSince(start);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, g.ShadowFbo);
-        glViewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(g.Shadow);
-        glUniformMatrix4fv(g.sLightViewProj, 1, GL_FALSE, lightViewProj.m.data());
-        Frustum lightBox(lightViewProj);
-        std::vector<const MeshDraw*> casters;
-        for (const MeshDraw& d : frame.Meshes) {
-            const Material& m = d.MaterialRef ? *d.MaterialRef : missing;
-            if (!m.CastShadows || m.Transparent)
-                continue;
-            auto [centre, radius] = Bounds(d);
-            if (lightBox.SphereVisible(centre, radius))
-                casters.push_back(&d);
-        }
-        // One instanced draw per mesh kind.
-        std::stable_sort(casters.begin(), casters.end(),
-                         [](const MeshDraw* a, const MeshDraw* b) { return a->Mesh < b->Mesh; });
-        std::vector<Instance> instances;
-        instances.reserve(casters.size());
-        for (const MeshDraw* d : casters)
-            instances.push_back(MakeInstance(d->Model));
-        g.UploadInstances(instances);
-        for (std::size_t i = 0; i < casters.size();) {
-            std::size_t j = i;
-            while (j < casters.size() && casters[j]->Mesh == casters[i]->Mesh)
-                ++j;
-            g.DrawInstances(casters[i]->Mesh, i, j - i);
-            ++_stats.DrawCalls;
-            i = j;
-        }
-        _stats.ShadowCasters = int(casters.size());
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-    glDisable(GL_CULL_FACE);  // the primitives are closed; winding stays irrelevant
+    start = std::chrono::steady_clock::now();
+    glDisable(GL_CULL_FACE);  // the scene's meshes are seen from both sides (floors, quads)
     glEnable(GL_SCISSOR_TEST);
-    for (std::size_t ci : order) {
-        const RenderCamera& cam = frame.Cameras[ci];
-        CameraProjection proj(cam.Settings, cam.Position, cam.Rotation, screen);
-        Rect px = proj.PixelRect();
-        GLint x = GLint(std::lround(px.X)), y = GLint(std::lround(px.Y));
-        GLsizei w = GLsizei(std::lround(px.Width)), h = GLsizei(std::lround(px.Height));
-        if (w <= 0 || h <= 0)
-            continue;
-        ++_stats.Cameras;
-        glViewport(x, y, w, h);
-        glScissor(x, y, w, h);
-        glDepthMask(GL_TRUE);
-        const Color bg = cam.Settings.Background;
-        switch (cam.Settings.Clear) {
-            case ClearFlags::Skybox: {
-                glClear(GL_DEPTH_BUFFER_BIT);
-                // A vertical gradient: the background colour at the top, paler at the horizon.
-                Color low = Color::Lerp(bg, Color::White(), 0.45f);
-                std::vector<SpriteVertex> sky = {
-                    {{-1, -1, 0}, {0, 0}, low}, {{1, -1, 0}, {1, 0}, low},
-                    {{1, 1, 0}, {1, 1}, bg},    {{-1, -1, 0}, {0, 0}, low},
-                    {{1, 1, 0}, {1, 1}, bg},    {{-1, 1, 0}, {0, 1}, bg}};
-                glDisable(GL_DEPTH_TEST);
-                glDisable(GL_BLEND);
-                glUseProgram(g.Sprite);
-                Matrix4x4 id;
-                glUniformMatrix4fv(g.pViewProj, 1, GL_FALSE, id.m.data());
-                glUniform1i(g.pMode, 0);
-                g.DrawSprites(sky, GL_TRIANGLES);
-                ++_stats.DrawCalls;
-                break;
-            }
-            case ClearFlags::SolidColor:
-                glClearColor(bg.r, bg.g, bg.b, bg.a);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                break;
-            case ClearFlags::DepthOnly:
-                glClear(GL_DEPTH_BUFFER_BIT);
-                break;
-            case ClearFlags::Nothing:
-                break;
-        }
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        const std::uint32_t mask = cam.Settings.CullingMask;
-        auto visible = [mask](int layer) {
-            return layer >= 0 && layer < 32 && (mask & (1u << unsigned(layer))) != 0;
-        };
+    for (std::size_t ci : CameraDrawOrder(frame))
+        g.CameraPass(frame, frame.Cameras[ci], screen, fit);
+    g.Stats.CamerasMs = MsSince(start);
 
-        glUseProgram(g.Lit);
-        glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, proj.ViewProjection().m.data());
-        glUniformMatrix4fv(g.uLightViewProj, 1, GL_FALSE, lightViewProj.m.data());
-        glUniform3f(g.uLightDir, lightDir.x, lightDir.y, lightDir.z);
-        const Color lc = frame.Light.Color * frame.Light.Intensity;
-        glUniform3f(g.uLightColor, lc.r, lc.g, lc.b);
-        glUniform3f(g.uSky, frame.Light.AmbientSky.r, frame.Light.AmbientSky.g,
-                    frame.Light.AmbientSky.b);
-        glUniform3f(g.uGround, frame.Light.AmbientGround.r, frame.Light.AmbientGround.g,
-                    frame.Light.AmbientGround.b);
-        glUniform3f(g.uEye, cam.Position.x, cam.Position.y, cam.Position.z);
-        glUniform1i(g.uShadows, shadows ? 1 : 0);
-        glUniform1f(g.uShadowTexel, 1.0f / float(SHADOW_SIZE));
-        glUniform1i(g.uTex, 0);
-        glUniform1i(g.uShadowMap, 1);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g.ShadowTex);
-        glActiveTexture(GL_TEXTURE0);
+    start = std::chrono::steady_clock::now();
+    g.OverlayPass(frame);
+    g.Stats.OverlayMs = MsSince(start);
 
-        auto setMaterial = [&](const Material& m) {
-            glUniform4f(g.uColor, m.Color.r, m.Color.g, m.Color.b, m.Color.a);
-            glUniform3f(g.uEmission, m.Emission.r, m.Emission.g, m.Emission.b);
-            glUniform1f(g.uRim, m.Rim);
-            glUniform1i(g.uLit, m.Lit ? 1 : 0);
-            GLuint tex = m.Texture.empty() ? 0 : g.MaterialTexture(_dataDir, m.Texture);
-            glUniform1i(g.uUseTex, tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : g.WhiteTex);
-        };
-
-        glDisable(GL_BLEND);
-        std::vector<const MeshDraw*> opaque;
-        std::vector<std::pair<float, const MeshDraw*>> transparent;
-        Frustum view(proj.ViewProjection());
-        for (const MeshDraw& d : frame.Meshes) {
-            if (!visible(d.Layer))
-                continue;
-            auto [centre, radius] = Bounds(d);
-            if (!view.SphereVisible(centre, radius)) {
-                ++_stats.Culled;
-                continue;
-            }
-            if (d.MaterialRef && d.MaterialRef->Transparent) {
-                Vector3 c = d.Model.MultiplyPoint3x4({});
-                transparent.emplace_back((c - cam.Position).SqrMagnitude(), &d);
-                continue;
-            }
-            opaque.push_back(&d);
-        }
-        std::stable_sort(transparent.begin(), transparent.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-        // Opaque meshes of one material and one mesh kind go in one instanced draw; the
-        // transparent ones follow one by one, farthest first.
-        auto materialOf = [&](const MeshDraw* d) -> const Material* {
-            return d->MaterialRef ? d->MaterialRef.get() : &missing;
-        };
-        std::stable_sort(opaque.begin(), opaque.end(), [&](const MeshDraw* a, const MeshDraw* b) {
-            const Material *ma = materialOf(a), *mb = materialOf(b);
-            return ma != mb ? std::less<const Material*>()(ma, mb) : a->Mesh < b->Mesh;
-        });
-        std::vector<Instance> instances;
-        instances.reserve(opaque.size() + transparent.size());
-        for (const MeshDraw* d : opaque)
-            instances.push_back(MakeInstance(d->Model));
-        for (const auto& t : transparent)
-            instances.push_back(MakeInstance(t.second->Model));
-        g.UploadInstances(instances);
-        const Material* current = nullptr;
-        for (std::size_t i = 0; i < opaque.size();) {
-            const Material* m = materialOf(opaque[i]);
-            std::size_t j = i;
-            while (j < opaque.size() && materialOf(opaque[j]) == m &&
-                   opaque[j]->Mesh == opaque[i]->Mesh)
-                ++j;
-            if (m != current)
-                setMaterial(*m);
-            current = m;
-            g.DrawInstances(opaque[i]->Mesh, i, j - i);
-            ++_stats.DrawCalls;
-            _stats.Meshes += int(j - i);
-            i = j;
-        }
-
-        // Lines: flat ribbons facing the camera, unlit.
-        std::vector<SpriteVertex> lineVerts;
-        for (const LineDraw& l : frame.Lines) {
-            if (!visible(l.Layer))
-                continue;
-            auto strip = LineStrip(l.Points, l.Width, cam.Position);
-            for (std::size_t i = 0; i + 3 < strip.size(); i += 2) {
-                const Vector3 a = strip[i], b = strip[i + 1], c = strip[i + 2], d = strip[i + 3];
-                for (const Vector3& p : {a, b, c, b, d, c})
-                    lineVerts.push_back({p, {0, 0}, l.Color});
-            }
-        }
-        glUseProgram(g.Sprite);
-        glUniformMatrix4fv(g.pViewProj, 1, GL_FALSE, proj.ViewProjection().m.data());
-        glUniform1i(g.pMode, 0);
-        glUniform1i(g.pTex, 0);
-        if (!lineVerts.empty()) {
-            g.DrawSprites(lineVerts, GL_TRIANGLES);
-            ++_stats.DrawCalls;
-        }
-
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        if (!transparent.empty()) {
-            glUseProgram(g.Lit);
-            glDepthMask(GL_FALSE);
-            for (std::size_t i = 0; i < transparent.size(); ++i) {
-                setMaterial(*materialOf(transparent[i].second));
-                g.DrawInstances(transparent[i].second->Mesh, opaque.size() + i, 1);
-                ++_stats.DrawCalls;
-                ++_stats.Meshes;
-            }
-            glDepthMask(GL_TRUE);
-        }
-
-        std::vector<SpriteVertex> sprites;
-        Vector3 right = cam.Rotation * Vector3::Right();
-        Vector3 up = cam.Rotation * Vector3::Up();
-        for (const ParticleDraw& p : frame.Particles) {
-            if (!visible(p.Layer) || p.Size <= 0.0f)
-                continue;
-            Vector3 r = right * (p.Size * 0.5f), u = up * (p.Size * 0.5f);
-            SpriteVertex v0{p.Position - r - u, {0, 0}, p.Color},
-                v1{p.Position + r - u, {1, 0}, p.Color}, v2{p.Position + r + u, {1, 1}, p.Color},
-                v3{p.Position - r + u, {0, 1}, p.Color};
-            sprites.insert(sprites.end(), {v0, v1, v2, v0, v2, v3});
-        }
-        if (!sprites.empty()) {
-            glUseProgram(g.Sprite);
-            glUniform1i(g.pMode, 1);
-            glDepthMask(GL_FALSE);
-            g.DrawSprites(sprites, GL_TRIANGLES);
-            glDepthMask(GL_TRUE);
-            ++_stats.DrawCalls;
-        }
-        glDisable(GL_BLEND);
-    }
-
-    // Overlay in screen pixels over everything.
-    if (!frame.Overlay.empty()) {
-        glViewport(0, 0, _width, _height);
-        glScissor(0, 0, _width, _height);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(g.Sprite);
-        Matrix4x4 ortho = Matrix4x4::Orthographic(0, float(_width), 0, float(_height), -1, 1);
-        glUniformMatrix4fv(g.pViewProj, 1, GL_FALSE, ortho.m.data());
-        glUniform1i(g.pTex, 0);
-        glActiveTexture(GL_TEXTURE0);
-        for (const ScreenQuad& q : frame.Overlay) {
-            const Rect& r = q.Pixels;
-            const float u0 = q.Uv.X, v0 = q.Uv.Y, u1 = q.Uv.X + q.Uv.Width,
-                        v1 = q.Uv.Y + q.Uv.Height;
-            std::vector<SpriteVertex> v = {{{r.X, r.Y, 0}, {u0, v0}, q.Color},
-                                           {{r.X + r.Width, r.Y, 0}, {u1, v0}, q.Color},
-                                           {{r.X + r.Width, r.Y + r.Height, 0}, {u1, v1}, q.Color},
-                                           {{r.X, r.Y, 0}, {u0, v0}, q.Color},
-                                           {{r.X + r.Width, r.Y + r.Height, 0}, {u1, v1}, q.Color},
-                                           {{r.X, r.Y + r.Height, 0}, {u0, v1}, q.Color}};
-            if (q.Texture && q.Texture->Width > 0 && q.Texture->Height > 0) {
-                glUniform1i(g.pMode, 2);
-                glBindTexture(GL_TEXTURE_2D, g.ImageTexture(q.Texture));
-            } else {
-                glUniform1i(g.pMode, 0);
-            }
-            g.DrawSprites(v, GL_TRIANGLES);
-            ++_stats.DrawCalls;
-        }
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-    }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     GLenum err = glGetError();
@@ -772,16 +657,306 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
         core::Log::Error("[GlRenderer] OpenGL error " + std::to_string(err) + " in the frame");
 }
 
+RenderStats GlRenderer::LastStats() const {
+    return _gl->Stats;
+}
+
+// The casters' depth seen from the light into the fitted part of the map. Only the faces
+// turned away from the light are drawn: a closed mesh casts the same shadow through them, its
+// lit faces never compare against themselves (no acne), and one-sided floors, which have no
+// such faces, cast nothing onto the nothing beneath them.
+void GlRenderer::Gl::ShadowPass(const RenderFrame& frame, const ShadowFit& fit) {
+    EnsureShadowTexture(fit.Width, fit.Height);
+    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFbo);
+    glViewport(0, 0, fit.Width, fit.Height);
+    // A rim of cleared texels around the map keeps the soft edge's outer taps off old depths.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, std::min(fit.Width + 2, ShadowTexWidth),
+              std::min(fit.Height + 2, ShadowTexHeight));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0.5f, 1.0f);
+    glUseProgram(Shadow);
+    glUniformMatrix4fv(sLightViewProj, 1, GL_FALSE, fit.LightViewProj.m.data());
+
+    std::vector<QueuedDraw> casters;
+    casters.reserve(fit.Casters.size());
+    for (std::size_t i : fit.Casters) {
+        const MeshDraw& d = frame.Meshes[i];
+        casters.push_back({&d, DetailFor(d.Mesh, RadiusAroundY(d) * fit.TexelsPerUnit)});
+    }
+    // One instanced draw per mesh kind and detail.
+    std::stable_sort(casters.begin(), casters.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
+        return a.Draw->Mesh != b.Draw->Mesh ? a.Draw->Mesh < b.Draw->Mesh : a.Level < b.Level;
+    });
+    std::vector<Instance> instances;
+    instances.reserve(casters.size());
+    for (const QueuedDraw& c : casters)
+        instances.push_back(MakeShadowInstance(c.Draw->Model));
+    UploadInstances(instances);
+    const int before = Stats.Triangles;
+    for (std::size_t i = 0; i < casters.size();) {
+        std::size_t j = i;
+        while (j < casters.size() && casters[j].Draw->Mesh == casters[i].Draw->Mesh &&
+               casters[j].Level == casters[i].Level)
+            ++j;
+        DrawInstances(casters[i].Draw->Mesh, casters[i].Level, i, j - i);
+        i = j;
+    }
+    Stats.ShadowCasters = int(casters.size());
+    Stats.ShadowTriangles = Stats.Triangles - before;
+    Stats.ShadowWidth = fit.Width;
+    Stats.ShadowHeight = fit.Height;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// One camera: its clear, then opaque meshes, lines, transparent meshes and particles.
+void GlRenderer::Gl::CameraPass(const RenderFrame& frame, const RenderCamera& cam, Vector2 screen,
+                                const ShadowFit& fit) {
+    const CameraView view(cam, screen);
+    Rect px = view.Projection.PixelRect();
+    GLint x = GLint(std::lround(px.X)), y = GLint(std::lround(px.Y));
+    GLsizei w = GLsizei(std::lround(px.Width)), h = GLsizei(std::lround(px.Height));
+    if (w <= 0 || h <= 0)
+        return;
+    ++Stats.Cameras;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    ClearPass(cam.Settings);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    const DrawQueues queues = QueueCameraDraws(frame, view);
+    Stats.Culled += queues.Culled;
+    OpaquePass(queues, fit, frame, view);
+    LinePass(frame, view);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    TransparentPass(queues);
+    ParticlePass(frame, view);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::Gl::ClearPass(const CameraSettings& settings) {
+    glDepthMask(GL_TRUE);
+    const Color bg = settings.Background;
+    switch (settings.Clear) {
+        case ClearFlags::Skybox: {
+            glClear(GL_DEPTH_BUFFER_BIT);
+            // A vertical gradient: the background colour at the top, paler at the horizon.
+            Color low = Color::Lerp(bg, Color::White(), 0.45f);
+            std::vector<SpriteVertex> sky = {{{-1, -1, 0}, {0, 0}, low}, {{1, -1, 0}, {1, 0}, low},
+                                             {{1, 1, 0}, {1, 1}, bg},    {{-1, -1, 0}, {0, 0}, low},
+                                             {{1, 1, 0}, {1, 1}, bg},    {{-1, 1, 0}, {0, 1}, bg}};
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glUseProgram(Sprite);
+            Matrix4x4 id;
+            glUniformMatrix4fv(pViewProj, 1, GL_FALSE, id.m.data());
+            glUniform1i(pMode, 0);
+            DrawSprites(sky, GL_TRIANGLES);
+            break;
+        }
+        case ClearFlags::SolidColor:
+            glClearColor(bg.r, bg.g, bg.b, bg.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case ClearFlags::Nothing:
+            break;
+    }
+}
+
+void GlRenderer::Gl::SetMaterial(const Material& m) {
+    glUniform4f(uColor, m.Color.r, m.Color.g, m.Color.b, m.Color.a);
+    glUniform3f(uEmission, m.Emission.r, m.Emission.g, m.Emission.b);
+    glUniform1f(uRim, m.Rim);
+    glUniform1i(uLit, m.Lit ? 1 : 0);
+    GLuint tex = m.Texture.empty() ? 0 : MaterialTexture(DataDir, m.Texture);
+    glUniform1i(uUseTex, tex ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : WhiteTex);
+}
+
+// Opaque meshes lit by the light, the hemisphere ambient and the rim term, one instanced draw
+// per run of one material, mesh kind and detail. Also uploads the transparent ones' instances
+// and leaves the lit program's lighting set for them.
+void GlRenderer::Gl::OpaquePass(const DrawQueues& queues, const ShadowFit& fit,
+                                const RenderFrame& frame, const CameraView& view) {
+    glDisable(GL_BLEND);
+    glUseProgram(Lit);
+    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, view.Projection.ViewProjection().m.data());
+    glUniformMatrix4fv(uLightViewProj, 1, GL_FALSE, fit.LightViewProj.m.data());
+    const Vector3 lightDir = fit.LightDirection;
+    glUniform3f(uLightDir, lightDir.x, lightDir.y, lightDir.z);
+    const Color lc = frame.Light.Color * frame.Light.Intensity;
+    glUniform3f(uLightColor, lc.r, lc.g, lc.b);
+    glUniform3f(uSky, frame.Light.AmbientSky.r, frame.Light.AmbientSky.g, frame.Light.AmbientSky.b);
+    glUniform3f(uGround, frame.Light.AmbientGround.r, frame.Light.AmbientGround.g,
+                frame.Light.AmbientGround.b);
+    glUniform3f(uEye, view.Eye.x, view.Eye.y, view.Eye.z);
+    glUniform1i(uShadows, fit.Enabled ? 1 : 0);
+    if (fit.Enabled) {
+        glUniform2f(uShadowTexel, 1.0f / float(ShadowTexWidth), 1.0f / float(ShadowTexHeight));
+        glUniform2f(uShadowScale, float(fit.Width) / float(ShadowTexWidth),
+                    float(fit.Height) / float(ShadowTexHeight));
+        // Clip depth -1..1 spans DepthRange world units; the map stores it as 0..1.
+        const float perUnit = 1.0f / std::max(fit.DepthRange, 1e-3f);
+        glUniform2f(uShadowBias, SHADOW_BIAS_WORLD * perUnit, SHADOW_SLOPE_BIAS_WORLD * perUnit);
+    }
+    glUniform1i(uTex, 0);
+    glUniform1i(uShadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, ShadowTex);
+    glActiveTexture(GL_TEXTURE0);
+
+    UploadInstances(queues.Instances);
+    const auto& opaque = queues.Opaque;
+    const Material* current = nullptr;
+    for (std::size_t i = 0; i < opaque.size();) {
+        const Material* m = &MaterialOf(*opaque[i].Draw);
+        std::size_t j = i;
+        while (j < opaque.size() && &MaterialOf(*opaque[j].Draw) == m &&
+               opaque[j].Draw->Mesh == opaque[i].Draw->Mesh && opaque[j].Level == opaque[i].Level)
+            ++j;
+        if (m != current)
+            SetMaterial(*m);
+        current = m;
+        DrawInstances(opaque[i].Draw->Mesh, opaque[i].Level, i, j - i);
+        Stats.Meshes += int(j - i);
+        i = j;
+    }
+}
+
+// Lines: flat ribbons facing the camera, unlit.
+void GlRenderer::Gl::LinePass(const RenderFrame& frame, const CameraView& view) {
+    std::vector<SpriteVertex> lineVerts;
+    for (const LineDraw& l : frame.Lines) {
+        if (!view.Sees(l.Layer))
+            continue;
+        auto strip = LineStrip(l.Points, l.Width, view.Eye);
+        for (std::size_t i = 0; i + 3 < strip.size(); i += 2) {
+            const Vector3 a = strip[i], b = strip[i + 1], c = strip[i + 2], d = strip[i + 3];
+            for (const Vector3& p : {a, b, c, b, d, c})
+                lineVerts.push_back({p, {0, 0}, l.Color});
+        }
+    }
+    glUseProgram(Sprite);
+    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, view.Projection.ViewProjection().m.data());
+    glUniform1i(pMode, 0);
+    glUniform1i(pTex, 0);
+    DrawSprites(lineVerts, GL_TRIANGLES);
+}
+
+// Transparent meshes one by one, farthest first, blended, not writing depth. Their instances
+// follow the opaque ones' in the buffer OpaquePass uploaded.
+void GlRenderer::Gl::TransparentPass(const DrawQueues& queues) {
+    if (queues.Transparent.empty())
+        return;
+    glUseProgram(Lit);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < queues.Transparent.size(); ++i) {
+        const QueuedDraw& t = queues.Transparent[i];
+        SetMaterial(MaterialOf(*t.Draw));
+        DrawInstances(t.Draw->Mesh, t.Level, queues.Opaque.size() + i, 1);
+        ++Stats.Meshes;
+    }
+    glDepthMask(GL_TRUE);
+}
+
+// Particles: round sprites facing the camera, blended.
+void GlRenderer::Gl::ParticlePass(const RenderFrame& frame, const CameraView& view) {
+    std::vector<SpriteVertex> sprites;
+    const Vector3 right = view.Right, up = view.Up;
+    for (const ParticleDraw& p : frame.Particles) {
+        if (!view.Sees(p.Layer) || p.Size <= 0.0f)
+            continue;
+        Vector3 r = right * (p.Size * 0.5f), u = up * (p.Size * 0.5f);
+        SpriteVertex v0{p.Position - r - u, {0, 0}, p.Color},
+            v1{p.Position + r - u, {1, 0}, p.Color}, v2{p.Position + r + u, {1, 1}, p.Color},
+            v3{p.Position - r + u, {0, 1}, p.Color};
+        sprites.insert(sprites.end(), {v0, v1, v2, v0, v2, v3});
+    }
+    if (sprites.empty())
+        return;
+    glUseProgram(Sprite);
+    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, view.Projection.ViewProjection().m.data());
+    glUniform1i(pMode, 1);
+    glDepthMask(GL_FALSE);
+    DrawSprites(sprites, GL_TRIANGLES);
+    glDepthMask(GL_TRUE);
+}
+
+// The screen-space overlay in pixels over every camera. Consecutive quads that share a texture
+// (or have none) go in one draw; the order, and so what covers what, stays the frame's.
+void GlRenderer::Gl::OverlayPass(const RenderFrame& frame) {
+    if (frame.Overlay.empty())
+        return;
+    glViewport(0, 0, Width, Height);
+    glScissor(0, 0, Width, Height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(Sprite);
+    Matrix4x4 ortho = Matrix4x4::Orthographic(0, float(Width), 0, float(Height), -1, 1);
+    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, ortho.m.data());
+    glUniform1i(pTex, 0);
+    glActiveTexture(GL_TEXTURE0);
+    auto textureOf = [](const ScreenQuad& q) -> const Image* {
+        return q.Texture && q.Texture->Width > 0 && q.Texture->Height > 0 ? q.Texture.get()
+                                                                          : nullptr;
+    };
+    std::vector<SpriteVertex> batch;
+    for (std::size_t i = 0; i < frame.Overlay.size();) {
+        const ScreenQuad& first = frame.Overlay[i];
+        const Image* tex = textureOf(first);
+        batch.clear();
+        std::size_t j = i;
+        for (; j < frame.Overlay.size() && textureOf(frame.Overlay[j]) == tex; ++j) {
+            const ScreenQuad& q = frame.Overlay[j];
+            const Rect& r = q.Pixels;
+            const float u0 = q.Uv.X, v0 = q.Uv.Y, u1 = q.Uv.X + q.Uv.Width,
+                        v1 = q.Uv.Y + q.Uv.Height;
+            batch.insert(batch.end(), {{{r.X, r.Y, 0}, {u0, v0}, q.Color},
+                                       {{r.X + r.Width, r.Y, 0}, {u1, v0}, q.Color},
+                                       {{r.X + r.Width, r.Y + r.Height, 0}, {u1, v1}, q.Color},
+                                       {{r.X, r.Y, 0}, {u0, v0}, q.Color},
+                                       {{r.X + r.Width, r.Y + r.Height, 0}, {u1, v1}, q.Color},
+                                       {{r.X, r.Y + r.Height, 0}, {u0, v1}, q.Color}});
+        }
+        if (tex) {
+            glUniform1i(pMode, 2);
+            glBindTexture(GL_TEXTURE_2D, ImageTexture(first.Texture));
+        } else {
+            glUniform1i(pMode, 0);
+        }
+        DrawSprites(batch, GL_TRIANGLES);
+        i = j;
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+}
+
 Image GlRenderer::ReadPixels() {
-    Image img(_width, _height);
+    const int width = _gl->Width, height = _gl->Height;
+    Image img(width, height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     std::vector<std::uint8_t> raw(img.Rgba.size());
-    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    const std::size_t row = std::size_t(_width) * 4;
-    for (int y = 0; y < _height; ++y)  // GL's rows start at the bottom, the image's at the top
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    const std::size_t row = std::size_t(width) * 4;
+    for (int y = 0; y < height; ++y)  // GL's rows start at the bottom, the image's at the top
         std::copy_n(raw.begin() + std::ptrdiff_t(std::size_t(y) * row), row,
-                    img.Rgba.begin() + std::ptrdiff_t(std::size_t(_height - 1 - y) * row));
+                    img.Rgba.begin() + std::ptrdiff_t(std::size_t(height - 1 - y) * row));
     for (std::size_t i = 3; i < img.Rgba.size(); i += 4)
         img.Rgba[i] = 255;  // the window is opaque whatever alpha the blending left behind
     return img;

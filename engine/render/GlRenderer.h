@@ -1,10 +1,18 @@
 #pragma once
 // GlRenderer: a small forward renderer on OpenGL 3.3 core.
 //
-// Per frame: one shadow map from the directional light around the first camera's view, then
-// every camera in depth order (clearing as its flags say, drawing the layers of its culling
-// mask): opaque meshes lit by the light, the hemisphere ambient and a rim term, then lines,
-// transparent meshes back to front, particles, and last the screen-space overlay.
+// A frame runs these passes, in order:
+//   shadow       the directional light's depth map, fitted to what the first camera sees
+//                (ShadowFit.h), drawn from the casters that reach into it;
+//   per camera, in depth order, over the layers of its culling mask:
+//     clear      as the camera's flags say (the sky gradient for Skybox);
+//     opaque     meshes lit by the light, the hemisphere ambient and a rim term, instanced;
+//     lines      flat ribbons facing the camera;
+//     transparent  meshes back to front, blended;
+//     particles  round sprites facing the camera;
+//   overlay      the screen-space quads over everything.
+// Round meshes are drawn at the coarsest detail level whose outline matches the full mesh's
+// at their size on the target (Mesh.h's DetailFor), in the map as on the screen.
 // Construct it with a current 3.3 core context (the Window's); it owns its GL objects and
 // frees them in its destructor, so destroy it before the context. Textures named by materials
 // are read from `dataDir`. Main-thread only.
@@ -25,7 +33,7 @@ public:
 
     void Render(const RenderFrame& frame, core::Vector2 screenSize) override;
     Image ReadPixels() override;
-    RenderStats LastStats() const override { return _stats; }
+    RenderStats LastStats() const override;
 
     /// GL_VERSION and GL_RENDERER of the context, for logs and checks.
     std::string Version() const;
@@ -34,10 +42,6 @@ public:
 private:
     struct Gl;
     std::unique_ptr<Gl> _gl;
-    std::string _dataDir;
-    RenderStats _stats;
-    int _width = 0;
-    int _height = 0;
 };
 
 }  // namespace engine::render

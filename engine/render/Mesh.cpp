@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -68,23 +69,28 @@ void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments
         }
 }
 
-MeshData Sphere() {
+// Rings from pole to pole and segments around of each detail level; level 0 is the full mesh.
+constexpr std::array<int, PRIMITIVE_DETAIL_LEVELS> SPHERE_RINGS = {12, 8, 6};
+constexpr std::array<int, PRIMITIVE_DETAIL_LEVELS> CAPSULE_CAP_RINGS = {5, 3, 2};
+constexpr std::array<int, PRIMITIVE_DETAIL_LEVELS> ROUND_SEGMENTS = {20, 12, 8};
+
+MeshData Sphere(int level) {
     MeshData m;
     std::vector<ProfilePoint> prof;
-    const int rings = 12;
+    const int rings = SPHERE_RINGS[std::size_t(level)];
     for (int i = 0; i <= rings; ++i) {
         float t = Mathf::PI * float(i) / float(rings);  // 0 at the bottom pole
         float r = std::sin(t), y = -std::cos(t);
         prof.push_back({0.5f * r, 0.5f * y, r, y, float(i) / float(rings)});
     }
-    Revolve(m, prof, 20);
+    Revolve(m, prof, ROUND_SEGMENTS[std::size_t(level)]);
     return m;
 }
 
-MeshData Capsule() {
+MeshData Capsule(int level) {
     MeshData m;
     std::vector<ProfilePoint> prof;
-    const int cap = 5;
+    const int cap = CAPSULE_CAP_RINGS[std::size_t(level)];
     for (int i = 0; i <= cap; ++i) {  // bottom hemisphere
         float t = 0.5f * Mathf::PI * float(i) / float(cap);
         float r = std::sin(t), y = -std::cos(t);
@@ -95,15 +101,16 @@ MeshData Capsule() {
         float r = std::sin(t), y = -std::cos(t);
         prof.push_back({0.5f * r, 0.5f + 0.5f * y, r, y, 0.75f + 0.25f * float(i) / float(cap)});
     }
-    Revolve(m, prof, 20);
+    Revolve(m, prof, ROUND_SEGMENTS[std::size_t(level)]);
     return m;
 }
 
 MeshData Cylinder() {
     MeshData m;
     Revolve(m, {{0.5f, -1.0f, 1, 0, 0}, {0.5f, 1.0f, 1, 0, 1}}, 24);
-    Revolve(m, {{0.0f, 1.0f, 0, 1, 0}, {0.5f, 1.0f, 0, 1, 1}}, 24);
-    Revolve(m, {{0.5f, -1.0f, 0, -1, 0}, {0.0f, -1.0f, 0, -1, 1}}, 24);
+    // Caps from rim to centre on top and centre to rim below, so they wind like the side.
+    Revolve(m, {{0.5f, 1.0f, 0, 1, 1}, {0.0f, 1.0f, 0, 1, 0}}, 24);
+    Revolve(m, {{0.0f, -1.0f, 0, -1, 1}, {0.5f, -1.0f, 0, -1, 0}}, 24);
     return m;
 }
 
@@ -119,7 +126,7 @@ MeshData Plane() {
     for (std::uint32_t z = 0; z < std::uint32_t(n); ++z)
         for (std::uint32_t x = 0; x < std::uint32_t(n); ++x) {
             std::uint32_t a = z * (n + 1) + x, b = a + 1, c = a + (n + 1), d = c + 1;
-            m.Indices.insert(m.Indices.end(), {a, c, b, b, c, d});
+            m.Indices.insert(m.Indices.end(), {a, b, c, b, d, c});
         }
     return m;
 }
@@ -132,17 +139,18 @@ MeshData Quad() {
 
 }  // namespace
 
-MeshData BuildPrimitive(PrimitiveMesh mesh) {
+MeshData BuildPrimitive(PrimitiveMesh mesh, int level) {
+    level = HasDetailLevels(mesh) ? std::clamp(level, 0, PRIMITIVE_DETAIL_LEVELS - 1) : 0;
     MeshData m;
     switch (mesh) {
         case PrimitiveMesh::Cube:
             m = Cube();
             break;
         case PrimitiveMesh::Sphere:
-            m = Sphere();
+            m = Sphere(level);
             break;
         case PrimitiveMesh::Capsule:
-            m = Capsule();
+            m = Capsule(level);
             break;
         case PrimitiveMesh::Cylinder:
             m = Cylinder();
@@ -158,14 +166,44 @@ MeshData BuildPrimitive(PrimitiveMesh mesh) {
     return m;
 }
 
-const MeshData& Primitive(PrimitiveMesh mesh) {
-    static const std::array<MeshData, PRIMITIVE_MESH_COUNT> meshes = [] {
-        std::array<MeshData, PRIMITIVE_MESH_COUNT> all;
-        for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i)
-            all[std::size_t(i)] = BuildPrimitive(static_cast<PrimitiveMesh>(i));
+const MeshData& Primitive(PrimitiveMesh mesh, int level) {
+    using Levels = std::array<MeshData, PRIMITIVE_DETAIL_LEVELS>;
+    static const std::array<Levels, PRIMITIVE_MESH_COUNT> meshes = [] {
+        std::array<Levels, PRIMITIVE_MESH_COUNT> all;
+        for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i) {
+            const auto kind = static_cast<PrimitiveMesh>(i);
+            for (int l = 0; l < PRIMITIVE_DETAIL_LEVELS; ++l)
+                all[std::size_t(i)][std::size_t(l)] =
+                    l == 0 || HasDetailLevels(kind) ? BuildPrimitive(kind, l) : MeshData{};
+        }
         return all;
     }();
-    return meshes[static_cast<std::size_t>(mesh)];
+    level = HasDetailLevels(mesh) ? std::clamp(level, 0, PRIMITIVE_DETAIL_LEVELS - 1) : 0;
+    return meshes[static_cast<std::size_t>(mesh)][std::size_t(level)];
+}
+
+bool HasDetailLevels(PrimitiveMesh mesh) {
+    return mesh == PrimitiveMesh::Sphere || mesh == PrimitiveMesh::Capsule;
+}
+
+int SegmentsAround(PrimitiveMesh mesh, int level) {
+    if (!HasDetailLevels(mesh))
+        return mesh == PrimitiveMesh::Cylinder ? 24 : 0;
+    return ROUND_SEGMENTS[std::size_t(std::clamp(level, 0, PRIMITIVE_DETAIL_LEVELS - 1))];
+}
+
+int DetailFor(PrimitiveMesh mesh, float radiusPixels) {
+    if (!HasDetailLevels(mesh))
+        return 0;
+    // The widest gap between the true circle and a chord of `segments` sides is
+    // r (1 - cos(pi / segments)); the coarsest level whose gap stays under half a pixel draws
+    // the same silhouette as the full mesh.
+    for (int level = PRIMITIVE_DETAIL_LEVELS - 1; level > 0; --level) {
+        const float segments = float(SegmentsAround(mesh, level));
+        if (radiusPixels * (1.0f - std::cos(Mathf::PI / segments)) <= MAX_SILHOUETTE_ERROR_PIXELS)
+            return level;
+    }
+    return 0;
 }
 
 std::string_view ToString(PrimitiveMesh mesh) {

@@ -12,7 +12,16 @@ struct RenderStats {
     int DrawCalls = 0;
     int Meshes = 0;
     int ShadowCasters = 0;
-    int Culled = 0;  // meshes outside a camera's view, not drawn by it
+    int Culled = 0;           // meshes outside a camera's view, not drawn by it
+    int Triangles = 0;        // drawn by every pass, the shadow map's included
+    int ShadowTriangles = 0;  // of those, drawn into the shadow map
+    int ShadowWidth = 0;      // texels of this frame's shadow map (0 x 0 without one)
+    int ShadowHeight = 0;
+    /// Milliseconds of CPU spent issuing each pass group. A driver may finish part of the work
+    /// later (a software one at the swap), so these are lower bounds of what the GL costs.
+    double ShadowMs = 0;
+    double CamerasMs = 0;
+    double OverlayMs = 0;
 };
 
 class Renderer {

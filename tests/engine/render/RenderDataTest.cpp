@@ -72,6 +72,67 @@ TEST(Mesh, PrimitivesHaveTheirUnitSizesAndUnitNormals) {
     EXPECT_FALSE(ParsePrimitiveMesh("cube").has_value());
 }
 
+// The shadow pass draws only the faces turned from the light, so a triangle wound the other
+// way round would drop out of a shadow (or a floor would start casting one).
+TEST(Mesh, EveryTriangleOfEveryLevelWindsTheSameWayAboutItsNormals) {
+    for (int kind = 0; kind < PRIMITIVE_MESH_COUNT; ++kind)
+        for (int level = 0; level < PRIMITIVE_DETAIL_LEVELS; ++level) {
+            const auto mesh = static_cast<PrimitiveMesh>(kind);
+            SCOPED_TRACE(std::string(ToString(mesh)) + " level " + std::to_string(level));
+            const MeshData& m = Primitive(mesh, level);
+            int checked = 0;
+            for (std::size_t i = 0; i + 2 < m.Indices.size(); i += 3) {
+                const Vertex &a = m.Vertices[m.Indices[i]], &b = m.Vertices[m.Indices[i + 1]],
+                             &c = m.Vertices[m.Indices[i + 2]];
+                const Vector3 face =
+                    Vector3::Cross(b.Position - a.Position, c.Position - a.Position);
+                if (face.Magnitude() < 1e-7f)
+                    continue;  // a sliver at a pole
+                ++checked;
+                ASSERT_LT(Vector3::Dot(face, a.Normal + b.Normal + c.Normal), 0.0f)
+                    << "triangle " << i / 3;
+            }
+            EXPECT_GT(checked, 0);
+        }
+}
+
+// Coarser levels keep the unit size and normals of the full mesh, and the level picked for a
+// size keeps the outline within half a pixel: small on the target means coarse, large full.
+TEST(Mesh, DetailLevelsShrinkWithTheSizeOnTheTarget) {
+    for (PrimitiveMesh mesh : {PrimitiveMesh::Sphere, PrimitiveMesh::Capsule}) {
+        SCOPED_TRACE(std::string(ToString(mesh)));
+        std::size_t previous = Primitive(mesh, 0).Indices.size();
+        for (int level = 1; level < PRIMITIVE_DETAIL_LEVELS; ++level) {
+            const MeshData& m = Primitive(mesh, level);
+            EXPECT_LT(m.Indices.size(), previous);
+            previous = m.Indices.size();
+            EXPECT_NEAR(m.BoundsMax.x, Primitive(mesh, 0).BoundsMax.x, 1e-4f);
+            EXPECT_NEAR(m.BoundsMax.y, Primitive(mesh, 0).BoundsMax.y, 1e-4f);
+            for (const Vertex& v : m.Vertices)
+                ASSERT_NEAR(v.Normal.Magnitude(), 1.0f, 1e-4f);
+        }
+        EXPECT_EQ(DetailFor(mesh, 2.0f), PRIMITIVE_DETAIL_LEVELS - 1);
+        EXPECT_EQ(DetailFor(mesh, 200.0f), 0);
+        int last = PRIMITIVE_DETAIL_LEVELS - 1;
+        for (float r = 0.5f; r < 400.0f; r *= 1.3f) {
+            const int level = DetailFor(mesh, r);
+            EXPECT_LE(level, last) << "a larger radius got a coarser level at " << r;
+            last = level;
+            if (level > 0) {
+                const float gap =
+                    r * (1.0f - std::cos(3.14159265f / float(SegmentsAround(mesh, level))));
+                EXPECT_LE(gap, MAX_SILHOUETTE_ERROR_PIXELS) << "radius " << r;
+            }
+        }
+    }
+    // Boxy and flat kinds have one level whatever their size.
+    for (PrimitiveMesh mesh : {PrimitiveMesh::Cube, PrimitiveMesh::Plane, PrimitiveMesh::Quad,
+                               PrimitiveMesh::Cylinder}) {
+        EXPECT_EQ(DetailFor(mesh, 1.0f), 0);
+        EXPECT_EQ(&Primitive(mesh, 2), &Primitive(mesh, 0));
+    }
+}
+
 TEST(Mesh, SphereNormalsPointOutwards) {
     for (const Vertex& v : Primitive(PrimitiveMesh::Sphere).Vertices)
         if (v.Position.Magnitude() > 1e-3f) {
