@@ -3,7 +3,9 @@
 // touching the screen, the game clock stepped by a fixed 1/60 s so every run shows the same
 // frames whatever the machine's speed. After 30 warm-up frames, FRAMES frames are timed from
 // the start of one to the start of the next, so the figures cover the whole loop: simulation,
-// the draw list, drawing and the swap. Compare with bench/cubes under the same display:
+// the draw list, drawing and the swap. The shadows:0 cases turn the light's shadows off in each
+// frame's draw list (the difference is what the shadow map costs). Compare with bench/cubes
+// under the same display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/levels/bench_levels
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,7 @@
 #include "app/App.h"
 #include "app/AppModule.h"
 #include "app/AppOptions.h"
+#include "engine/render/RenderFrame.h"
 
 namespace {
 
@@ -50,10 +53,14 @@ double Percentile(std::vector<double> v, double p) {
 // Wall and process CPU time from the start of each frame to the start of the next.
 class StopwatchModule final : public app::AppModule {
 public:
-    StopwatchModule(std::vector<double>& wallMs, std::vector<double>& cpuMs)
-        : _wallMs(wallMs), _cpuMs(cpuMs) {}
+    StopwatchModule(std::vector<double>& wallMs, std::vector<double>& cpuMs, bool shadows)
+        : _wallMs(wallMs), _cpuMs(cpuMs), _shadows(shadows) {}
     std::string Name() const override { return "bench stopwatch"; }
     void Start(app::AppRuntime& rt) override {
+        if (!_shadows)
+            rt.Loop.AddPass(
+                app::FrameStage::Render, "bench no shadows",
+                [&rt](const engine::time::FrameTime&) { rt.Frame.Light.Shadows = false; });
         rt.Loop.AddPass(app::FrameStage::PlatformEvents, "bench stopwatch",
                         [this, &rt](const engine::time::FrameTime&) {
                             const Clock::time_point now = Clock::now();
@@ -71,6 +78,7 @@ public:
 private:
     std::vector<double>& _wallMs;
     std::vector<double>& _cpuMs;
+    bool _shadows;
     Clock::time_point _last;
     double _lastCpu = 0;
 };
@@ -85,7 +93,7 @@ void WindowedLevel(benchmark::State& state) {
             app::ParseOptions({"--scene", level, "--fixed-dt", "0.0166667", "--frames",
                                std::to_string(WARMUP + FRAMES + 1), "--data-dir", data.string()});
         app::AppModules modules = app::MakeAppModules();
-        modules.push_back(std::make_unique<StopwatchModule>(wallMs, cpuMs));
+        modules.push_back(std::make_unique<StopwatchModule>(wallMs, cpuMs, state.range(1) == 1));
         if (app::RunApp(options, SourceDir(), std::move(modules)) != 0) {
             state.SkipWithError("the level did not run (see the log)");
             break;
@@ -101,8 +109,8 @@ void WindowedLevel(benchmark::State& state) {
     state.counters["cpu_median_ms"] = Percentile(cpuMs, 0.5);
 }
 BENCHMARK(WindowedLevel)
-    ->ArgName("level")
-    ->DenseRange(0, 2)
+    ->ArgNames({"level", "shadows"})
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/platform/window/Window.h"
+#include "engine/render/CameraProjection.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderFrame.h"
 
@@ -100,7 +101,7 @@ TEST(GlRenderer, CasesPassUnderAVirtualDisplay) {
     text << in.rdbuf();
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << text.str();
     // The cases really ran there (none skipped for want of a display).
-    EXPECT_NE(text.str().find("[  PASSED  ] 3 tests"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 4 tests"), std::string::npos) << text.str();
     std::remove(log.c_str());
 }
 
@@ -140,6 +141,50 @@ TEST(GlRendererOnScreen, DepthOnlyCameraDrawsOverTheSceneAndUnseenMeshesAreCulle
     EXPECT_EQ(s.Cameras, 2);
     EXPECT_EQ(s.Meshes, 2);
     EXPECT_EQ(s.Culled, 1);
+}
+
+// A lit cube on a lit floor, the light slanting toward +x: the floor just past the cube lies in
+// its shadow, the floor elsewhere and the cube's top are lit evenly (no speckles where a lit
+// face meets its own depth), and on a 200 px screen the map is far smaller than the largest.
+TEST(GlRendererOnScreen, ACubeShadowsTheFloorBesideItAndLitFacesStayClean) {
+    NEEDS_DISPLAY();
+    GlRenderer& r = *TheGl().Renderer;
+    auto grey = std::make_shared<Material>();
+    grey->Color = {0.7f, 0.7f, 0.7f, 1};
+    RenderFrame f;
+    f.Light.Direction = Vector3(0.5f, -1, 0).Normalized();
+    RenderCamera cam;
+    cam.Settings.Clear = ClearFlags::SolidColor;
+    cam.Settings.Background = Color::Black();
+    cam.Position = {0, 6, -4.5f};
+    cam.Rotation = Quaternion::Euler(53, 0, 0);
+    f.Cameras.push_back(cam);
+    MeshDraw floor;
+    floor.Mesh = PrimitiveMesh::Plane;
+    floor.MaterialRef = grey;
+    f.Meshes.push_back(floor);
+    MeshDraw cube = Cube({0, 0.5f, 0}, grey);
+    f.Meshes.push_back(cube);
+    r.Render(f, SCREEN);
+    Image img = r.ReadPixels();
+    CameraProjection proj(cam.Settings, cam.Position, cam.Rotation, SCREEN);
+    auto at = [&](Vector3 world) {
+        Vector3 p = proj.WorldToScreenPoint(world);
+        return img.At(int(p.x), int(p.y));
+    };
+    auto brightness = [](Color c) { return c.r + c.g + c.b; };
+    const float litFloor = brightness(at({-1.6f, 0, 0.3f}));
+    EXPECT_NEAR(brightness(at({-1.6f, 0, -0.8f})), litFloor, 0.03f);
+    EXPECT_NEAR(brightness(at({1.8f, 0, -1.6f})), litFloor, 0.03f);
+    EXPECT_LT(brightness(at({0.8f, 0, 0})), litFloor * 0.75f) << "no shadow past the cube";
+    const float top = brightness(at({0, 1, 0}));
+    for (Vector3 p : {Vector3(-0.3f, 1, -0.3f), Vector3(0.3f, 1, 0.3f), Vector3(0.3f, 1, -0.3f)})
+        EXPECT_NEAR(brightness(at(p)), top, 0.03f)
+            << "the lit top is speckled at " << p.x << ", " << p.z;
+    RenderStats s = r.LastStats();
+    EXPECT_GT(s.ShadowWidth, 0);
+    EXPECT_LT(s.ShadowWidth, 1024);
+    EXPECT_LT(s.ShadowHeight, 1024);
 }
 
 // Screen quads draw their whole texture by default and only the chosen part with a Uv rect,
