@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/di/Container.h"
+#include "engine/ecs/Systems.h"
 #include "engine/ecs/World.h"
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/scene/SceneContextObject.h"
@@ -15,8 +16,29 @@
 #include "game/composition/SignalMakeHudButtonsVisible.h"
 #include "game/data/catalogues/IPrefabsBase.h"
 #include "game/data/settings/GameConfig.h"
+#include "game/ecs/core/IEcsUpdateSystem.h"
+#include "game/ecs/save/SaveGameSystem.h"
+#include "game/ecs/systems/CleanUpSystem.h"
+#include "game/ecs/systems/DelayCleanUpSystem.h"
+#include "game/ecs/systems/ElapsedTimeSystem.h"
+#include "game/ecs/systems/EnemyTargetSystem.h"
+#include "game/ecs/systems/GameInitializeSystem.h"
+#include "game/ecs/systems/GamePauseSystem.h"
+#include "game/ecs/systems/GameStageSystem.h"
+#include "game/ecs/systems/GameTimerSystem.h"
+#include "game/ecs/systems/InstantiateSystem.h"
+#include "game/ecs/systems/IsAvailableSetViewSystem.h"
+#include "game/ecs/systems/LevelEndSystem.h"
+#include "game/ecs/systems/LevelStartSystem.h"
+#include "game/ecs/systems/PlayerMovementSystem.h"
+#include "game/ecs/systems/PlayerPickUpSystem.h"
+#include "game/ecs/systems/PlayerTakeHitSystem.h"
+#include "game/ecs/systems/PositionRotationTranslateSystem.h"
+#include "game/ecs/systems/RopeViewSystem.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
+#include "game/ecs/systems/TriggersDistanceSystem.h"
+#include "game/ecs/systems/WalkableViewSystem.h"
 #include "game/screens/blackscreen/BlackScreenViewController.h"
 #include "game/screens/blackscreen/BlackScreenWindow.h"
 #include "game/screens/blackscreen/SignalBlackScreen.h"
@@ -253,6 +275,54 @@ TEST_F(ProjectContextTest, LevelOneComposesUnderTheProjectAndItsContextEndsWithT
     scenes.EndOfFrame();
     EXPECT_EQ(scenes.Find("[PROJECT CANVAS]"), nullptr);
     EXPECT_FALSE(scenes.GetContextRunner());
+}
+
+// The level's pass as the project composes it from Level_1's scene data: every system of the
+// game once, in the order the pass relies on (the timer runs at two places; level start before
+// movement; the end of the level, pause, save and the stage change after all play).
+TEST_F(ProjectContextTest, LevelOnesPassHoldsTheTwentySystemsInOrder) {
+    using namespace ecs::systems;
+    StartProject();
+    Load("Level_1");
+    ASSERT_TRUE(scenes.FindContext(ProjectContext::GAME_CONTEXT)->Run());
+    engine::di::Container& game = project->CurrentSceneContext()->GetContainer();
+
+    // Init systems: the level's entities are made, then the timer starts.
+    auto init = game.ResolveAll<engine::ecs::IInitSystem>();
+    ASSERT_EQ(init.size(), 2u);
+    EXPECT_TRUE(dynamic_cast<GameInitializeSystem*>(init[0].get()));
+    EXPECT_TRUE(dynamic_cast<GameTimerSystem*>(init[1].get()));
+
+    auto pass = game.ResolveAll<ecs::core::IEcsUpdateSystem>();
+    const std::vector<std::pair<const char*, bool (*)(ecs::core::IEcsUpdateSystem*)>> order = {
+        {"IsAvailableSetViewSystem",
+         [](auto* s) { return !!dynamic_cast<IsAvailableSetViewSystem*>(s); }},
+        {"InstantiateSystem", [](auto* s) { return !!dynamic_cast<InstantiateSystem*>(s); }},
+        {"GameTimerSystem", [](auto* s) { return !!dynamic_cast<GameTimerSystem*>(s); }},
+        {"ElapsedTimeSystem", [](auto* s) { return !!dynamic_cast<ElapsedTimeSystem*>(s); }},
+        {"PositionRotationTranslateSystem",
+         [](auto* s) { return !!dynamic_cast<PositionRotationTranslateSystem*>(s); }},
+        {"LevelStartSystem", [](auto* s) { return !!dynamic_cast<LevelStartSystem*>(s); }},
+        {"WalkableViewSystem", [](auto* s) { return !!dynamic_cast<WalkableViewSystem*>(s); }},
+        {"PlayerMovementSystem", [](auto* s) { return !!dynamic_cast<PlayerMovementSystem*>(s); }},
+        {"EnemyTargetSystem", [](auto* s) { return !!dynamic_cast<EnemyTargetSystem*>(s); }},
+        {"PlayerPickUpSystem", [](auto* s) { return !!dynamic_cast<PlayerPickUpSystem*>(s); }},
+        {"PlayerTakeHitSystem", [](auto* s) { return !!dynamic_cast<PlayerTakeHitSystem*>(s); }},
+        {"TriggersDistanceSystem",
+         [](auto* s) { return !!dynamic_cast<TriggersDistanceSystem*>(s); }},
+        {"RopeViewSystem", [](auto* s) { return !!dynamic_cast<RopeViewSystem*>(s); }},
+        {"DelayCleanUpSystem", [](auto* s) { return !!dynamic_cast<DelayCleanUpSystem*>(s); }},
+        {"LevelEndSystem", [](auto* s) { return !!dynamic_cast<LevelEndSystem*>(s); }},
+        {"GamePauseSystem", [](auto* s) { return !!dynamic_cast<GamePauseSystem*>(s); }},
+        {"SaveGameSystem", [](auto* s) { return !!dynamic_cast<ecs::save::SaveGameSystem*>(s); }},
+        {"GameStageSystem", [](auto* s) { return !!dynamic_cast<GameStageSystem*>(s); }},
+        {"CleanUpSystem", [](auto* s) { return !!dynamic_cast<CleanUpSystem*>(s); }},
+    };
+    // Nineteen run systems and GameInitializeSystem, which only initialises: twenty.
+    ASSERT_EQ(pass.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_TRUE(order[i].second(pass[i].get()))
+            << "place " << i << " is not " << order[i].first;
 }
 
 TEST_F(ProjectContextTest, AGameSceneMissingAProjectBindingFailsWithTheContainersText) {
