@@ -13,6 +13,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "engine/platform/files/DataDirectory.h"
+#include "engine/render/Image.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -123,17 +126,30 @@ protected:
 
     /// Runs the executable headless for `frames` with `args` and the script `input` (lines).
     Run Play(const std::string& args, long frames, const std::string& input = "") {
+        return Launch("--headless " + args, frames, input, "");
+    }
+    /// The same in a window on a virtual display, with a screenshot of frame `shotFrame`
+    /// written to `png`. The GL driver keeps a few allocations until exit: no leak report.
+    Run PlayInWindow(const std::string& args, long frames, long shotFrame, const std::string& png) {
+        return Launch("--fixed-dt 0.0166667 --size 540x960 --screenshot " + png + "@" +
+                          std::to_string(shotFrame) + " " + args,
+                      frames, "",
+                      "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " ");
+    }
+
+private:
+    Run Launch(const std::string& args, long frames, const std::string& input,
+               const std::string& prefix) {
         const std::string tag = std::to_string(++_runs);
         const fs::path trace = root / ("trace" + tag + ".jsonl");
         const fs::path script = root / ("input" + tag + ".txt");
         const fs::path log = root / ("log" + tag + ".txt");
         std::ofstream(script) << input;
         Run run;
-        run.Code =
-            Shell("env BALLAST_ASSETS_DIR=" + (root / "assets").string() + " " + BALLAST_EXE +
-                  " --headless --frames " + std::to_string(frames) + " --data-dir " +
-                  data.string() + " --trace " + trace.string() + " --input " + script.string() +
-                  " " + args + " >" + log.string() + " 2>&1");
+        run.Code = Shell(prefix + "env BALLAST_ASSETS_DIR=" + (root / "assets").string() + " " +
+                         BALLAST_EXE + " --frames " + std::to_string(frames) + " --data-dir " +
+                         data.string() + " --trace " + trace.string() + " --input " +
+                         script.string() + " " + args + " >" + log.string() + " 2>&1");
         std::ifstream in(trace);
         for (std::string line; std::getline(in, line);)
             run.Trace.push_back(json::parse(line));
@@ -144,6 +160,7 @@ protected:
         return run;
     }
 
+protected:
     std::vector<std::string> Events() const {
         std::vector<std::string> names;
         std::ifstream in(data / "analytics-events.jsonl");
@@ -178,8 +195,6 @@ protected:
     tests::support::ScratchDir scratch;
     fs::path root = scratch.Path();
     fs::path data = root / "data";
-
-private:
     int _runs = 0;
 };
 
@@ -308,6 +323,70 @@ TEST_F(GameFlow, TheMainMenuPlaysLevelOneAndItsExitQuitsCleanly) {
     EXPECT_EQ(exit.Trace.back()["frame"], 11);
     EXPECT_TRUE(fs::exists(data / "prefs.json"));
     EXPECT_EQ(exit.Log.find("[error]"), std::string::npos) << exit.Log;
+}
+
+// The result windows drawn for real over a level, in a window on a virtual display: the level
+// dimmed behind each, the window's panel and button in their colours, and the level label.
+TEST_F(GameFlow, TheResultWindowsAreDrawnOverTheLevel) {
+    if (Shell("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    using engine::core::Color;
+    struct Case {
+        const char* Level;
+        enum Edit Edit;
+        long Frame;  // a frame with the window open (it opens after a hold of 1 or 1.5 s)
+        Color Button;
+        bool (*Tint)(Color);  // the dimmed level above the panel
+    };
+    const Case cases[] = {
+        {"Level_4", Edit::Finish, 100, Color(0.2f, 0.7f, 0.35f, 1),
+         [](Color c) { return c.r + c.g + c.b < 1.2f; }},
+        {"Level_3", Edit::Lose, 130, Color(0.85f, 0.35f, 0.2f, 1),
+         [](Color c) { return c.r >= c.g && c.r >= c.b; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Level);
+        Change(c.Level, c.Edit);
+        const std::string png = (root / (std::string(c.Level) + ".png")).string();
+        Run run = PlayInWindow(std::string("--scene ") + c.Level, c.Frame + 5, c.Frame, png);
+        ASSERT_EQ(run.Code, 0) << run.Log;
+        ASSERT_TRUE(HasWindow(run.Trace.at(static_cast<std::size_t>(c.Frame)),
+                              c.Edit == Edit::Finish ? "LevelComplete" : "GameOver"));
+        engine::render::Image img = engine::render::ReadPng(png);
+        ASSERT_EQ(img.Width, 540);
+        ASSERT_EQ(img.Height, 960);
+        auto near = [](Color a, Color b) {
+            return std::fabs(a.r - b.r) < 0.06f && std::fabs(a.g - b.g) < 0.06f &&
+                   std::fabs(a.b - b.b) < 0.06f;
+        };
+        // The button (360 x 110 at 110 px below the centre), apart from its label.
+        int button = 0;
+        for (int y = 320; y < 340; ++y)
+            for (int x = 100; x < 140; ++x)
+                button += near(img.At(x, y), c.Button) ? 1 : 0;
+        EXPECT_EQ(button, 20 * 40) << "saw " << img.At(120, 330);
+        // The level label (56 px text 220 px above the centre) has ink in it.
+        int ink = 0, tinted = 0, distinct = 0;
+        std::vector<int> seen;
+        for (int y = 680; y < 720; ++y)
+            for (int x = 170; x < 370; ++x) {
+                Color p = img.At(x, y);
+                ink += (p.r > 0.8f && p.g > 0.6f) ? 1 : 0;
+            }
+        EXPECT_GT(ink, 100) << "the level label";
+        // The level shows dimmed below the window's panel: many colours, all of the window's
+        // tint.
+        for (int y = 60; y < 252; y += 4)
+            for (int x = 0; x < 540; x += 4) {
+                Color p = img.At(x, y);
+                tinted += c.Tint(p) ? 1 : 0;
+                int key = int(p.r * 31) << 10 | int(p.g * 31) << 5 | int(p.b * 31);
+                if (std::find(seen.begin(), seen.end(), key) == seen.end())
+                    seen.push_back(key), ++distinct;
+            }
+        EXPECT_EQ(tinted, 48 * 135);
+        EXPECT_GT(distinct, 8) << "the level behind the window";
+    }
 }
 
 }  // namespace

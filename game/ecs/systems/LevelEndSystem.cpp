@@ -1,5 +1,7 @@
 #include "game/ecs/systems/LevelEndSystem.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "engine/physics/components/Rigidbody.h"
@@ -137,6 +139,13 @@ void LevelEndSystem::StageDeathScene() {
     engine::scene::Transform& playerTransform = player->GetTransform();
     engine::scene::Transform& ballTransform = ball->GetTransform();
     const Vector3 offset = playerTransform.Position() - ballTransform.Position();
+    // How far in front of the camera the player stands: the death scene is framed from the same
+    // distance. A camera put on the point itself would have it on its near plane, and the
+    // game-over screen would show the player cut away.
+    engine::scene::Transform& cameraTransform = camera->GetTransform();
+    const float viewDistance =
+        std::max(0.0f, Vector3::Dot(playerTransform.Position() - cameraTransform.Position(),
+                                    cameraTransform.Forward()));
 
     Freeze(*player->GetRigidbody());
     Freeze(*ball->GetRigidbody());
@@ -156,9 +165,9 @@ void LevelEndSystem::StageDeathScene() {
     if (auto* renderer = player->GetRenderer())
         renderer->SetMaterial(player->GetOriginMaterial());
 
-    engine::scene::Transform& cameraTransform = camera->GetTransform();
     cameraTransform.SetParent(nullptr, true);
-    cameraTransform.SetPosition(playerTransform.Position() - offset * 0.5f);
+    cameraTransform.SetPosition(playerTransform.Position() - offset * 0.5f -
+                                cameraTransform.Forward() * viewDistance);
     camera->GetCamera()->SetOrthographicSize(DEATH_CAMERA_SIZE);
 
     ui::framework::SignalExtensions::OpenWindow(*_signalBus, std::string(GAME_OVER_WINDOW),

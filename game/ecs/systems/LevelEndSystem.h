@@ -9,8 +9,10 @@
 //    is switched off and the ball grows by BALL_SCALE, the player moves to the "DeathScene"
 //    point and the ball keeps its offset from it, the rope joints' bodies become kinematic
 //    without gravity, the player's original material is restored, the camera leaves its
-//    parent (keeping its world placement), moves to halfway between player and ball with
-//    orthographic size DEATH_CAMERA_SIZE, and the game-over window opens on the Local layer.
+//    parent (keeping its world placement) and frames the point halfway between player and ball
+//    (that point at the screen's centre, seen from the distance the player was seen from; the
+//    rotation unchanged) with orthographic size DEATH_CAMERA_SIZE, and the game-over window
+//    opens on the Local layer.
 // The holds are tweens, so they run in every stage and are not stopped by a pause.
 #include <memory>
 #include <string>

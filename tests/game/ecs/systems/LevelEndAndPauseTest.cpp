@@ -69,6 +69,7 @@ TEST_F(LevelEnd, FailureStagesTheDeathSceneAndOpensGameOverAfterOneAndAHalfSecon
     EXPECT_THAT(arena.windows, IsEmpty());
     const Vector3 p = player.GetTransform().Position();
     const Vector3 offset = p - ball.GetTransform().Position();
+    const float seenFrom = Vector3::Dot(p - camera.Position(), camera.Forward());
     arena.Seconds(0.12f);
     ASSERT_THAT(arena.windows, ElementsAre("GameOver"));
 
@@ -99,7 +100,13 @@ TEST_F(LevelEnd, FailureStagesTheDeathSceneAndOpensGameOverAfterOneAndAHalfSecon
     const Vector3 halfway =
         player.GetTransform().Position() -
         (player.GetTransform().Position() - ball.GetTransform().Position()) * 0.5f;
-    EXPECT_LT(Vector3::Distance(camera.Position(), halfway), 0.1f);
+    // The camera frames the halfway point: on its view axis, as far in front of it as the
+    // player was before (not on the point itself, where its near plane would cut it away).
+    const Vector3 toHalfway = halfway - camera.Position();
+    const float along = Vector3::Dot(toHalfway, camera.Forward());
+    EXPECT_NEAR(along, seenFrom, 0.1f);
+    EXPECT_GT(along, 1.0f);
+    EXPECT_LT(Vector3::Distance(camera.Position() + camera.Forward() * along, halfway), 0.1f);
     const auto r = camera.Rotation();
     EXPECT_NEAR(r.x, cameraRotation.x, 1e-5f);
     EXPECT_NEAR(r.w, cameraRotation.w, 1e-5f);
