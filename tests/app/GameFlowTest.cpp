@@ -130,11 +130,12 @@ protected:
     }
     /// The same in a window on a virtual display, with a screenshot of frame `shotFrame`
     /// written to `png`. The GL driver keeps a few allocations until exit: no leak report.
+    /// Software drawing on a loaded machine is slow, hence the generous bound.
     Run PlayInWindow(const std::string& args, long frames, long shotFrame, const std::string& png) {
         return Launch("--fixed-dt 0.0166667 --size 540x960 --screenshot " + png + "@" +
                           std::to_string(shotFrame) + " " + args,
                       frames, "",
-                      "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " ");
+                      "ASAN_OPTIONS=detect_leaks=0 timeout 300 " BALLAST_VIRTUAL_DISPLAY " ");
     }
 
 private:
@@ -339,16 +340,16 @@ TEST_F(GameFlow, TheResultWindowsAreDrawnOverTheLevel) {
         bool (*Tint)(Color);  // the dimmed level above the panel
     };
     const Case cases[] = {
-        {"Level_4", Edit::Finish, 100, Color(0.2f, 0.7f, 0.35f, 1),
+        {"Level_4", Edit::Finish, 66, Color(0.2f, 0.7f, 0.35f, 1),
          [](Color c) { return c.r + c.g + c.b < 1.2f; }},
-        {"Level_3", Edit::Lose, 130, Color(0.85f, 0.35f, 0.2f, 1),
+        {"Level_3", Edit::Lose, 96, Color(0.85f, 0.35f, 0.2f, 1),
          [](Color c) { return c.r >= c.g && c.r >= c.b; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Level);
         Change(c.Level, c.Edit);
         const std::string png = (root / (std::string(c.Level) + ".png")).string();
-        Run run = PlayInWindow(std::string("--scene ") + c.Level, c.Frame + 5, c.Frame, png);
+        Run run = PlayInWindow(std::string("--scene ") + c.Level, c.Frame + 1, c.Frame, png);
         ASSERT_EQ(run.Code, 0) << run.Log;
         ASSERT_TRUE(HasWindow(run.Trace.at(static_cast<std::size_t>(c.Frame)),
                               c.Edit == Edit::Finish ? "LevelComplete" : "GameOver"));

@@ -216,8 +216,8 @@ class Level:
         objects = [keep.get("[GAME CONTEXT]") or {
             "name": "[GAME CONTEXT]",
             "components": [{"type": "SceneContextObject",
-                            "Installers": ["GameInstaller", "TouchpadInstaller", "EcsInstaller",
-                                           "PaneloInstaller"]}],
+                            "Installers": ["GameInstaller", "GameUiPrefabInstaller",
+                                           "EcsInstaller", "PaneloInstaller"]}],
         }]
         objects.append({
             "name": "Main Camera",
