@@ -37,8 +37,9 @@ public:
     static constexpr float FRAME = 0.02f;
 
     Arena()
-        : assets((std::filesystem::path(BALLAST_SOURCE_DIR) / "tests/game/ecs/systems/arena").string(),
-                 registry),
+        : assets(
+              (std::filesystem::path(BALLAST_SOURCE_DIR) / "tests/game/ecs/systems/arena").string(),
+              registry),
           scenes(assets, registry),
           physics(scenes),
           navigation(scenes) {

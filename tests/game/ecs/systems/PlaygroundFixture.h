@@ -53,9 +53,9 @@ public:
     static constexpr float FRAME = 0.02f;
 
     Playground()
-        : assets(
-              (std::filesystem::path(BALLAST_SOURCE_DIR) / "tests/game/ecs/systems/playground").string(),
-              registry),
+        : assets((std::filesystem::path(BALLAST_SOURCE_DIR) / "tests/game/ecs/systems/playground")
+                     .string(),
+                 registry),
           scenes(assets, registry),
           physics(scenes) {
         engine::assets::RegisterAssetTypes(registry);

@@ -37,8 +37,7 @@ using namespace game::ecs::core;
 class Level : public ::testing::Test {
 protected:
     Level()
-        : assets((std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data").string(),
-                 registry),
+        : assets((std::filesystem::path(BALLAST_SOURCE_DIR) / "tests" / "data").string(), registry),
           scenes(assets, registry) {
         engine::assets::RegisterAssetTypes(registry);
         engine::scene::RegisterSceneTypes(registry);
