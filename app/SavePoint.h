@@ -25,7 +25,10 @@ namespace app {
 
 class SavePoint {
 public:
-    static constexpr std::chrono::milliseconds SAVE_WAIT{2000};
+    // How long leaving waits for the snapshot to reach the disk (it usually takes ~10 ms). The
+    // storage writes on low-priority threads, which a busy machine can starve for seconds; a
+    // phone gives an app about five seconds once it is sent to the background.
+    static constexpr std::chrono::milliseconds SAVE_WAIT{5000};
 
     /// `scene` gives the running game scene's context (or null).
     SavePoint(std::function<engine::di::Context*()> scene,
