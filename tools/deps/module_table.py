@@ -14,22 +14,17 @@ import os
 import re
 import sys
 
+import check_includes  # the same folder: one reader of the targets file
+
 BEGIN = '<!-- modules:begin -->'
 END = '<!-- modules:end -->'
 LAYERS = ['engine', 'storage', 'utils', 'ui', 'game', 'app']
 
 
 def read_targets(path, source):
-    targets = []
-    with open(path, encoding='utf-8') as f:
-        for line in f:
-            line = line.rstrip('\n')
-            if not line:
-                continue
-            name, folder, deps = line.split('\t')
-            rel = os.path.relpath(os.path.realpath(os.path.join(source, folder)), source)
-            targets.append((name, rel, [d for d in deps.split(';') if d]))
-    return targets
+    """(name, folder relative to the source tree, deps) for every target of the file."""
+    return [(name, os.path.relpath(os.path.realpath(os.path.join(source, folder)), source), deps)
+            for name, (folder, deps) in check_includes.read_targets(path).items()]
 
 
 def owns(source, folder, name):
