@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::di {
 
 using engine::signals::DemangledName;
@@ -10,7 +14,7 @@ using Impl::ErasedPtr;
 
 namespace Impl {
 void ThrowNotCreatable(const std::type_info& type) {
-    throw ResolveError("[DiContainer] '" + DemangledName(type) +
+    throw ResolveError(ErrorPrefix<Container>() + "'" + DemangledName(type) +
                        "' cannot be created: it is abstract or has no constructor the container "
                        "can call; bind it To<> a class, FromInstance or FromMethod");
 }
@@ -18,7 +22,7 @@ void ThrowNotCreatable(const std::type_info& type) {
 
 BindingHandle& BindingHandle::AsTransient() {
     if (_binding->Instance)
-        throw ResolveError("[DiContainer] A binding made FromInstance of '" +
+        throw ResolveError(ErrorPrefix<Container>() + "A binding made FromInstance of '" +
                            DemangledName(*_binding->ConcreteInfo) + "' cannot be transient");
     _binding->Lifetime = Scope::Transient;
     return *this;
@@ -115,7 +119,7 @@ ErasedPtr Container::Produce(Binding& binding, Impl::ResolveState& state) {
         for (auto it = first; it != state.Building.end(); ++it)
             chain += DemangledName(*(*it)->ConcreteInfo) + " -> ";
         chain += DemangledName(*binding.ConcreteInfo);
-        throw ResolveError("[DiContainer] Circular dependency: " + chain);
+        throw ResolveError(ErrorPrefix<Container>() + "Circular dependency: " + chain);
     }
     if (!binding.Factory)
         Impl::ThrowNotCreatable(*binding.ConcreteInfo);
@@ -149,18 +153,18 @@ ErasedPtr Container::ResolveErased(const Impl::Request& request, Impl::ResolveSt
         if (matches.empty())
             continue;
         if (matches.size() > 1)
-            throw ResolveError("[DiContainer] Found " + std::to_string(matches.size()) +
-                               " bindings of '" + DemangledName(*request.ContractInfo) + "'" +
-                               Where(request.Requester) +
-                               "; resolve them as a list or give them identifiers");
+            throw ResolveError(
+                ErrorPrefix<Container>() + "Found " + std::to_string(matches.size()) +
+                " bindings of '" + DemangledName(*request.ContractInfo) + "'" +
+                Where(request.Requester) + "; resolve them as a list or give them identifiers");
         Binding& b = *matches.front();
         return b.CasterFor(request.Contract)(c->Produce(b, state));
     }
     if (optional)
         return nullptr;
     std::string id = request.HasId ? " with id " + std::to_string(request.IdValue) : "";
-    throw ResolveError("[DiContainer] Unable to resolve '" + DemangledName(*request.ContractInfo) +
-                       "'" + id + Where(request.Requester));
+    throw ResolveError(ErrorPrefix<Container>() + "Unable to resolve '" +
+                       DemangledName(*request.ContractInfo) + "'" + id + Where(request.Requester));
 }
 
 std::vector<ErasedPtr> Container::ResolveAllErased(const Impl::Request& request,
@@ -192,17 +196,17 @@ ErasedPtr Container::ResolveAsErased(std::type_index contract, std::type_index a
         Binding& b = *plain.front();
         Impl::Caster cast = b.CasterFor(as);
         if (!cast)
-            throw ResolveError("[DiContainer] '" + DemangledName(contract) +
+            throw ResolveError(ErrorPrefix<Container>() + "'" + DemangledName(contract) +
                                "' is bound, but not as '" + DemangledName(*asInfo) + "'");
         return cast(c->Produce(b, state));
     }
-    throw ResolveError("[DiContainer] Unable to resolve '" + DemangledName(contract) + "'" +
-                       Where(nullptr));
+    throw ResolveError(ErrorPrefix<Container>() + "Unable to resolve '" + DemangledName(contract) +
+                       "'" + Where(nullptr));
 }
 
 void Container::ThrowMissingArgument(const std::type_info& argument,
                                      const std::type_info* requester) const {
-    throw ResolveError("[DiContainer] '" +
+    throw ResolveError(ErrorPrefix<Container>() + "'" +
                        (requester ? DemangledName(*requester) : std::string("?")) +
                        "' needs an argument of type '" + DemangledName(argument) +
                        "' that its binding does not supply");

@@ -19,7 +19,7 @@
 // binding, made on first request, or at start for NonLazy). FromInstance is always single.
 // How a class declares its injections is described in Deps.h.
 //
-// Failures are ResolveError (std::runtime_error), texts beginning with "[DiContainer]": a
+// Failures are ResolveError (std::runtime_error), texts beginning with "[Container]": a
 // missing binding names the contract and the class that asked for it, a dependency cycle lists
 // the chain, two bindings that both match a single request are reported as ambiguous.
 // Main-thread only.
@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/di/Deps.h"
 #include "engine/di/Lifecycle.h"
 #include "engine/rx/Disposable.h"
@@ -502,8 +503,8 @@ public:
     /// An existing object, shared with the container.
     Binder& FromInstance(std::shared_ptr<T> instance) {
         if (!instance)
-            throw ResolveError("[DiContainer] FromInstance of '" + engine::signals::TypeName<T>() +
-                               "' was given no object");
+            throw ResolveError(engine::core::ErrorPrefix<Container>() + "FromInstance of '" +
+                               engine::signals::TypeName<T>() + "' was given no object");
         _binding->Instance = Impl::ErasedPtr(instance, static_cast<void*>(instance.get()));
         _binding->Lifetime = Scope::Single;
         return *this;
@@ -525,8 +526,9 @@ public:
             else
                 made = method();
             if (!made)
-                throw ResolveError("[DiContainer] The method bound for '" +
-                                   engine::signals::TypeName<T>() + "' returned no object");
+                throw ResolveError(engine::core::ErrorPrefix<Container>() +
+                                   "The method bound for '" + engine::signals::TypeName<T>() +
+                                   "' returned no object");
             return Impl::ErasedPtr(made, static_cast<void*>(made.get()));
         };
         return *this;

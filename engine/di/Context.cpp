@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::di {
 
@@ -25,7 +28,7 @@ Context::~Context() {
 
 void Context::AddInstaller(std::shared_ptr<Installer> installer) {
     if (!installer)
-        throw std::invalid_argument("[Context] " + _name + ": null installer");
+        throw std::invalid_argument(ErrorPrefix<Context>() + _name + ": null installer");
     _installers.push_back([installer](Container& c) { installer->InstallBindings(c); });
 }
 
@@ -42,9 +45,9 @@ void Context::Sort(std::vector<Entry<I>>& entries) {
 
 void Context::Run() {
     if (_state != State::Created)
-        throw std::logic_error("[Context] " + _name + " has already been run");
+        throw std::logic_error(ErrorPrefix<Context>() + _name + " has already been run");
     if (_parent && _parent->_state != State::Running)
-        throw std::logic_error("[Context] " + _name + " cannot run before its parent " +
+        throw std::logic_error(ErrorPrefix<Context>() + _name + " cannot run before its parent " +
                                _parent->_name);
     _state = State::Running;
     Container& c = *_container;
@@ -97,7 +100,7 @@ void Guarded(F&& f) {
     } catch (const std::exception& e) {
         engine::core::Log::Error(e.what());
     } catch (...) {
-        engine::core::Log::Error("[Context] unknown exception");
+        engine::core::Log::Error(ErrorPrefix<Context>() + "unknown exception");
     }
 }
 }  // namespace

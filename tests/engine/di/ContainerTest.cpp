@@ -189,7 +189,7 @@ TEST(Container, ArgumentsAreMatchedByType) {
     Container bare;
     bare.Bind<Dao>();
     EXPECT_EQ(ErrorOf([&] { bare.Resolve<Dao>(); }),
-              "[DiContainer] 'dit::Dao' needs an argument of type "
+              "[Container] 'dit::Dao' needs an argument of type "
               "'std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >' "
               "that its binding does not supply");
     EXPECT_EQ(c.Instantiate<Dao>(std::string("direct"))->Key, "direct");
@@ -202,9 +202,9 @@ TEST(Container, WhenInjectedIntoLimitsWhoSeesTheBinding) {
     c.Bind<Intruder>();
     EXPECT_NE(c.Resolve<Audio>()->S, nullptr);
     EXPECT_EQ(ErrorOf([&] { c.Resolve<Intruder>(); }),
-              "[DiContainer] Unable to resolve 'dit::ISources' while building 'dit::Intruder'");
+              "[Container] Unable to resolve 'dit::ISources' while building 'dit::Intruder'");
     EXPECT_EQ(ErrorOf([&] { c.Resolve<ISources>(); }),
-              "[DiContainer] Unable to resolve 'dit::ISources' (requested directly)");
+              "[Container] Unable to resolve 'dit::ISources' (requested directly)");
 }
 
 TEST(Container, IdentifiersSelectBindings) {
@@ -215,9 +215,9 @@ TEST(Container, IdentifiersSelectBindings) {
     EXPECT_EQ(c.Resolve<NeedsGameCamera>()->Cam, game);
     EXPECT_EQ(c.Resolve<Camera>(CameraKind::Game), game);
     EXPECT_EQ(ErrorOf([&] { c.Resolve<Camera>(); }),
-              "[DiContainer] Unable to resolve 'dit::Camera' (requested directly)");
+              "[Container] Unable to resolve 'dit::Camera' (requested directly)");
     EXPECT_EQ(ErrorOf([&] { c.Resolve<Camera>(CameraKind::Project); }),
-              "[DiContainer] Unable to resolve 'dit::Camera' with id 1 (requested directly)");
+              "[Container] Unable to resolve 'dit::Camera' with id 1 (requested directly)");
 }
 
 TEST(Container, ListsResolveInBindingOrderAndOptionalsMayBeEmpty) {
@@ -242,7 +242,7 @@ TEST(Container, TwoMatchesForOneRequestAreAmbiguous) {
     c.BindInterfacesTo<ConsoleLog>().AsSingle();
     c.Bind<Service>();
     EXPECT_EQ(ErrorOf([&] { c.Resolve<Service>(); }),
-              "[DiContainer] Found 2 bindings of 'dit::ILog' while building 'dit::Service'; "
+              "[Container] Found 2 bindings of 'dit::ILog' while building 'dit::Service'; "
               "resolve them as a list or give them identifiers");
 }
 
@@ -258,7 +258,7 @@ TEST(Container, ChildFallsBackToParentAndShadowsIt) {
     EXPECT_EQ(scene.Resolve<ILog>()->Name(), "console");
     EXPECT_EQ(scene.ResolveAll<ILog>().size(), 1u);  // the nearest container that binds any
     EXPECT_EQ(ErrorOf([&] { scene.Resolve<Camera>(); }),
-              "[DiContainer] Unable to resolve 'dit::Camera' (requested directly) in "
+              "[Container] Unable to resolve 'dit::Camera' (requested directly) in "
               "[GAME CONTEXT]");
 }
 
@@ -297,11 +297,11 @@ TEST(Container, ADependencyCycleIsReportedAndLeavesTheContainerUsable) {
     c.Bind<B>();
     c.Bind<Self>();
     EXPECT_EQ(ErrorOf([&] { c.Resolve<A>(); }),
-              "[DiContainer] Circular dependency: dit::A -> dit::B -> dit::A");
+              "[Container] Circular dependency: dit::A -> dit::B -> dit::A");
     EXPECT_EQ(ErrorOf([&] { c.Resolve<B>(); }),
-              "[DiContainer] Circular dependency: dit::B -> dit::A -> dit::B");
+              "[Container] Circular dependency: dit::B -> dit::A -> dit::B");
     EXPECT_EQ(ErrorOf([&] { c.Resolve<Self>(); }),
-              "[DiContainer] Circular dependency: dit::Self -> dit::Self");
+              "[Container] Circular dependency: dit::Self -> dit::Self");
 }
 
 TEST(Container, MemberInjectionRunsTheHookRightAfterTheMembersAreSet) {
@@ -323,10 +323,10 @@ TEST(Container, ResolveAsTakesARunTimeTypeAndAnotherOfItsContracts) {
     auto asLog = c.ResolveAs<ILog>(std::type_index(typeid(ConsoleLog)));
     EXPECT_EQ(asLog, c.Resolve<ILog>());
     EXPECT_EQ(ErrorOf([&] { c.ResolveAs<ILog>(std::type_index(typeid(FileLog))); }),
-              "[DiContainer] Unable to resolve 'dit::FileLog' (requested directly)");
+              "[Container] Unable to resolve 'dit::FileLog' (requested directly)");
     c.Bind<Camera>();
     EXPECT_EQ(ErrorOf([&] { c.ResolveAs<ILog>(std::type_index(typeid(Camera))); }),
-              "[DiContainer] 'dit::Camera' is bound, but not as 'dit::ILog'");
+              "[Container] 'dit::Camera' is bound, but not as 'dit::ILog'");
 }
 
 TEST(Container, UnbindAndRebindReplaceAContract) {
@@ -342,7 +342,7 @@ TEST(Container, AbstractContractsWithoutAConcreteTypeFailClearly) {
     Container c;
     c.Bind<ILog>();
     EXPECT_EQ(ErrorOf([&] { c.Resolve<ILog>(); }),
-              "[DiContainer] 'dit::ILog' cannot be created: it is abstract or has no "
+              "[Container] 'dit::ILog' cannot be created: it is abstract or has no "
               "constructor the container can call; bind it To<> a class, FromInstance or "
               "FromMethod");
 }

@@ -218,7 +218,7 @@ TEST(Context, AMissingBindingFailsTheRunNamingTypeAndRequester) {
         FAIL() << "expected a composition error";
     } catch (const ResolveError& e) {
         EXPECT_STREQ(e.what(),
-                     "[DiContainer] Unable to resolve 'std::vector<std::__cxx11::basic_string<"
+                     "[Container] Unable to resolve 'std::vector<std::__cxx11::basic_string<"
                      "char, std::char_traits<char>, std::allocator<char> >, std::allocator<std::"
                      "__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > "
                      "> >' while building 'ctxt::Service<1>' in [GAME CONTEXT]");

@@ -535,7 +535,7 @@ TEST(WindowsController, OpensByTypeAndFailsForATypeNotRegistered) {
         SignalExtensions::OpenWindow<UnboundWindow>(traced.bus);
         FAIL() << "opening an unregistered type must throw";
     } catch (const engine::di::ResolveError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("[DiContainer] ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("[Container] ", 0), 0u) << e.what();
         EXPECT_NE(std::string(e.what()).find("UnboundWindow"), std::string::npos) << e.what();
     }
     EXPECT_EQ(controller.Windows().size(), 1u);

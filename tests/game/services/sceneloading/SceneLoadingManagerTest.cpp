@@ -160,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneLoading, ACompositionThatThrowsEndsTheLoadTheSameWay) {
     Start("Flow_Level");
     scenes->SetContextRunner([](engine::scene::SceneContextObject&) {
-        throw std::runtime_error("[DiContainer] Unable to resolve 'IFoo'");
+        throw std::runtime_error("[Container] Unable to resolve 'IFoo'");
     });
     manager->LoadScene("Flow_Other");
     RunLoad();
     EXPECT_EQ(journal,
               (Strings{"cover", "+LoadingScene", "-Flow_Level", "+Flow_Other", "-LoadingScene",
-                       "uncover", "failed: [DiContainer] Unable to resolve 'IFoo'"}));
+                       "uncover", "failed: [Container] Unable to resolve 'IFoo'"}));
     EXPECT_FALSE(BlackScreenOpen());
 }
 
