@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::assets {
 
 ReadContext::ReadContext(std::string file, const TypeRegistry& registry, AssetDatabase* assets)
@@ -86,13 +90,14 @@ const TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     // These members of a file's entry belong to the readers, not to the type.
     for (const auto& f : info->Fields)
         if (f.Name == "type" || f.Name == "id" || f.Name == "enabled")
-            throw std::logic_error("[TypeRegistry] " + info->Name +
+            throw std::logic_error(ErrorPrefix<TypeRegistry>() + info->Name +
                                    " declares the reserved field \"" + f.Name + "\"");
     if (_byName.count(info->Name))
-        throw std::logic_error("[TypeRegistry] type name registered twice: " + info->Name);
+        throw std::logic_error(ErrorPrefix<TypeRegistry>() +
+                               "type name registered twice: " + info->Name);
     if (_byType.count(info->Type))
-        throw std::logic_error("[TypeRegistry] type registered twice, as " + info->Name + " and " +
-                               _byType.at(info->Type)->Name);
+        throw std::logic_error(ErrorPrefix<TypeRegistry>() + "type registered twice, as " +
+                               info->Name + " and " + _byType.at(info->Type)->Name);
     const TypeInfo* raw = info.get();
     _byType.emplace(info->Type, raw);
     _byName.emplace(info->Name, std::move(info));

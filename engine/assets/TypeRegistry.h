@@ -34,6 +34,7 @@
 
 #include "engine/assets/AssetError.h"
 #include "engine/core/Color.h"
+#include "engine/core/ErrorText.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
@@ -145,7 +146,8 @@ public:
     TypeBuilder& Field(std::string name, M T::*member) {
         for (const auto& f : _fields)
             if (f.Name == name)
-                throw std::logic_error("[TypeRegistry] field declared twice: " + name);
+                throw std::logic_error(engine::core::ErrorPrefix<TypeRegistry>() +
+                                       "field declared twice: " + name);
         FieldInfo info;
         info.Name = std::move(name);
         info.Read = [member](void* object, const nlohmann::json& value, ReadContext& ctx) {

@@ -7,15 +7,18 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/platform/files/Files.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::input {
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& source, int line, const std::string& what) {
-    throw std::runtime_error("[ScriptedInput] " + source + ":" + std::to_string(line) + ": " +
-                             what);
+    throw std::runtime_error(ErrorPrefix<ScriptedInput>() + source + ":" + std::to_string(line) +
+                             ": " + what);
 }
 
 using platform::window::Key;
@@ -177,13 +180,13 @@ ScriptedInput ScriptedInput::Parse(std::string_view text, const std::string& sou
 
 ScriptedInput ScriptedInput::Load(const std::string& path) {
     if (!platform::files::Files::Exists(path))
-        throw std::runtime_error("[ScriptedInput] can't read input file: " + path);
+        throw std::runtime_error(ErrorPrefix<ScriptedInput>() + "can't read input file: " + path);
     std::string text;
     try {
         text = platform::files::Files::ReadAll(path);
     } catch (const platform::files::FileError& e) {
-        throw std::runtime_error("[ScriptedInput] can't read input file: " + path + ": " +
-                                 e.what());
+        throw std::runtime_error(ErrorPrefix<ScriptedInput>() + "can't read input file: " + path +
+                                 ": " + e.what());
     }
     return Parse(text, path);
 }

@@ -4,7 +4,10 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::rx {
 
@@ -33,10 +36,10 @@ void MainThreadScheduler::Tick(const FrameTime& frame) {
         try {
             more = item->Run(frame);
         } catch (const std::exception& e) {
-            engine::core::Log::Error(std::string("[MainThreadScheduler] ") + e.what());
+            engine::core::Log::Error(ErrorPrefix<MainThreadScheduler>() + e.what());
             more = item->Repeating;
         } catch (...) {
-            engine::core::Log::Error("[MainThreadScheduler] unknown exception");
+            engine::core::Log::Error(ErrorPrefix<MainThreadScheduler>() + "unknown exception");
             more = item->Repeating;
         }
         if (!more)

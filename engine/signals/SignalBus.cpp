@@ -1,5 +1,9 @@
 #include "engine/signals/SignalBus.h"
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::signals {
 
 SignalBus::~SignalBus() {
@@ -13,8 +17,8 @@ std::string SignalBus::Describe(const Key& key, const std::string& typeName) {
 engine::rx::Disposable SignalBus::Declare(const Key& key, std::shared_ptr<ChannelBase> channel,
                                           std::string typeName) {
     if (_channels.contains(key))
-        throw std::logic_error("[SignalBus] Signal is already declared: " +
-                               Describe(key, typeName));
+        throw std::logic_error(ErrorPrefix<SignalBus>() +
+                               "Signal is already declared: " + Describe(key, typeName));
     channel->Name = Describe(key, typeName);
     std::weak_ptr<ChannelBase> declared = channel;
     _channels.emplace(key, std::move(channel));
@@ -34,8 +38,8 @@ engine::rx::Disposable SignalBus::Declare(const Key& key, std::shared_ptr<Channe
 }
 
 void SignalBus::ThrowUndeclared(const Key& key) const {
-    throw std::logic_error("[SignalBus] Signal is not declared: " +
-                           Describe(key, DemangledName(key.Type)));
+    throw std::logic_error(ErrorPrefix<SignalBus>() +
+                           "Signal is not declared: " + Describe(key, DemangledName(key.Type)));
 }
 
 }  // namespace engine::signals

@@ -4,6 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::time {
 
 const FrameTime& FrameClock::Advance() {
@@ -27,7 +31,7 @@ FixedStepClock::FixedStepClock(float stepSeconds) : _step(0.0f) {
 
 void FixedStepClock::SetStep(float stepSeconds) {
     if (!(stepSeconds > 0.0f))
-        throw std::invalid_argument("[FixedStepClock] Step must be positive, got " +
+        throw std::invalid_argument(ErrorPrefix<FixedStepClock>() + "Step must be positive, got " +
                                     std::to_string(stepSeconds));
     _step = stepSeconds;
 }

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+#include "engine/tween/Tween.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::tween::Impl {
 
 using engine::core::Vector3;
@@ -100,14 +105,15 @@ void PathTweener::Apply(double local, int, bool backwards) {
 
 void SequenceCore::Place(std::shared_ptr<TweenCore> tween, double at) {
     if (!tween)
-        throw std::invalid_argument("[Sequence] Can't add an empty tween");
+        throw std::invalid_argument(ErrorPrefix<Sequence>() + "Can't add an empty tween");
     if (tween.get() == this)
-        throw std::logic_error("[Sequence] Can't add a sequence to itself");
+        throw std::logic_error(ErrorPrefix<Sequence>() + "Can't add a sequence to itself");
     if (tween->Nested || tween->Killed || tween->Started || tween->Elapsed > 0.0)
-        throw std::logic_error(
-            "[Sequence] Can't add a tween that already plays, ended or sits in a sequence");
+        throw std::logic_error(ErrorPrefix<Sequence>() +
+                               "Can't add a tween that already plays, ended or sits in a sequence");
     if (Started)
-        throw std::logic_error("[Sequence] Can't add to a sequence that already plays");
+        throw std::logic_error(ErrorPrefix<Sequence>() +
+                               "Can't add to a sequence that already plays");
     tween->Nested = true;
     tween->Playing = false;
     double end = at + tween->FullDuration();
@@ -118,7 +124,8 @@ void SequenceCore::Place(std::shared_ptr<TweenCore> tween, double at) {
 
 void SequenceCore::PlaceCallback(std::function<void()> callback, double at) {
     if (Started)
-        throw std::logic_error("[Sequence] Can't add to a sequence that already plays");
+        throw std::logic_error(ErrorPrefix<Sequence>() +
+                               "Can't add to a sequence that already plays");
     Duration = static_cast<float>(std::max<double>(Duration, at));
     InsertChild(Child{nullptr, std::move(callback), at, false});
 }

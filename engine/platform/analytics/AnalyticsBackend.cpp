@@ -6,9 +6,12 @@
 #include <fstream>
 #include <random>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/analytics/AnalyticsUploader.h"
 #include "engine/platform/files/Files.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::platform::analytics {
 
@@ -122,8 +125,8 @@ void AnalyticsBackend::Record(const char* platform, const std::string& eventName
         out << line;
         out.flush();
         if (!out)
-            throw std::runtime_error("[AnalyticsBackend] Can't append to events file: " +
-                                     _eventsFilePath);
+            throw std::runtime_error(ErrorPrefix<AnalyticsBackend>() +
+                                     "Can't append to events file: " + _eventsFilePath);
         _writeFailing = false;
     } catch (const std::exception& e) {
         if (!_writeFailing)

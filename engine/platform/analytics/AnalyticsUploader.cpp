@@ -6,8 +6,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/files/Files.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::platform::analytics {
 
@@ -49,7 +52,7 @@ void AppendLine(const std::string& path, const std::string& line) {
     out << line << '\n';
     out.flush();
     if (!out)
-        throw std::runtime_error("[AnalyticsUploader] Can't append to " + path);
+        throw std::runtime_error(ErrorPrefix<AnalyticsUploader>() + "Can't append to " + path);
 }
 }  // namespace
 
@@ -57,7 +60,7 @@ std::optional<AnalyticsUploaderSettings> AnalyticsUploaderSettings::Load(
     const std::string& path, const std::string& queueFile) {
     if (!Files::Exists(path))
         return std::nullopt;
-    const std::string where = "[AnalyticsUploaderSettings] " + path;
+    const std::string where = ErrorPrefix<AnalyticsUploaderSettings>() + path;
     nlohmann::json j = nlohmann::json::parse(Files::ReadAll(path), nullptr, false);
     if (j.is_discarded() || !j.is_object())
         throw std::runtime_error(where + ": not a JSON object");
@@ -100,21 +103,23 @@ AnalyticsUploader::AnalyticsUploader(engine::platform::http::HttpClient& client,
     : _client(client), _settings(std::move(settings)), _apiKey(std::move(apiKey)) {
     const auto& endpoint = _settings.Endpoint;
     if (endpoint.rfind("http://", 0) != 0 && endpoint.rfind("https://", 0) != 0)
-        throw std::invalid_argument(
-            "[AnalyticsUploader] setting Endpoint must be an http:// or https:// address");
+        throw std::invalid_argument(ErrorPrefix<AnalyticsUploader>() +
+                                    "setting Endpoint must be an http:// or https:// address");
     // Every batch carries the API key; over plain http it would cross the network readable.
     if (endpoint.rfind("http://", 0) == 0 && !IsLoopbackHost(HostOf(endpoint)))
-        throw std::invalid_argument(
-            "[AnalyticsUploader] setting Endpoint must be https:// (plain http:// only to this "
-            "machine)");
+        throw std::invalid_argument(ErrorPrefix<AnalyticsUploader>() +
+                                    "setting Endpoint must be https:// (plain http:// only to this "
+                                    "machine)");
     if (_settings.QueueFile.empty())
-        throw std::invalid_argument("[AnalyticsUploader] setting QueueFile is empty");
+        throw std::invalid_argument(ErrorPrefix<AnalyticsUploader>() +
+                                    "setting QueueFile is empty");
     if (_settings.BatchSize < 1 || _settings.BatchSize > 10000)
-        throw std::invalid_argument("[AnalyticsUploader] setting BatchSize must be 1..10000");
+        throw std::invalid_argument(ErrorPrefix<AnalyticsUploader>() +
+                                    "setting BatchSize must be 1..10000");
     if (!(_settings.RetrySeconds > 0.0) || _settings.MaxRetrySeconds < _settings.RetrySeconds)
-        throw std::invalid_argument(
-            "[AnalyticsUploader] settings RetrySeconds/MaxRetrySeconds must be positive and "
-            "ordered");
+        throw std::invalid_argument(ErrorPrefix<AnalyticsUploader>() +
+                                    "settings RetrySeconds/MaxRetrySeconds must be positive and "
+                                    "ordered");
     Load();
 }
 
@@ -142,7 +147,7 @@ void AnalyticsUploader::Load() {
         } catch (const std::exception& e) {
             Log::Error(e.what());
         }
-        Log::Warning("[AnalyticsUploader] " + _settings.QueueFile + " line " +
+        Log::Warning(ErrorPrefix<AnalyticsUploader>() + _settings.QueueFile + " line " +
                      std::to_string(lineNumber) + " is not an analytics record; moved to " +
                      _settings.QueueFile + ".rejected");
     }
@@ -160,13 +165,15 @@ void AnalyticsUploader::Persist() {
             Files::CreateDirectories(dir);
         Files::WriteAtomic(_settings.QueueFile, text);
     } catch (const std::exception& e) {
-        Log::Error(std::string("[AnalyticsUploader] Can't rewrite the upload queue: ") + e.what());
+        Log::Error(ErrorPrefix<AnalyticsUploader>() +
+                   "Can't rewrite the upload queue: " + e.what());
     }
 }
 
 void AnalyticsUploader::Enqueue(const nlohmann::json& record) {
     if (!IsRecord(record))
-        throw std::invalid_argument("[AnalyticsUploader] a queued record needs a string \"id\"");
+        throw std::invalid_argument(ErrorPrefix<AnalyticsUploader>() +
+                                    "a queued record needs a string \"id\"");
     _queue.push_back(record);
     try {
         AppendLine(_settings.QueueFile, record.dump());
@@ -225,8 +232,9 @@ void AnalyticsUploader::OnResponse(std::size_t count,
     _nextAttempt = _now + delay;
     const std::string reason =
         response.Error.empty() ? "HTTP " + std::to_string(response.ResponseCode) : response.Error;
-    Log::Warning("[AnalyticsUploader] upload of " + std::to_string(count) + " events failed (" +
-                 reason + "); retrying in " + std::to_string(static_cast<int>(delay)) + " s");
+    Log::Warning(ErrorPrefix<AnalyticsUploader>() + "upload of " + std::to_string(count) +
+                 " events failed (" + reason + "); retrying in " +
+                 std::to_string(static_cast<int>(delay)) + " s");
 }
 
 }  // namespace engine::platform::analytics

@@ -6,7 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/platform/files/Files.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::platform::analytics {
 
@@ -23,8 +26,8 @@ ApiKey ApiKey::Load(const std::string& settingFile, const EnvLookup& env) {
     try {
         value = engine::platform::files::Files::ReadAll(settingFile);
     } catch (const engine::platform::files::FileError& e) {
-        throw std::runtime_error("[ApiKey] Can't read the analytics key file: " + settingFile +
-                                 ": " + e.what());
+        throw std::runtime_error(ErrorPrefix<ApiKey>() + "Can't read the analytics key file: " +
+                                 settingFile + ": " + e.what());
     }
     const auto first = value.find_first_not_of(" \t\r\n");
     const auto last = value.find_last_not_of(" \t\r\n");

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/platform/files/Files.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::platform::files {
 
@@ -31,9 +34,9 @@ DataDirectory DataDirectory::Resolve(const std::string& flagValue, const EnvLook
         return DataDirectory(Files::Join(xdg, "ballast"));
     if (const char* home = lookup("HOME"); home && *home)
         return DataDirectory(Files::Join(Files::Join(home, ".local/share"), "ballast"));
-    throw std::runtime_error(
-        "[DataDirectory] No data directory: pass --data-dir or set BALLAST_DATA_DIR, "
-        "XDG_DATA_HOME or HOME");
+    throw std::runtime_error(ErrorPrefix<DataDirectory>() +
+                             "No data directory: pass --data-dir or set BALLAST_DATA_DIR, "
+                             "XDG_DATA_HOME or HOME");
 }
 
 std::string DataDirectory::PersistentDataPath() const {

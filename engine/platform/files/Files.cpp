@@ -9,12 +9,16 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::platform::files {
 
 namespace {
 
 [[noreturn]] void Fail(const char* operation, const std::string& path, int error) {
-    throw FileError(std::string("[Files] ") + operation + " failed for '" + path +
+    throw FileError(ErrorPrefix<Files>() + operation + " failed for '" + path +
                     "': " + std::strerror(error));
 }
 
@@ -111,7 +115,7 @@ void Files::WriteAtomic(const std::string& path, std::string_view contents) {
 namespace {
 
 [[noreturn]] void TooLarge(const std::string& path, std::size_t size, std::size_t limit) {
-    throw FileError("[Files] '" + path + "' is " + std::to_string(size) +
+    throw FileError(ErrorPrefix<Files>() + "'" + path + "' is " + std::to_string(size) +
                     " bytes, more than the limit of " + std::to_string(limit) +
                     " bytes for a file the game reads");
 }

@@ -9,7 +9,10 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::platform::http {
 
@@ -99,11 +102,12 @@ const CurlLibrary& Curl() {
 // the process and never undo it (clients may be created and destroyed repeatedly).
 void GlobalInit() {
     if (const std::string& why = CurlLibrary::Get().Error; !why.empty())
-        throw std::runtime_error("[HttpClient] cannot load the HTTP library: " + why);
+        throw std::runtime_error(ErrorPrefix<HttpClient>() +
+                                 "cannot load the HTTP library: " + why);
     static const CURLcode rc = Curl().GlobalInit(CURL_GLOBAL_DEFAULT);
     if (rc != CURLE_OK)
-        engine::core::Log::Error(std::string("[HttpClient] curl_global_init failed: ") +
-                                 Curl().EasyStrerror(rc));
+        engine::core::Log::Error(ErrorPrefix<HttpClient>() +
+                                 "curl_global_init failed: " + Curl().EasyStrerror(rc));
 }
 
 bool HasAllowedScheme(const std::string& url) {
@@ -146,7 +150,7 @@ HttpClient::HttpClient(HttpClientSettings settings) : _settings(std::move(settin
     GlobalInit();
     _multi = Curl().MultiInit();
     if (!_multi)
-        throw std::runtime_error("[HttpClient] curl_multi_init failed");
+        throw std::runtime_error(ErrorPrefix<HttpClient>() + "curl_multi_init failed");
     Curl().MultiSetopt(static_cast<CURLM*>(_multi), CURLMOPT_MAX_TOTAL_CONNECTIONS,
                        static_cast<long>(_settings.MaxConcurrent));
     _worker = std::thread([this] { Run(); });
@@ -195,7 +199,8 @@ int HttpClient::Poll() {
         } catch (const std::exception& e) {
             engine::core::Log::Error(e.what());
         } catch (...) {
-            engine::core::Log::Error("[HttpClient] a request completion threw a non-exception");
+            engine::core::Log::Error(ErrorPrefix<HttpClient>() +
+                                     "a request completion threw a non-exception");
         }
     }
     if (ran > 0)

@@ -2,14 +2,17 @@
 
 #include <SDL.h>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::platform::http {
 
 bool SdlUrlOpener::Open(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
-        engine::core::Log::Error(std::string("[SdlUrlOpener] Can't open address: ") +
-                                 SDL_GetError());
+        engine::core::Log::Error(ErrorPrefix<SdlUrlOpener>() +
+                                 "Can't open address: " + SDL_GetError());
         return false;
     }
     return true;
@@ -17,7 +20,7 @@ bool SdlUrlOpener::Open(const std::string& url) {
 
 bool LoggingUrlOpener::Open(const std::string& url) {
     // The address is shown without its query: a mail body or a token may sit there.
-    engine::core::Log::Info("[LoggingUrlOpener] headless run, not opening " +
+    engine::core::Log::Info(ErrorPrefix<LoggingUrlOpener>() + "headless run, not opening " +
                             url.substr(0, url.find('?')));
     return true;
 }

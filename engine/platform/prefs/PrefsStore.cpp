@@ -5,8 +5,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/files/Files.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::platform::prefs {
 
@@ -91,8 +94,8 @@ void PrefsStore::Load() {
     } catch (const std::exception& e) {
         _entries.clear();
         _damagedOnDisk = true;
-        engine::core::Log::Error("[PrefsStore] Damaged preference file '" + _filePath +
-                                 "', starting empty: " + e.what());
+        engine::core::Log::Error(ErrorPrefix<PrefsStore>() + "Damaged preference file '" +
+                                 _filePath + "', starting empty: " + e.what());
     }
 }
 
@@ -182,8 +185,8 @@ bool PrefsStore::Save() {
         _dirty = false;
         return true;
     } catch (const std::exception& e) {
-        engine::core::Log::Error(std::string("[PrefsStore] Could not save preferences: ") +
-                                 e.what());
+        engine::core::Log::Error(ErrorPrefix<PrefsStore>() +
+                                 "Could not save preferences: " + e.what());
         return false;
     }
 }

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::platform::window {
 
 namespace {
@@ -122,10 +126,10 @@ struct Window::Sdl {
 
 Window::Window(const WindowDesc& desc) : _sdl(std::make_unique<Sdl>()) {
     if (desc.Width <= 0 || desc.Height <= 0)
-        throw std::runtime_error("[Window] size must be positive, got " +
+        throw std::runtime_error(ErrorPrefix<Window>() + "size must be positive, got " +
                                  std::to_string(desc.Width) + "x" + std::to_string(desc.Height));
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("[Window] SDL video failed: ") + SDL_GetError());
+        throw std::runtime_error(ErrorPrefix<Window>() + "SDL video failed: " + SDL_GetError());
     _sdl->VideoStarted = true;
     // A touch must not also arrive as a mouse click, and the other way round.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -147,19 +151,19 @@ Window::Window(const WindowDesc& desc) : _sdl(std::make_unique<Sdl>()) {
     _sdl->Handle = SDL_CreateWindow(desc.Title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, desc.Width, desc.Height, flags);
     if (!_sdl->Handle)
-        throw std::runtime_error(std::string("[Window] can't create the window: ") +
-                                 SDL_GetError());
+        throw std::runtime_error(ErrorPrefix<Window>() +
+                                 "can't create the window: " + SDL_GetError());
     _sdl->Context = SDL_GL_CreateContext(_sdl->Handle);
     if (!_sdl->Context)
-        throw std::runtime_error(std::string("[Window] can't create an OpenGL 3.3 core context: ") +
-                                 SDL_GetError());
+        throw std::runtime_error(ErrorPrefix<Window>() +
+                                 "can't create an OpenGL 3.3 core context: " + SDL_GetError());
     int major = 0, minor = 0, profile = 0;
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
     SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
     if (major * 10 + minor < 33 || profile != SDL_GL_CONTEXT_PROFILE_CORE)
-        throw std::runtime_error("[Window] got OpenGL " + std::to_string(major) + "." +
-                                 std::to_string(minor) +
+        throw std::runtime_error(ErrorPrefix<Window>() + "got OpenGL " + std::to_string(major) +
+                                 "." + std::to_string(minor) +
                                  " without the core profile; need 3.3 core");
     _glVersion = std::to_string(major) + "." + std::to_string(minor);
     SDL_GL_SetSwapInterval(desc.VSync ? 1 : 0);
