@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace ui::framework {
 
 void WindowBase::SetState(const UiWindowState& state) {
@@ -43,8 +47,8 @@ UiElements WindowBase::GetUiElements() const {
 
 void WindowBase::AddController(std::shared_ptr<IUiController> controller) {
     if (!controller)
-        throw std::invalid_argument("[WindowBase] Can't add an empty controller to window " +
-                                    Name());
+        throw std::invalid_argument(ErrorPrefix<WindowBase>() +
+                                    "Can't add an empty controller to window " + Name());
     _controllers.push_back(std::move(controller));
 }
 

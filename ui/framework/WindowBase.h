@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/di/Container.h"
 #include "ui/framework/IUiController.h"
 #include "ui/framework/IWindow.h"
@@ -81,7 +82,7 @@ private:
         static_assert(std::is_base_of_v<IUiController, TController>,
                       "AddController<T> needs T to be a controller");
         if (!_container)
-            throw std::logic_error("[WindowBase] Window " + Name() +
+            throw std::logic_error(engine::core::ErrorPrefix<WindowBase>() + "Window " + Name() +
                                    " adds controllers before it was injected");
         return _container->Resolve<TController>();
     }

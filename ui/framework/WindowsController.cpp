@@ -4,8 +4,11 @@
 #include <stdexcept>
 #include <typeindex>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "ui/framework/WindowBase.h"
+
+using engine::core::ErrorPrefix;
 
 namespace ui::framework {
 namespace {
@@ -32,8 +35,8 @@ WindowsController::WindowsController(engine::di::Container& container,
       _windowState(std::move(windowState)),
       _layer(layer) {
     if (!_signalBus || !_windowState)
-        throw std::invalid_argument(
-            "[WindowsController] A signal bus and a window state are required");
+        throw std::invalid_argument(ErrorPrefix<WindowsController>() +
+                                    "A signal bus and a window state are required");
     std::erase(_windows, nullptr);
 }
 
@@ -77,7 +80,7 @@ std::shared_ptr<IWindow> WindowsController::Find(const SignalOpenWindow& signal)
 void WindowsController::Open(const SignalOpenWindow& signal) {
     std::shared_ptr<IWindow> window = Find(signal);
     if (!window) {
-        engine::core::Log::Warning("[WindowsController] No window named \"" +
+        engine::core::Log::Warning(ErrorPrefix<WindowsController>() + "No window named \"" +
                                    signal.Name.value_or("") + "\" is registered on layer " +
                                    ToString(_layer) + "; the open request is ignored");
         return;
@@ -197,7 +200,7 @@ void WindowsController::RestorePreviousWindows() {
 }
 
 std::string WindowsController::RefusedBackText(const IWindow& top) const {
-    return "[WindowsController] Window " + top.Name() + " refused to go back; " +
+    return ErrorPrefix<WindowsController>() + "Window " + top.Name() + " refused to go back; " +
            std::to_string(_windowsStack.size()) + " window(s) stay open on layer " +
            ToString(_layer);
 }

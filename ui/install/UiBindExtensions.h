@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Ref.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
@@ -87,7 +88,8 @@ private:
                          engine::core::Ref<engine::scene::Transform> parent, OnSpawned onSpawned,
                          bool enable, bool eager) {
         if (!viewTemplate)
-            throw std::invalid_argument("[UiBindExtensions] No template given for view " +
+            throw std::invalid_argument(engine::core::ErrorPrefix<UiBindExtensions>() +
+                                        "No template given for view " +
                                         engine::signals::TypeName<TU>());
         auto controller = container.BindInterfacesAndSelfTo<T>().AsSingle();
         const bool hasParent = static_cast<bool>(parent);
@@ -96,7 +98,8 @@ private:
                          enable](engine::di::Container& c) -> std::shared_ptr<TU> {
             auto scenes = c.Resolve<engine::scene::SceneManager>();
             if (hasParent && !parent)
-                throw std::runtime_error("[UiBindExtensions] The parent node of view " +
+                throw std::runtime_error(engine::core::ErrorPrefix<UiBindExtensions>() +
+                                         "The parent node of view " +
                                          engine::signals::TypeName<TU>() + " is gone");
             auto& object = scenes->Instantiate(viewTemplate->Root(), parent.Get());
             if (onSpawned)
@@ -104,8 +107,8 @@ private:
             object.SetActive(enable);
             TU* component = object.GetComponent<TU>();
             if (!component)
-                throw std::runtime_error("[UiBindExtensions] The view template " +
-                                         viewTemplate->Path() + " has no " +
+                throw std::runtime_error(engine::core::ErrorPrefix<UiBindExtensions>() +
+                                         "The view template " + viewTemplate->Path() + " has no " +
                                          engine::signals::TypeName<TU>());
             // Not owned: the view belongs to its scene.
             return std::shared_ptr<TU>(std::shared_ptr<void>(), component);

@@ -3,6 +3,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace ui::selection {
 
 Path::Path(std::string_view text) {
@@ -17,7 +21,8 @@ Path::Path(std::string_view text) {
         start = dot + 1;
     }
     if (parts.size() != 2)
-        throw std::invalid_argument("[Path] Path to element not correct: " + std::string(text));
+        throw std::invalid_argument(ErrorPrefix<Path>() +
+                                    "Path to element not correct: " + std::string(text));
     Window = std::string(parts[0]);
     Element = std::string(parts[1]);
 }

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "ui/selection/Path.h"
+
+using engine::core::ErrorPrefix;
 
 namespace ui::selection {
 
@@ -33,7 +36,7 @@ UiMapperManager::UiMapperManager(std::shared_ptr<engine::signals::SignalBus> sig
                                  framework::EWindowLayer layer)
     : _signalBus(std::move(signalBus)), _layer(layer) {
     if (!_signalBus)
-        throw std::invalid_argument("[UiMapperManager] A signal bus is required");
+        throw std::invalid_argument(ErrorPrefix<UiMapperManager>() + "A signal bus is required");
 }
 
 void UiMapperManager::Initialize() {

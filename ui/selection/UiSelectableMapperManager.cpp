@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "ui/controls/CustomSelectable.h"
+
+using engine::core::ErrorPrefix;
 
 namespace ui::selection {
 
@@ -16,8 +19,8 @@ UiSelectableMapperManager::UiSelectableMapperManager(
       _layer(layer),
       _windowState(std::move(windowState)) {
     if (!_signalBus || !_windowState)
-        throw std::invalid_argument(
-            "[UiSelectableMapperManager] A signal bus and a window state are required");
+        throw std::invalid_argument(ErrorPrefix<UiSelectableMapperManager>() +
+                                    "A signal bus and a window state are required");
 }
 
 UiSelectableMapperManager::~UiSelectableMapperManager() {
@@ -44,8 +47,8 @@ void UiSelectableMapperManager::Dispose() {
 
 void UiSelectableMapperManager::Register(const std::string& name, SelectableRef defaultSelectable) {
     if (_defaultSelectables.contains(name))
-        throw std::invalid_argument("[UiSelectableMapperManager] The Window(" + name +
-                                    ") is registered already");
+        throw std::invalid_argument(ErrorPrefix<UiSelectableMapperManager>() + "The Window(" +
+                                    name + ") is registered already");
     _defaultSelectables.emplace(name, defaultSelectable);
     _lastSelectables[name] = defaultSelectable;
 }

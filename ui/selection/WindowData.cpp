@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace ui::selection {
 
 ElementData::ElementData(engine::core::Ref<framework::IUiElement> element)
@@ -15,7 +19,7 @@ WindowData::WindowData(std::string name, const framework::UiElements& elements)
         ElementData data(element);
         std::string key = data.Name;
         if (!_elements.emplace(key, std::move(data)).second)
-            throw std::invalid_argument("[WindowData] Window " + _name +
+            throw std::invalid_argument(ErrorPrefix<WindowData>() + "Window " + _name +
                                         " has two elements named " + key);
     }
 }
@@ -23,8 +27,8 @@ WindowData::WindowData(std::string name, const framework::UiElements& elements)
 const ElementData& WindowData::Get(const std::string& element) const {
     auto it = _elements.find(element);
     if (it == _elements.end())
-        throw std::out_of_range("[WindowData] Window " + _name + " has no element named " +
-                                element);
+        throw std::out_of_range(ErrorPrefix<WindowData>() + "Window " + _name +
+                                " has no element named " + element);
     return it->second;
 }
 

@@ -3,15 +3,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace ui::tween {
 
 void TweenAnimBase::PlayTween(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= animations.size())
-        throw std::out_of_range("[TweenAnimBase] index " + std::to_string(index) +
+        throw std::out_of_range(ErrorPrefix<TweenAnimBase>() + "index " + std::to_string(index) +
                                 " is out of range: '" + Name() + "' has " +
                                 std::to_string(animations.size()) + " animations");
     if (!_tweens)
-        throw std::logic_error("[TweenAnimBase] '" + Name() +
+        throw std::logic_error(ErrorPrefix<TweenAnimBase>() + "'" + Name() +
                                "' has no tween manager (UseTweens was not called)");
     if (_currentTween.IsActive())
         _currentTween.Kill(isCompleteIfKillTween);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Quaternion.h"
 #include "engine/scene/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/canvas/Text.h"
 #include "ui/tween/TweenEaseExtensions.h"
+
+using engine::core::ErrorPrefix;
 
 namespace ui::tween {
 
@@ -27,7 +30,7 @@ using engine::tween::TweenManager;
 namespace {
 
 std::string Label(const TweenerPreset& preset) {
-    return "[TweenerPreset] '" + preset.name + "'";
+    return ErrorPrefix<TweenerPreset>() + "'" + preset.name + "'";
 }
 
 template <class C>
