@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "utils/prefs/PrefsKeys.h"
+
+using engine::core::ErrorPrefix;
 
 namespace utils::audio::Impl {
 
@@ -20,9 +23,9 @@ MiboAudio::MiboAudio(std::shared_ptr<utils::prefs::IPrefsManager> prefsManager,
       _resources(std::move(resources)),
       _listener(std::move(listener)) {
     if (!_prefsManager || !_miboAudioSources || !_resources || !_listener)
-        throw std::invalid_argument(
-            "[MiboAudio] needs a preference store, the audio sources, "
-            "the sound resources and the audio listener");
+        throw std::invalid_argument(ErrorPrefix<MiboAudio>() +
+                                    "needs a preference store, the audio sources, "
+                                    "the sound resources and the audio listener");
 }
 
 void MiboAudio::Initialize() {
@@ -36,14 +39,16 @@ void MiboAudio::Dispose() {
 AudioSource& MiboAudio::Music() const {
     AudioSource* source = _miboAudioSources->MusicAudioSource();
     if (!source)
-        throw std::logic_error("[MiboAudio] the audio sources object has no musicAudioSource");
+        throw std::logic_error(ErrorPrefix<MiboAudio>() +
+                               "the audio sources object has no musicAudioSource");
     return *source;
 }
 
 AudioSource& MiboAudio::UiAndFx() const {
     AudioSource* source = _miboAudioSources->UiAndFxAudioSource();
     if (!source)
-        throw std::logic_error("[MiboAudio] the audio sources object has no uiAndFxAudioSource");
+        throw std::logic_error(ErrorPrefix<MiboAudio>() +
+                               "the audio sources object has no uiAndFxAudioSource");
     return *source;
 }
 

@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::extensions {
 
 namespace detail {
@@ -102,17 +106,17 @@ std::string CollectionExtensions::Base64Decode(std::string_view data) {
         if (c == '=') {
             ++padding;
             if (padding > 2)
-                throw std::invalid_argument(
-                    "[CollectionExtensions] Base64Decode: too much padding at position " +
-                    std::to_string(i));
+                throw std::invalid_argument(ErrorPrefix<CollectionExtensions>() +
+                                            "Base64Decode: too much padding at position " +
+                                            std::to_string(i));
             continue;
         }
         const int v = Sextet(c);
         if (v < 0 || padding > 0)
-            throw std::invalid_argument(
-                "[CollectionExtensions] Base64Decode: invalid character at "
-                "position " +
-                std::to_string(i));
+            throw std::invalid_argument(ErrorPrefix<CollectionExtensions>() +
+                                        "Base64Decode: invalid character at "
+                                        "position " +
+                                        std::to_string(i));
         buffer = (buffer << 6) | static_cast<unsigned>(v);
         bits += 6;
         ++digits;
@@ -122,8 +126,9 @@ std::string CollectionExtensions::Base64Decode(std::string_view data) {
         }
     }
     if ((digits + padding) % 4 != 0 || digits % 4 == 1)
-        throw std::invalid_argument("[CollectionExtensions] Base64Decode: truncated input of " +
-                                    std::to_string(digits) + " digits");
+        throw std::invalid_argument(ErrorPrefix<CollectionExtensions>() +
+                                    "Base64Decode: truncated input of " + std::to_string(digits) +
+                                    " digits");
     return out;
 }
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "utils/extensions/EngineRandomProvider.h"
 
 namespace utils::extensions {
@@ -291,9 +292,10 @@ public:
         const auto* p = detail::Resolve(c);
         const int count = p ? static_cast<int>(std::ranges::size(*p)) : 0;
         if (startIndex < 0 || startIndex >= count || endIndex < 0 || endIndex >= count)
-            throw std::out_of_range("[ContainerTools] FindInRange: indices " +
-                                    std::to_string(startIndex) + ".." + std::to_string(endIndex) +
-                                    " outside a list of " + std::to_string(count));
+            throw std::out_of_range(engine::core::ErrorPrefix<ContainerTools>() +
+                                    "FindInRange: indices " + std::to_string(startIndex) + ".." +
+                                    std::to_string(endIndex) + " outside a list of " +
+                                    std::to_string(count));
         const int step = endIndex >= startIndex ? 1 : -1;
         auto begin = std::ranges::begin(*p);
         for (int i = startIndex;; i += step) {
@@ -383,7 +385,8 @@ public:
                           const typename M::key_type& toKey) {
         auto it = dictionary.find(fromKey);
         if (it == dictionary.end())
-            throw std::invalid_argument("[ContainerTools] RenameKey: no key to rename");
+            throw std::invalid_argument(engine::core::ErrorPrefix<ContainerTools>() +
+                                        "RenameKey: no key to rename");
         if (fromKey == toKey)
             return;
         auto value = std::move(it->second);

@@ -10,7 +10,7 @@ namespace utils::extensions {
 
 class GizmosUtil {
 public:
-    static void DrawText(engine::core::Vector3 position, std::string_view text);
+    static void DrawText(engine::core::Vector3 /*position*/, std::string_view /*text*/) {}
 };
 
 }  // namespace utils::extensions

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ErrorText.h"
 #include "utils/extensions/EnumTraits.h"
 
 namespace utils::extensions {
@@ -32,8 +33,8 @@ public:
         for (std::size_t i = 0; i < names.size(); ++i)
             if (names[i] == s)
                 return EnumTraits<T>::Values[i];
-        throw std::invalid_argument("[StringExtension] ToEnum: no enumerator named \"" +
-                                    std::string(s) + "\"");
+        throw std::invalid_argument(engine::core::ErrorPrefix<StringExtension>() +
+                                    "ToEnum: no enumerator named \"" + std::string(s) + "\"");
     }
     template <class T>
     static T ToEnum(const char* s) {

@@ -2,7 +2,6 @@
 #include <filesystem>
 
 #include "utils/extensions/ExtensionFormat.h"
-#include "utils/extensions/GizmosUtil.h"
 #include "utils/extensions/StringExtension.h"
 
 namespace utils::extensions {
@@ -21,7 +20,5 @@ std::string ExtensionFormat::TimeLeftFormat(int seconds) {
         std::snprintf(buffer, sizeof buffer, "%d:%02d", minutes, rest);
     return buffer;
 }
-
-void GizmosUtil::DrawText(engine::core::Vector3, std::string_view) {}
 
 }  // namespace utils::extensions

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Vector3.h"
 
 namespace utils::extensions {
@@ -36,7 +37,8 @@ public:
     TemplatePool(H templateHandle, TemplatePoolOps<H> ops, int capacity)
         : _template(std::move(templateHandle)), _ops(std::move(ops)) {
         if (!_ops.Instantiate || !_ops.IsActive || !_ops.SetActive || !_ops.SetLocalScale)
-            throw std::invalid_argument("[TemplatePool] every pool operation must be given");
+            throw std::invalid_argument(engine::core::ErrorPrefix<TemplatePool>() +
+                                        "every pool operation must be given");
         _ops.SetActive(_template, false);
         for (int i = 0; i < capacity; ++i) {
             H copy = _ops.Instantiate();

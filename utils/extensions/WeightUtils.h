@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "utils/extensions/IRandomProvider.h"
 
 namespace utils::extensions {
@@ -46,7 +47,8 @@ public:
         }
         if (sum > 0.0f && lastPositive)
             return *lastPositive;
-        throw std::runtime_error("[ObjectService] Can't choose object");
+        throw std::runtime_error(engine::core::ErrorPrefix("ObjectService") +
+                                 "Can't choose object");
     }
 
 private:

@@ -7,6 +7,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::gzip {
 
 namespace {
@@ -17,13 +21,14 @@ constexpr int GZIP_WINDOW_BITS = 15 + 16;
 std::int64_t GZipUtils::Compress(const std::vector<std::uint8_t>& data, std::size_t count,
                                  std::vector<std::uint8_t>& compressed) {
     if (count > data.size())
-        throw std::invalid_argument("[GZipUtils] Compress: count " + std::to_string(count) +
-                                    " exceeds the " + std::to_string(data.size()) +
-                                    " bytes of data");
+        throw std::invalid_argument(ErrorPrefix<GZipUtils>() + "Compress: count " +
+                                    std::to_string(count) + " exceeds the " +
+                                    std::to_string(data.size()) + " bytes of data");
     z_stream zs{};
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GZIP_WINDOW_BITS, 8,
                      Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("[GZipUtils] Compress: zlib could not start a gzip stream");
+        throw std::runtime_error(ErrorPrefix<GZipUtils>() +
+                                 "Compress: zlib could not start a gzip stream");
 
     // zlib counts in uInt; feed and drain in pieces so buffers beyond 4 GiB work too.
     constexpr std::size_t CHUNK = std::numeric_limits<uInt>::max();
@@ -39,8 +44,9 @@ std::int64_t GZipUtils::Compress(const std::vector<std::uint8_t>& data, std::siz
         if (zs.avail_out == 0) {
             if (outDone >= compressed.size()) {
                 deflateEnd(&zs);
-                throw std::runtime_error("[GZipUtils] Compress: the gzip stream of " +
-                                         std::to_string(count) + " bytes does not fit into " +
+                throw std::runtime_error(ErrorPrefix<GZipUtils>() +
+                                         "Compress: the gzip stream of " + std::to_string(count) +
+                                         " bytes does not fit into " +
                                          std::to_string(compressed.size()) + " bytes");
             }
             zs.next_out = compressed.data() + outDone;
@@ -53,7 +59,7 @@ std::int64_t GZipUtils::Compress(const std::vector<std::uint8_t>& data, std::siz
             break;
         if (rc != Z_OK && rc != Z_BUF_ERROR) {
             deflateEnd(&zs);
-            throw std::runtime_error("[GZipUtils] Compress: zlib failed with code " +
+            throw std::runtime_error(ErrorPrefix<GZipUtils>() + "Compress: zlib failed with code " +
                                      std::to_string(rc));
         }
     }
@@ -66,14 +72,15 @@ std::vector<std::uint8_t> GZipUtils::Decompress(const std::vector<std::uint8_t>&
                                                 const std::string& what) {
     std::vector<std::uint8_t> out;
     if (stream.empty())
-        throw std::runtime_error("[GZipUtils] " + what + " is empty, not a gzip stream");
+        throw std::runtime_error(ErrorPrefix<GZipUtils>() + what + " is empty, not a gzip stream");
     std::size_t offset = 0;
     std::uint8_t buffer[64 * 1024];
     // A gzip file may hold several members one after another; each decodes on its own.
     while (offset < stream.size()) {
         z_stream zs{};
         if (inflateInit2(&zs, GZIP_WINDOW_BITS) != Z_OK)
-            throw std::runtime_error("[GZipUtils] zlib could not start decoding " + what);
+            throw std::runtime_error(ErrorPrefix<GZipUtils>() + "zlib could not start decoding " +
+                                     what);
         zs.next_in = const_cast<Bytef*>(stream.data() + offset);
         zs.avail_in = static_cast<uInt>(
             std::min<std::size_t>(stream.size() - offset, std::numeric_limits<uInt>::max()));
@@ -86,14 +93,14 @@ std::vector<std::uint8_t> GZipUtils::Decompress(const std::vector<std::uint8_t>&
                 const std::string reason =
                     zs.msg ? zs.msg : (rc == Z_BUF_ERROR ? "truncated" : "invalid data");
                 inflateEnd(&zs);
-                throw std::runtime_error("[GZipUtils] " + what + " is not a valid gzip stream (" +
-                                         reason + ") at byte " +
+                throw std::runtime_error(ErrorPrefix<GZipUtils>() + what +
+                                         " is not a valid gzip stream (" + reason + ") at byte " +
                                          std::to_string(offset + zs.total_in));
             }
             out.insert(out.end(), buffer, buffer + (sizeof buffer - zs.avail_out));
             if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
                 inflateEnd(&zs);
-                throw std::runtime_error("[GZipUtils] " + what +
+                throw std::runtime_error(ErrorPrefix<GZipUtils>() + what +
                                          " ends in the middle of a gzip stream");
             }
         }
@@ -106,11 +113,11 @@ std::vector<std::uint8_t> GZipUtils::Decompress(const std::vector<std::uint8_t>&
 std::vector<std::uint8_t> GZipUtils::DecompressFile(const std::string& filePath) {
     std::ifstream file(filePath, std::ios::binary);
     if (!file)
-        throw std::runtime_error("[GZipUtils] Can't open gzip file: " + filePath);
+        throw std::runtime_error(ErrorPrefix<GZipUtils>() + "Can't open gzip file: " + filePath);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                     std::istreambuf_iterator<char>());
     if (file.bad())
-        throw std::runtime_error("[GZipUtils] Can't read gzip file: " + filePath);
+        throw std::runtime_error(ErrorPrefix<GZipUtils>() + "Can't read gzip file: " + filePath);
     return Decompress(bytes, "gzip file " + filePath);
 }
 

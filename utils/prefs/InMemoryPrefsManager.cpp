@@ -4,6 +4,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::prefs {
 
 void InMemoryPrefsManager::SetAny(const std::string& key, const std::any& val,
@@ -15,8 +19,9 @@ std::any InMemoryPrefsManager::GetAny(const std::string& key, std::type_index ty
     auto it = _values.find(key);
     if (it != _values.end()) {
         if (it->second.Type != type)
-            throw std::invalid_argument("[InMemoryPrefsManager] Key " + key + " holds a " +
-                                        TypeName(it->second.Type) + ", not a " + TypeName(type));
+            throw std::invalid_argument(ErrorPrefix<InMemoryPrefsManager>() + "Key " + key +
+                                        " holds a " + TypeName(it->second.Type) + ", not a " +
+                                        TypeName(type));
         return it->second.Value;
     }
     // The type's default. Only the types the game stores have one here; others are refused.
@@ -32,8 +37,8 @@ std::any InMemoryPrefsManager::GetAny(const std::string& key, std::type_index ty
         return std::int64_t{0};
     if (type == typeid(std::string))
         return std::string();
-    throw std::invalid_argument("[InMemoryPrefsManager] No default for type " + TypeName(type) +
-                                " of absent key " + key);
+    throw std::invalid_argument(ErrorPrefix<InMemoryPrefsManager>() + "No default for type " +
+                                TypeName(type) + " of absent key " + key);
 }
 
 }  // namespace utils::prefs

@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::prefs {
 
 namespace {
@@ -20,7 +24,7 @@ PlayerSettingsBase PlayerSettingsBase::FromJson(const std::string& text,
             text, utils::storage::JsonSerializerSettings{});
         return PlayerSettingsBase(asset.playerSettings);
     } catch (const std::exception& e) {
-        throw std::runtime_error("[PlayerSettingsBase] " + source + ": " + e.what());
+        throw std::runtime_error(ErrorPrefix<PlayerSettingsBase>() + source + ": " + e.what());
     }
 }
 

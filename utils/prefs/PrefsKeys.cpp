@@ -3,6 +3,10 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::prefs {
 
 namespace {
@@ -16,7 +20,7 @@ const char* Name(PrefsKeys key) {
         case PrefsKeys::VibrationOn:
             return "VibrationOn";
     }
-    throw std::invalid_argument("[PrefsKeysExtension] Unknown key " +
+    throw std::invalid_argument(ErrorPrefix<PrefsKeysExtension>() + "Unknown key " +
                                 std::to_string(static_cast<int>(key)));
 }
 

@@ -1,5 +1,9 @@
 #include "utils/sceneloading/LoadingProcess.h"
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::sceneloading {
 
 LoadingProcess::LoadingProcess(engine::scene::SceneManager& scenes, std::string sceneName,
@@ -18,8 +22,8 @@ void LoadingProcess::Do(ProcessCompletion onComplete) {
         ProcessCompletion complete = std::move(self->_complete);
         self->_complete = {};
         if (operation.Failed())
-            complete.Fail("[LoadingProcess] Cannot load scene " + self->_sceneName + ": " +
-                          operation.Error());
+            complete.Fail(ErrorPrefix<LoadingProcess>() + "Cannot load scene " + self->_sceneName +
+                          ": " + operation.Error());
         else
             complete();
     });

@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace utils::sceneloading {
 
@@ -30,7 +33,7 @@ LoadingProcessor::~LoadingProcessor() = default;
 
 LoadingProcessor& LoadingProcessor::AddProcess(std::shared_ptr<IProcess> process) {
     if (!process)
-        throw std::invalid_argument("[LoadingProcessor] A step to add is null");
+        throw std::invalid_argument(ErrorPrefix<LoadingProcessor>() + "A step to add is null");
     if (auto progressable = std::dynamic_pointer_cast<IProgressable>(process))
         _state->Progressables.push_back(std::move(progressable));
     _state->Processes.push_back(std::move(process));
@@ -39,7 +42,8 @@ LoadingProcessor& LoadingProcessor::AddProcess(std::shared_ptr<IProcess> process
 
 void LoadingProcessor::DoProcess() {
     if (_state->Started)
-        throw std::logic_error("[LoadingProcessor] The steps are already running or have run");
+        throw std::logic_error(ErrorPrefix<LoadingProcessor>() +
+                               "The steps are already running or have run");
     _state->Started = true;
     Advance(_state);
 }

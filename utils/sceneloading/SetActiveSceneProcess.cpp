@@ -1,5 +1,9 @@
 #include "utils/sceneloading/SetActiveSceneProcess.h"
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::sceneloading {
 
 SetActiveSceneProcess::SetActiveSceneProcess(engine::scene::SceneManager& scenes, std::string name)
@@ -8,12 +12,12 @@ SetActiveSceneProcess::SetActiveSceneProcess(engine::scene::SceneManager& scenes
 void SetActiveSceneProcess::Do(ProcessCompletion onComplete) {
     engine::scene::Scene* scene = _scenes.GetSceneByName(_name);
     if (!scene) {
-        onComplete.Fail("[SetActiveSceneProcess] Cannot make scene " + _name +
+        onComplete.Fail(ErrorPrefix<SetActiveSceneProcess>() + "Cannot make scene " + _name +
                         " active: it is not loaded");
         return;
     }
     if (!_scenes.SetActiveScene(*scene)) {
-        onComplete.Fail("[SetActiveSceneProcess] Cannot make scene " + _name +
+        onComplete.Fail(ErrorPrefix<SetActiveSceneProcess>() + "Cannot make scene " + _name +
                         " active: the scene manager refused it");
         return;
     }

@@ -1,5 +1,9 @@
 #include "utils/sceneloading/UnloadProcess.h"
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::sceneloading {
 
 UnloadProcess::UnloadProcess(engine::scene::SceneManager& scenes, std::string sceneName)
@@ -16,8 +20,8 @@ void UnloadProcess::Do(ProcessCompletion onComplete) {
             if (operation.Failed()) {
                 ProcessCompletion complete = std::move(self->_complete);
                 self->_complete = {};
-                complete.Fail("[UnloadProcess] Cannot unload scene " + self->_sceneName + ": " +
-                              operation.Error());
+                complete.Fail(ErrorPrefix<UnloadProcess>() + "Cannot unload scene " +
+                              self->_sceneName + ": " + operation.Error());
                 return;
             }
             self->Release();
@@ -26,19 +30,19 @@ void UnloadProcess::Do(ProcessCompletion onComplete) {
 
 void UnloadProcess::Release() {
     std::weak_ptr<UnloadProcess> weak = WeakSelf(this);
-    _scenes.UnloadUnusedAssetsAsync()->OnCompleted(
-        [weak](engine::scene::AsyncOperation& operation) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            ProcessCompletion complete = std::move(self->_complete);
-            self->_complete = {};
-            if (operation.Failed())
-                complete.Fail("[UnloadProcess] Cannot unload scene " + self->_sceneName +
-                              ": releasing unused assets failed: " + operation.Error());
-            else
-                complete();
-        });
+    _scenes.UnloadUnusedAssetsAsync()->OnCompleted([weak](
+                                                       engine::scene::AsyncOperation& operation) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        ProcessCompletion complete = std::move(self->_complete);
+        self->_complete = {};
+        if (operation.Failed())
+            complete.Fail(ErrorPrefix<UnloadProcess>() + "Cannot unload scene " + self->_sceneName +
+                          ": releasing unused assets failed: " + operation.Error());
+        else
+            complete();
+    });
 }
 
 }  // namespace utils::sceneloading

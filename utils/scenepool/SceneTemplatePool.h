@@ -3,6 +3,7 @@
 // template component's object under the parent through the SceneManager (so the injection
 // hook and Awake run as for any instance); a copy's activity is its object's own active flag.
 // Copies destroyed by someone else drop out of the pool. Main-thread only.
+#include "engine/core/ErrorText.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
@@ -18,7 +19,8 @@ extensions::TemplatePoolOps<engine::core::Ref<T>> GameObjectPoolOps(
     extensions::TemplatePoolOps<H> ops;
     ops.Instantiate = [&scenes, templateComponent, parent]() -> H {
         if (!templateComponent)
-            throw std::logic_error("[TemplatePool] the template no longer exists");
+            throw std::logic_error(engine::core::ErrorPrefix<extensions::TemplatePool<H>>() +
+                                   "the template no longer exists");
         engine::scene::GameObject& copy =
             scenes.Instantiate(templateComponent->GetGameObject(), parent.Get());
         T* component = copy.GetComponent<T>();

@@ -4,6 +4,10 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::services::Impl {
 
 void FirstStartService::SaveFirstStart(std::function<void()> firstStartAction) {
@@ -26,7 +30,7 @@ std::optional<std::chrono::system_clock::time_point> FirstStartService::GetFirst
     const std::string text = _prefs.GetValue<std::string>(FirstStartTimeKey);
     auto parsed = ParseUtc(text);
     if (!parsed)
-        throw std::runtime_error(std::string("[FirstStartService] preference \"") +
+        throw std::runtime_error(ErrorPrefix<FirstStartService>() + "preference \"" +
                                  FirstStartTimeKey + "\" holds \"" + text +
                                  "\", not a time in the form MM/dd/yyyy HH:mm:ss");
     _firstTimeUtc = parsed;

@@ -3,7 +3,10 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace utils::services::Impl {
 
@@ -41,8 +44,8 @@ void GeoLocationService::RetrieveLocation(std::function<void(const LocationVo&)>
                 return;
             }
         } catch (const std::exception& e) {
-            engine::core::Log::Error(std::string("[GeoLocationService] stored location under \"") +
-                                     GeoLocKey +
+            engine::core::Log::Error(ErrorPrefix<GeoLocationService>() +
+                                     "stored location under \"" + GeoLocKey +
                                      "\" is unreadable, fetching a new one: " + e.what());
         }
     }
@@ -52,7 +55,8 @@ void GeoLocationService::RetrieveLocation(std::function<void(const LocationVo&)>
         if (alive.expired())
             return;
         if (!response.IsSuccess()) {
-            engine::core::Log::Error("[GeoLocationService] Retrieve location: " + response.Error);
+            engine::core::Log::Error(ErrorPrefix<GeoLocationService>() +
+                                     "Retrieve location: " + response.Error);
             return;
         }
         LocationVo record = response.Value;

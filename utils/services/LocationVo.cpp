@@ -5,6 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::services {
 
 namespace {
@@ -39,7 +43,8 @@ std::size_t HashOf(std::int32_t v) {
 }
 
 [[noreturn]] void Bad(const std::string& member, const char* expected) {
-    throw std::runtime_error("[LocationVo] member \"" + member + "\": expected " + expected);
+    throw std::runtime_error(ErrorPrefix<LocationVo>() + "member \"" + member + "\": expected " +
+                             expected);
 }
 
 void Read(const nlohmann::json& j, const std::string& member, std::string& out) {
@@ -109,7 +114,7 @@ std::string LocationVo::ToString() const {
 
 LocationVo LocationVo::FromJson(const nlohmann::json& json, const std::string& prefix) {
     if (!json.is_object())
-        throw std::runtime_error("[LocationVo] expected a JSON object");
+        throw std::runtime_error(ErrorPrefix<LocationVo>() + "expected a JSON object");
     LocationVo v;
     ForEachField(v, [&](const char*, const char* suffix, auto& field) {
         const std::string member = prefix + "_" + suffix;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/platform/http/HttpClient.h"
 #include "utils/services/IWebRequester.h"
 
@@ -35,7 +36,8 @@ public:
                 };
         }
         if (!_parser)
-            throw std::invalid_argument("[WebRequester] this type needs a parser");
+            throw std::invalid_argument(engine::core::ErrorPrefix<WebRequester>() +
+                                        "this type needs a parser");
     }
 
     void Get(const std::string& url, std::function<void(const WebResponse<T>&)> callback) override {
