@@ -1,8 +1,11 @@
 #include "game/composition/ButtonClickSounds.h"
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "game/ecs/systems/GameSounds.h"
 #include "ui/controls/CustomButton.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::composition {
 
@@ -23,7 +26,7 @@ void ButtonClickSounds::Initialize() {
                 try {
                     service->PlayUi(ecs::systems::GameSounds::CLICK);
                 } catch (const std::exception& e) {
-                    engine::core::Log::Error(std::string("[ButtonClickSounds] ") + e.what());
+                    engine::core::Log::Error(ErrorPrefix<ButtonClickSounds>() + e.what());
                 }
             })
             .AddTo(button->Watch());

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/di/Container.h"
 #include "engine/di/Installer.h"
 #include "engine/signals/TypeName.h"
@@ -43,8 +44,8 @@ void BindFactoryInterface(engine::di::Container& container) {
 template <class T>
 void RebindValue(engine::di::Container& container, std::shared_ptr<IFactory<T>> factory) {
     if (!factory)
-        throw std::invalid_argument("[DiUtil] RebindValue of " + engine::signals::TypeName<T>() +
-                                    " needs a factory");
+        throw std::invalid_argument(engine::core::ErrorPrefix("DiUtil") + "RebindValue of " +
+                                    engine::signals::TypeName<T>() + " needs a factory");
     std::shared_ptr<T> fallback = container.Resolve<T>();
     container.Rebind<T>()
         .FromMethod([factory, fallback](engine::di::Container&) -> std::shared_ptr<T> {
@@ -86,7 +87,8 @@ public:
 private:
     engine::di::Container& Require() const {
         if (!_container)
-            throw std::logic_error("[DecoratorContext] Not initialised with a container");
+            throw std::logic_error(engine::core::ErrorPrefix<DecoratorContext>() +
+                                   "Not initialised with a container");
         return *_container;
     }
     std::vector<Bindings> _sceneBindings;

@@ -4,10 +4,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "game/composition/EcsInstaller.h"
 #include "game/composition/GameInstaller.h"
 #include "game/composition/GameUiPrefabInstaller.h"
 #include "ui/install/PaneloInstaller.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::composition {
 
@@ -20,7 +23,7 @@ ecs::views::ScreenVariables* FindScreenVariables(engine::scene::Scene& scene) {
 void AddGameContextInstallers(engine::di::Context& game, engine::scene::Scene& scene) {
     ecs::views::ScreenVariables* screenVariables = FindScreenVariables(scene);
     if (!screenVariables)
-        throw std::runtime_error("[GameContext] The scene " + scene.Name() +
+        throw std::runtime_error(ErrorPrefix("GameContext") + "The scene " + scene.Name() +
                                  " has no ScreenVariables");
     game.AddInstaller(std::make_shared<GameInstaller>());
     game.AddInstaller(std::make_shared<GameUiPrefabInstaller>(scene));

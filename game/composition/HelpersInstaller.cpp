@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/di/Container.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::composition {
 
@@ -20,7 +23,7 @@ void BindPair(engine::di::Container& c, const char* objectName) {
             auto scenes = in.Resolve<engine::scene::SceneManager>();
             engine::scene::Scene* scene = scenes->GetActiveScene();
             if (!scene)
-                throw std::runtime_error("[HelpersInstaller] No active scene for " +
+                throw std::runtime_error(ErrorPrefix<HelpersInstaller>() + "No active scene for " +
                                          std::string(objectName));
             auto& renderer = scene->CreateGameObject(objectName).AddComponent<Renderer>();
             renderer.SetManager(in.Resolve<Manager>());

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/ui/events/EventSystem.h"
 #include "game/composition/GameContextInstallers.h"
@@ -17,6 +18,8 @@
 #include "game/input/SwipeManager.h"
 #include "game/services/state/GameStateService.h"
 #include "utils/storage/DaoEmpty.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::composition {
 
@@ -36,8 +39,8 @@ public:
 
 private:
     static void Refuse(const std::string& key) {
-        engine::core::Log::Error("[PlaySession] No scene loading in this session: " + key +
-                                 " not loaded");
+        engine::core::Log::Error(ErrorPrefix<PlaySession>() +
+                                 "No scene loading in this session: " + key + " not loaded");
     }
     std::string _current;
 };
@@ -52,7 +55,8 @@ PlaySession::PlaySession(PlaySessionDesc desc)
     : _desc(std::move(desc)), _signalBus(std::make_shared<engine::signals::SignalBus>()) {
     if (!_desc.Scenes || !_desc.Assets || !_desc.Tweens || !_desc.Clock || !_desc.Analytics)
         throw std::invalid_argument(
-            "[PlaySession] The scene manager, assets, tweens, clock and analytics are required");
+            ErrorPrefix<PlaySession>() +
+            "The scene manager, assets, tweens, clock and analytics are required");
 }
 
 PlaySession::~PlaySession() {
@@ -63,18 +67,20 @@ PlaySession::~PlaySession() {
 
 void PlaySession::Start(const std::string& sceneName) {
     if (_game)
-        throw std::logic_error("[PlaySession] The session has already started");
+        throw std::logic_error(ErrorPrefix<PlaySession>() + "The session has already started");
     engine::scene::Scene* scene = _desc.Scenes->GetSceneByName(sceneName);
     if (!scene || !scene->IsLoaded())
-        throw std::runtime_error("[PlaySession] The scene " + sceneName + " is not loaded");
+        throw std::runtime_error(ErrorPrefix<PlaySession>() + "The scene " + sceneName +
+                                 " is not loaded");
     if (!FindScreenVariables(*scene))
-        throw std::runtime_error("[PlaySession] The scene " + sceneName +
+        throw std::runtime_error(ErrorPrefix<PlaySession>() + "The scene " + sceneName +
                                  " has no ScreenVariables");
     // The scene's composition object names the context composed here. It is not run: a
     // context runner set on the scene manager would compose the scene a second time.
     if (!_desc.Scenes->FindContext(GAME_CONTEXT))
-        engine::core::Log::Warning("[PlaySession] The scene " + sceneName + " has no " +
-                                   GAME_CONTEXT + " object; composing it all the same");
+        engine::core::Log::Warning(ErrorPrefix<PlaySession>() + "The scene " + sceneName +
+                                   " has no " + GAME_CONTEXT +
+                                   " object; composing it all the same");
 
     auto prefabs = _desc.Assets->Load<data::catalogues::PrefabsBase>(_desc.PrefabsBase);
     auto state = _desc.GameState;
@@ -157,13 +163,13 @@ json PlaySession::TraceMembers() const {
 
 engine::ecs::World& PlaySession::GetWorld() const {
     if (!_world)
-        throw std::logic_error("[PlaySession] The session has not started");
+        throw std::logic_error(ErrorPrefix<PlaySession>() + "The session has not started");
     return *_world;
 }
 
 engine::di::Context& PlaySession::GetGameContext() const {
     if (!_game)
-        throw std::logic_error("[PlaySession] The session has not started");
+        throw std::logic_error(ErrorPrefix<PlaySession>() + "The session has not started");
     return *_game;
 }
 

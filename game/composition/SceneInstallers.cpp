@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/composition/EcsInstaller.h"
@@ -15,6 +16,8 @@
 #include "game/composition/MenuInstallers.h"
 #include "game/composition/SplashInstallers.h"
 #include "ui/install/PaneloInstaller.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::composition {
 
@@ -66,8 +69,8 @@ const std::vector<std::string>& KnownSceneInstallers() {
 
 void AddSceneInstallers(engine::di::Context& context, engine::scene::SceneContextObject& object) {
     engine::scene::Scene& scene = object.GetGameObject().GetScene();
-    const std::string where = "[SceneContext] Scene " + scene.Name() + ", object \"" +
-                              object.GetGameObject().Name() + "\"";
+    const std::string where = ErrorPrefix("SceneContext") + "Scene " + scene.Name() +
+                              ", object \"" + object.GetGameObject().Name() + "\"";
     if (object.Installers().empty())
         throw std::runtime_error(where + " lists no installers");
     std::vector<std::shared_ptr<engine::di::Installer>> installers;

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/platform/window/PlatformEvent.h"
 #include "game/ecs/core/EGameStage.h"
 #include "game/ecs/core/GameStageComponent.h"
 #include "game/ecs/core/LinkComponent.h"
 #include "game/ecs/core/PlayerComponent.h"
 #include "game/ecs/views/PlayerView.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::input {
 
@@ -20,7 +23,8 @@ DeviceControls::DeviceControls(std::shared_ptr<engine::ecs::World> world,
                                std::shared_ptr<TouchpadViewController> touchpad)
     : _world(std::move(world)), _touchpad(std::move(touchpad)) {
     if (!_world || !_touchpad)
-        throw std::invalid_argument("[DeviceControls] The world and the touch pad are required");
+        throw std::invalid_argument(ErrorPrefix<DeviceControls>() +
+                                    "The world and the touch pad are required");
 }
 
 Vector2 DeviceControls::Reach(Vector2 walk, float movementLimit) {

@@ -2,13 +2,17 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace game::input {
 
 namespace {
 
 void Call(const TouchpadView::Action& action, const PointerEventData& eventData, const char* what) {
     if (!action)
-        throw std::logic_error(std::string("[TouchpadView] No ") + what +
+        throw std::logic_error(ErrorPrefix<TouchpadView>() + "No " + what +
                                " action is set; the controller initialises the pad first");
     action(eventData);
 }

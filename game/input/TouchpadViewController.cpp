@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/ecs/core/PointerDownComponent.h"
 #include "game/ecs/core/PointerDragComponent.h"
 #include "game/ecs/core/PointerUpComponent.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::input {
 
@@ -23,13 +26,15 @@ engine::core::Vector2 HitPosition(const PointerEventData& eventData) {
 TouchpadViewController::TouchpadViewController(std::shared_ptr<engine::ecs::World> world)
     : _world(std::move(world)) {
     if (!_world)
-        throw std::invalid_argument("[TouchpadViewController] The world is required");
+        throw std::invalid_argument(ErrorPrefix<TouchpadViewController>() +
+                                    "The world is required");
 }
 
 void TouchpadViewController::Initialize() {
     TouchpadView* view = View.Get();
     if (!view)
-        throw std::logic_error("[TouchpadViewController] There is no touch pad view");
+        throw std::logic_error(ErrorPrefix<TouchpadViewController>() +
+                               "There is no touch pad view");
     view->SetDragAction([this](const PointerEventData& e) { OnDragAction(e); });
     view->SetPointerDownAction([this](const PointerEventData& e) { OnPointerDownAction(e); });
     view->SetPointerUpAction([this](const PointerEventData& e) { OnPointerUpAction(e); });

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
@@ -13,6 +14,8 @@
 #include "game/ecs/views/DestructibleBlockView.h"
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::tutorial {
 
@@ -30,7 +33,8 @@ constexpr float EDGE_X = 0.3f, EDGE_BOTTOM = 0.08f, EDGE_TOP = 0.84f;
 }  // namespace
 
 void TutorialHints::Awake() {
-    const std::string where = "[TutorialHints] object \"" + GetGameObject().Name() + "\": ";
+    const std::string where =
+        ErrorPrefix<TutorialHints>() + "object \"" + GetGameObject().Name() + "\": ";
     if (!_panel.Get() || !_label.Get() || !_camera.Get())
         throw std::runtime_error(where + "_panel, _label and _camera must be set");
     for (std::size_t i = 0; i < _steps.size(); ++i) {

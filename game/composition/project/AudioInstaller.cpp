@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
@@ -11,6 +12,8 @@
 #include "utils/audio/MiboAudio.h"
 #include "utils/audio/MiboAudioSources.h"
 #include "utils/audio/MiboAudioUiPlayables.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::composition::project {
 
@@ -22,8 +25,8 @@ void AudioInstaller::InstallBindings(engine::di::Container& c) {
     auto* sources = object.GetComponent<utils::audio::MiboAudioSources>();
     if (!sources) {
         engine::scene::Destroy(object);
-        throw std::runtime_error("[AudioInstaller] The template " + _miboAudioSourcesPrefab +
-                                 " has no MiboAudioSources on its root");
+        throw std::runtime_error(ErrorPrefix<AudioInstaller>() + "The template " +
+                                 _miboAudioSourcesPrefab + " has no MiboAudioSources on its root");
     }
     BindPersistentObjectLifetime(c, object);
     c.BindInterfacesTo<utils::audio::MiboAudioSources>()

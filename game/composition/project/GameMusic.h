@@ -4,6 +4,7 @@
 // cannot be found is logged and the run goes on silent.
 #include <memory>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/di/Deps.h"
 #include "engine/di/Lifecycle.h"
@@ -25,7 +26,7 @@ public:
         try {
             _audio->PlayMusic(_clips->Get(ecs::systems::GameSounds::THEME));
         } catch (const std::exception& e) {
-            engine::core::Log::Error(std::string("[GameMusic] ") + e.what());
+            engine::core::Log::Error(engine::core::ErrorPrefix<GameMusic>() + e.what());
         }
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -13,6 +14,8 @@
 #include "game/composition/project/ProjectInstaller.h"
 #include "game/composition/project/ProjectUiPrefabInstaller.h"
 #include "ui/install/PaneloInstaller.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::composition::project {
 
@@ -47,13 +50,15 @@ ProjectContext::~ProjectContext() {
 
 void ProjectContext::AddInstaller(std::shared_ptr<engine::di::Installer> installer) {
     if (_project)
-        throw std::logic_error("[ProjectContext] Installers are added before Start()");
+        throw std::logic_error(ErrorPrefix<ProjectContext>() +
+                               "Installers are added before Start()");
     _extra.push_back(std::move(installer));
 }
 
 void ProjectContext::Start() {
     if (_project)
-        throw std::logic_error("[ProjectContext] The project context has already started");
+        throw std::logic_error(ErrorPrefix<ProjectContext>() +
+                               "The project context has already started");
     _project = std::make_unique<engine::di::Context>(PROJECT_CONTEXT);
     _project->AddInstaller(std::make_shared<ProjectInstaller>(_platform));
     _project->AddInstaller(std::make_shared<EventAnalyticsInstaller>());
@@ -125,7 +130,8 @@ void ProjectContext::Dispose() {
 
 engine::di::Context& ProjectContext::Project() const {
     if (!_project)
-        throw std::logic_error("[ProjectContext] The project context has not started");
+        throw std::logic_error(ErrorPrefix<ProjectContext>() +
+                               "The project context has not started");
     return *_project;
 }
 

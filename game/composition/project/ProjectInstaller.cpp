@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
 #include "engine/signals/SignalBus.h"
@@ -24,6 +25,8 @@
 #include "utils/services/AnalyticsService.h"
 #include "utils/storage/LocalStorageDao.h"
 
+using engine::core::ErrorPrefix;
+
 namespace game::composition::project {
 
 using engine::di::Container;
@@ -31,7 +34,7 @@ using engine::di::Container;
 void ProjectPlatform::Validate() const {
     auto require = [](const void* p, const char* what) {
         if (!p)
-            throw std::invalid_argument(std::string("[ProjectContext] ") + what + " is required");
+            throw std::invalid_argument(ErrorPrefix<ProjectPlatform>() + what + " is required");
     };
     require(Scenes, "the scene manager");
     require(Assets, "the asset database");
@@ -108,7 +111,8 @@ public:
         if (_quit)
             _quit();
         else
-            engine::core::Log::Warning("[ApplicationQuit] Nothing to quit in this run");
+            engine::core::Log::Warning(ErrorPrefix<ApplicationQuit>() +
+                                       "Nothing to quit in this run");
     }
 
 private:

@@ -37,7 +37,7 @@ struct ProjectPlatform {
     /// application's quit then only logs that nothing can quit.
     std::function<void()> Quit;
 
-    /// Throws std::invalid_argument "[ProjectContext] ... is required" naming the first
+    /// Throws std::invalid_argument "[ProjectPlatform] ... is required" naming the first
     /// missing member.
     void Validate() const;
 };

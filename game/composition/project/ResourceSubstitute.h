@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/di/Container.h"
 #include "engine/signals/TypeName.h"
 
@@ -131,14 +132,15 @@ private:
     }
     template <class T>
     static std::string Duplicate(const char* kind) {
-        return "[ResourceSubstitute] A substitute " + std::string(kind) + " for " +
-               engine::signals::TypeName<T>() + " is registered already";
+        return engine::core::ErrorPrefix<ResourceSubstitute>() + "A substitute " +
+               std::string(kind) + " for " + engine::signals::TypeName<T>() +
+               " is registered already";
     }
     template <class T>
     static void Require(const std::shared_ptr<T>& instance) {
         if (!instance)
-            throw std::invalid_argument("[ResourceSubstitute] No instance given for " +
-                                        engine::signals::TypeName<T>());
+            throw std::invalid_argument(engine::core::ErrorPrefix<ResourceSubstitute>() +
+                                        "No instance given for " + engine::signals::TypeName<T>());
     }
     template <class TSubstitute>
     static TypeBinder MakeTypeBinder() {

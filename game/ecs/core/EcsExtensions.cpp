@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/ecs/core/ChangeStageComponent.h"
 #include "game/ecs/core/GameStageComponent.h"
 #include "game/ecs/core/PointerDownComponent.h"
@@ -9,6 +10,8 @@
 #include "game/ecs/core/PointerUpComponent.h"
 #include "game/ecs/core/TimerTickEventComponent.h"
 #include "game/ecs/core/UIdComponent.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::core {
 
@@ -23,15 +26,15 @@ void EcsExtensions::SetStage(World& world, EGameStage value) {
 Entity EcsExtensions::GetGameStage(World& world) {
     auto stages = world.GetFilter<Inc<GameStageComponent>>();
     if (stages.Count() == 0)
-        throw engine::ecs::EcsError(
-            "[EcsExtensions] There is no stage entity: no entity has GameStageComponent");
+        throw engine::ecs::EcsError(ErrorPrefix<EcsExtensions>() +
+                                    "There is no stage entity: no entity has GameStageComponent");
     return stages.GetEntity(0);
 }
 
 void EcsExtensions::LinkView(Entity entity, ILinkable* view) {
     if (!view)
-        throw std::invalid_argument("[EcsExtensions] Can't link " + entity.ToString() +
-                                    ": the view is missing");
+        throw std::invalid_argument(ErrorPrefix<EcsExtensions>() + "Can't link " +
+                                    entity.ToString() + ": the view is missing");
     view->Link(entity);
 }
 

@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/ecs/core/EcsExtensions.h"
 #include "game/ecs/core/PlayerComponent.h"
 #include "game/ecs/core/UIdComponent.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::core {
 
@@ -14,7 +17,7 @@ EcsMainBootstrap::EcsMainBootstrap(
     std::vector<std::shared_ptr<engine::ecs::IInitSystem>> initSystems)
     : _world(std::move(world)) {
     if (!_world)
-        throw std::invalid_argument("[EcsMainBootstrap] The world is missing");
+        throw std::invalid_argument(ErrorPrefix<EcsMainBootstrap>() + "The world is missing");
     _initUpdateSystems = std::make_unique<engine::ecs::Systems>(*_world);
     for (auto& system : initSystems)
         _initUpdateSystems->Add(system);
@@ -27,7 +30,8 @@ EcsMainBootstrap::~EcsMainBootstrap() = default;
 
 void EcsMainBootstrap::Initialize() {
     if (_disposed || _initialised)
-        throw std::logic_error("[EcsMainBootstrap] Initialize runs once, before Dispose");
+        throw std::logic_error(ErrorPrefix<EcsMainBootstrap>() +
+                               "Initialize runs once, before Dispose");
     _initialised = true;
     _world->GetFilter<engine::ecs::Inc<UIdComponent>>();
     _world->GetFilter<engine::ecs::Inc<PlayerComponent>>();
@@ -36,7 +40,8 @@ void EcsMainBootstrap::Initialize() {
 
 void EcsMainBootstrap::Tick() {
     if (!_initialised || _disposed)
-        throw std::logic_error("[EcsMainBootstrap] Tick needs Initialize first and no Dispose");
+        throw std::logic_error(ErrorPrefix<EcsMainBootstrap>() +
+                               "Tick needs Initialize first and no Dispose");
     _initUpdateSystems->Run();
 }
 

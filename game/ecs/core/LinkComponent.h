@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Ref.h"
 #include "engine/ecs/TypeId.h"
 #include "game/ecs/core/ILinkable.h"
@@ -21,7 +22,7 @@ struct LinkComponent {
             return nullptr;
         if (T* typed = dynamic_cast<T*>(view))
             return typed;
-        throw std::logic_error("[LinkComponent] The view is not a " +
+        throw std::logic_error(engine::core::ErrorPrefix<LinkComponent>() + "The view is not a " +
                                std::string(engine::ecs::TypeName<T>()));
     }
 };

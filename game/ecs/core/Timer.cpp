@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace game::ecs::core {
 
 float Timer::ToFloat() const {
@@ -24,7 +28,7 @@ void Timer::Increment(float timer) {
     constexpr double MAX_SECONDS = 922337203685.0;
     double seconds = static_cast<double>(timer);
     if (!std::isfinite(seconds) || std::fabs(seconds) > MAX_SECONDS)
-        throw std::invalid_argument("[Timer] Can't split " + std::to_string(timer) +
+        throw std::invalid_argument(ErrorPrefix<Timer>() + "Can't split " + std::to_string(timer) +
                                     " seconds into a time span");
     std::int64_t millis = static_cast<std::int64_t>(seconds * 1000.0 + (seconds >= 0 ? 0.5 : -0.5));
     Seconds = static_cast<std::int32_t>((millis / 1000) % 60);

@@ -2,12 +2,15 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/ecs/core/ElapsedTimeComponent.h"
 #include "game/ecs/core/EventAddPlayerHit.h"
 #include "game/ecs/core/InvincibleComponent.h"
 #include "game/ecs/core/IsMovingComponent.h"
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -30,7 +33,8 @@ void EnemyTargetSystem::Run() {
     Entity player = _player.GetEntity(last);
     auto* playerView = _player.Get<core::LinkComponent>(last).Get<views::PlayerView>();
     if (!playerView)
-        throw std::logic_error("[EnemyTargetSystem] " + player.ToString() + " has no player view");
+        throw std::logic_error(ErrorPrefix<EnemyTargetSystem>() + player.ToString() +
+                               " has no player view");
 
     for (std::int32_t i : _enemies.Walk()) {
         Entity enemy = _enemies.GetEntity(i);
@@ -38,7 +42,7 @@ void EnemyTargetSystem::Run() {
             continue;
         auto* view = enemy.Get<core::LinkComponent>().Get<views::EnemyView>();
         if (!view)
-            throw std::logic_error("[EnemyTargetSystem] " + enemy.ToString() +
+            throw std::logic_error(ErrorPrefix<EnemyTargetSystem>() + enemy.ToString() +
                                    " has no enemy view");
         const Vector3 playerPosition = playerView->GetTransform().Position();
         const Vector3 enemyPosition = view->GetTransform().Position();

@@ -2,11 +2,14 @@
 
 #include <chrono>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "game/ecs/core/GameStageComponent.h"
 #include "game/ecs/systems/LiveLevelRestore.h"
 #include "game/ecs/views/GameExtensions.h"
 #include "game/ecs/views/ScreenVariables.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -35,13 +38,15 @@ bool GameInitializeSystem::LoadGame() {
         refused = e.what();
     }
     if (!refused.empty()) {
-        _generalState->SetAside("[GameInitializeSystem] The saved level cannot be restored into " +
-                                level + ": " + refused + "; the level starts from its scene");
+        _generalState->SetAside(ErrorPrefix<GameInitializeSystem>() +
+                                "The saved level cannot be restored into " + level + ": " +
+                                refused + "; the level starts from its scene");
         return false;
     }
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - start);
-    engine::core::Log::Info("[GameInitializeSystem] " + level + " restored from its snapshot (" +
+    engine::core::Log::Info(ErrorPrefix<GameInitializeSystem>() + level +
+                            " restored from its snapshot (" +
                             std::to_string(state.SaveState->size()) + " entities, " +
                             std::to_string(took.count() / 1000.0) + " ms)");
     _generalState->Remove();  // used once

@@ -1,6 +1,9 @@
 #include "game/ecs/systems/GameSounds.h"
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -11,7 +14,7 @@ void GameSounds::Fx(const char* name) {
         _audio->PlayFx(name);
     } catch (const std::exception& e) {
         if (_failed.insert(name).second)
-            engine::core::Log::Error(std::string("[GameSounds] ") + e.what());
+            engine::core::Log::Error(ErrorPrefix<GameSounds>() + e.what());
     }
 }
 

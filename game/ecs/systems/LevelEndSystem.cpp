@@ -4,12 +4,15 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/render/Renderers.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/CameraView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "ui/framework/SignalExtensions.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -29,7 +32,8 @@ View* LastView(const F& filter) {
 template <class View>
 View& Need(View* view, const char* what) {
     if (!view)
-        throw std::logic_error(std::string("[LevelEndSystem] The level has no ") + what + " view");
+        throw std::logic_error(ErrorPrefix<LevelEndSystem>() + "The level has no " + what +
+                               " view");
     return *view;
 }
 
@@ -117,12 +121,14 @@ void LevelEndSystem::HandleLevelLose() {
     // leave the scene half staged and no window.
     _screenVariables->GetTransformPoint(DEATH_SCENE);
     if (!player.GetRigidbody() || !ball.GetRigidbody())
-        throw std::logic_error("[LevelEndSystem] The player and the ball need physics bodies");
+        throw std::logic_error(ErrorPrefix<LevelEndSystem>() +
+                               "The player and the ball need physics bodies");
     for (const auto& joint : ball.GetRopeJoints())
         if (!joint || !joint->GetComponent<Rigidbody>())
-            throw std::logic_error("[LevelEndSystem] A rope joint of the ball has no physics body");
+            throw std::logic_error(ErrorPrefix<LevelEndSystem>() +
+                                   "A rope joint of the ball has no physics body");
     if (!camera.GetCamera())
-        throw std::logic_error("[LevelEndSystem] The camera view has no camera");
+        throw std::logic_error(ErrorPrefix<LevelEndSystem>() + "The camera view has no camera");
 
     _playerView = player.SelfRef<views::PlayerView>();
     _ballView = ball.SelfRef<views::BallView>();

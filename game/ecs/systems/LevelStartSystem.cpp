@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/ecs/core/EcsExtensions.h"
 #include "game/ecs/core/HpComponent.h"
 #include "game/ecs/core/IsDelayCleanUpComponent.h"
@@ -16,6 +17,8 @@
 #include "game/ecs/views/PlayerView.h"
 #include "ui/framework/SignalExtensions.h"
 
+using engine::core::ErrorPrefix;
+
 namespace game::ecs::systems {
 
 using engine::core::Vector3;
@@ -26,10 +29,10 @@ namespace {
 template <class V, class F>
 V& LastView(const F& filter, const char* what) {
     if (filter.Count() == 0)
-        throw std::logic_error(std::string("[LevelStartSystem] There is no ") + what);
+        throw std::logic_error(ErrorPrefix<LevelStartSystem>() + "There is no " + what);
     V* view = filter.template Get<core::LinkComponent>(filter.Count() - 1).template Get<V>();
     if (!view)
-        throw std::logic_error(std::string("[LevelStartSystem] The ") + what + " has no view");
+        throw std::logic_error(ErrorPrefix<LevelStartSystem>() + "The " + what + " has no view");
     return *view;
 }
 
@@ -54,7 +57,7 @@ template <class V>
 V& Need(const engine::core::Ref<V>& ref, const char* what) {
     V* view = ref.Get();
     if (!view)
-        throw std::logic_error(std::string("[LevelStartSystem] The ") + what + " view is gone");
+        throw std::logic_error(ErrorPrefix<LevelStartSystem>() + "The " + what + " view is gone");
     return *view;
 }
 
@@ -105,14 +108,14 @@ void LevelStartSystem::InitPlayerAndBall(Entity) {
 
     engine::physics::components::Collider* pushTrigger = player.GetPushTrigger();
     if (!pushTrigger)
-        throw std::logic_error("[LevelStartSystem] The player has no push trigger");
+        throw std::logic_error(ErrorPrefix<LevelStartSystem>() + "The player has no push trigger");
     _disposable.Add(pushTrigger->GetGameObject().OnTriggerEnter().Subscribe(
         [this](const engine::scene::TriggerEnterEvent&) { HandlePush(); }));
 
     for (std::int32_t i : _ball.Walk()) {
         views::BallView* ball = _ball.Get<core::LinkComponent>(i).Get<views::BallView>();
         if (!ball)
-            throw std::logic_error("[LevelStartSystem] The ball has no view");
+            throw std::logic_error(ErrorPrefix<LevelStartSystem>() + "The ball has no view");
         _ballView = ball->SelfRef<views::BallView>();
         Entity playerEntity = _player.GetEntity(_player.Count() - 1);
         _signalBus->Fire(SignalHpUpdate{playerEntity.Get<core::HpComponent>().Value, {0, 0}});
@@ -173,7 +176,7 @@ void LevelStartSystem::HandleBallCollision(const engine::scene::CollisionEnterEv
     if (other->CompareTag("Enemy") && speed >= MAGNITUDE_TOLERANCE_ENEMIES_VALUE) {
         auto* enemy = other->GetComponent<views::EnemyView>();
         if (!enemy)
-            throw std::logic_error("[LevelStartSystem] " + other->Name() +
+            throw std::logic_error(ErrorPrefix<LevelStartSystem>() + other->Name() +
                                    " is tagged Enemy but has no EnemyView");
         if (!enemy->IsKilled())
             _sounds.Fx(GameSounds::KILL);
@@ -183,7 +186,7 @@ void LevelStartSystem::HandleBallCollision(const engine::scene::CollisionEnterEv
         speed >= MAGNITUDE_TOLERANCE_DESTRUCTIBLE_VALUE) {
         auto* block = other->GetComponentInParent<views::DestructibleBlockView>();
         if (!block)
-            throw std::logic_error("[LevelStartSystem] " + other->Name() +
+            throw std::logic_error(ErrorPrefix<LevelStartSystem>() + other->Name() +
                                    " is tagged DestrictableObstacle but has no "
                                    "DestructibleBlockView");
         if (block->GetMesh()->ActiveSelf())

@@ -4,12 +4,15 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Quaternion.h"
 #include "game/ecs/core/IsMovingComponent.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/CameraView.h"
 #include "game/ecs/views/PlayerView.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -24,7 +27,8 @@ template <class V>
 engine::core::Ref<V> ViewOf(const core::LinkComponent& link, Entity entity) {
     V* view = link.Get<V>();
     if (!view)
-        throw std::logic_error("[PlayerMovementSystem] " + entity.ToString() + " has no view");
+        throw std::logic_error(ErrorPrefix<PlayerMovementSystem>() + entity.ToString() +
+                               " has no view");
     return view->template SelfRef<V>();
 }
 
@@ -65,12 +69,13 @@ void PlayerMovementSystem::Run() {
             ViewOf<views::CameraView>(_cameraF.Get<core::LinkComponent>(i), _cameraF.GetEntity(i));
         engine::render::Camera* camera = _cameraView->GetCamera();
         if (!camera)
-            throw std::logic_error("[PlayerMovementSystem] The camera view has no camera");
+            throw std::logic_error(ErrorPrefix<PlayerMovementSystem>() +
+                                   "The camera view has no camera");
         _camera = camera->SelfRef<engine::render::Camera>();
         _aspectCorrection = {1.0f, _camera->Aspect()};
     }
     if (!_camera)
-        throw std::logic_error("[PlayerMovementSystem] There is no camera");
+        throw std::logic_error(ErrorPrefix<PlayerMovementSystem>() + "There is no camera");
 
     for (std::int32_t i : _pointerDown.Walk()) {
         _pressed = true;
@@ -140,7 +145,8 @@ void PlayerMovementSystem::HandleHoldAndDrag() {
 
 void PlayerMovementSystem::Push() {
     if (_player.Count() == 0 || _ball.Count() == 0)
-        throw std::logic_error("[PlayerMovementSystem] A push needs a player and a ball");
+        throw std::logic_error(ErrorPrefix<PlayerMovementSystem>() +
+                               "A push needs a player and a ball");
     std::int32_t p = _player.Count() - 1;
     std::int32_t b = _ball.Count() - 1;
     _playerView =

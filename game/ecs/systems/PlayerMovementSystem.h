@@ -93,7 +93,7 @@ private:
     engine::core::Vector2 _pointerDragValueViewport;
     engine::core::Vector2 _aspectCorrection{1.0f, 1.0f};
     engine::core::Vector2 _movement;
-    engine::core::Vector3 _tempPos;
+    engine::core::Vector3 _tempPos;  // the velocity change given on the last walking frame
     // The camera's yaw, with its sine (negated) and cosine kept as constants of their own.
     float _cameraRotationDeg = 51.0f;
     float _sin = -0.7771459f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/ecs/core/EcsExtensions.h"
 #include "game/ecs/core/EventHpUpdateComponent.h"
 #include "game/ecs/core/HpComponent.h"
@@ -10,6 +11,8 @@
 #include "game/ecs/views/AidKitView.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/PlayerView.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -43,7 +46,7 @@ void PlayerPickUpSystem::Run() {
         player = _player.Get<core::LinkComponent>(_player.Count() - 1).Get<views::PlayerView>();
     }
     if (!player)
-        throw std::logic_error("[PlayerPickUpSystem] The level has no player view");
+        throw std::logic_error(ErrorPrefix<PlayerPickUpSystem>() + "The level has no player view");
     _playerView = player->SelfRef<views::PlayerView>();
     views::BallView* ball = nullptr;
     if (_ball.Count() > 0)

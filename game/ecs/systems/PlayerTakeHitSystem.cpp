@@ -2,10 +2,13 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/ecs/core/EcsExtensions.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/views/CameraView.h"
 #include "game/ecs/views/PlayerView.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -38,7 +41,7 @@ void PlayerTakeHitSystem::Run() {
 views::PlayerView& PlayerTakeHitSystem::ViewOf(Entity entity) const {
     auto* view = entity.Get<core::LinkComponent>().Get<views::PlayerView>();
     if (!view)
-        throw std::logic_error("[PlayerTakeHitSystem] " + entity.ToString() +
+        throw std::logic_error(ErrorPrefix<PlayerTakeHitSystem>() + entity.ToString() +
                                " has no player view");
     return *view;
 }
@@ -102,8 +105,8 @@ void PlayerTakeHitSystem::ReportHp() {
                 _cameraF.Get<core::LinkComponent>(_cameraF.Count() - 1).Get<views::CameraView>())
             camera = view->GetCamera();
     if (!camera)
-        throw std::logic_error(
-            "[PlayerTakeHitSystem] The level has no camera to place the health bar");
+        throw std::logic_error(ErrorPrefix<PlayerTakeHitSystem>() +
+                               "The level has no camera to place the health bar");
     for (std::int32_t i : _hpUpdates.Walk()) {
         Entity entity = _hpUpdates.GetEntity(i);
         if (!entity.IsAlive())

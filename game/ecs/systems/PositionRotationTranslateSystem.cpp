@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/Transform.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -11,7 +14,7 @@ namespace {
 core::ILinkable& ViewOf(const core::LinkComponent& link, engine::ecs::Entity entity) {
     core::ILinkable* view = link.View.Get();
     if (!view)
-        throw std::logic_error("[PositionRotationTranslateSystem] " + entity.ToString() +
+        throw std::logic_error(ErrorPrefix<PositionRotationTranslateSystem>() + entity.ToString() +
                                " has no view to place");
     return *view;
 }

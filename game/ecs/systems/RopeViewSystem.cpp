@@ -3,9 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Mathf.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/PlayerView.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -21,16 +24,16 @@ void RopeViewSystem::Run() {
     if (_gameStage.Get<core::GameStageComponent>(0).Value == core::EGameStage::Pause)
         return;
     if (_player.Count() == 0)
-        throw std::logic_error("[RopeViewSystem] There is no player");
+        throw std::logic_error(ErrorPrefix<RopeViewSystem>() + "There is no player");
     auto* player = _player.Get<core::LinkComponent>(_player.Count() - 1).Get<views::PlayerView>();
     if (!player)
-        throw std::logic_error("[RopeViewSystem] The player has no view");
+        throw std::logic_error(ErrorPrefix<RopeViewSystem>() + "The player has no view");
     _playerView = player->SelfRef<views::PlayerView>();
 
     for (std::int32_t i : _ball.Walk()) {
         auto* ball = _ball.Get<core::LinkComponent>(i).Get<views::BallView>();
         if (!ball)
-            throw std::logic_error("[RopeViewSystem] The ball has no view");
+            throw std::logic_error(ErrorPrefix<RopeViewSystem>() + "The ball has no view");
         _ballView = ball->SelfRef<views::BallView>();
         engine::render::LineRenderer* line = ball->GetLineRenderer();
         const auto& joints = ball->GetRopeJoints();
@@ -41,7 +44,8 @@ void RopeViewSystem::Run() {
             line->SetPosition(j, joints[static_cast<std::size_t>(j)]->Position());
         views::PlayerView* tied = ball->GetPlayerView();
         if (!tied)
-            throw std::logic_error("[RopeViewSystem] The ball is not tied to a player yet");
+            throw std::logic_error(ErrorPrefix<RopeViewSystem>() +
+                                   "The ball is not tied to a player yet");
         line->SetPosition(n, tied->GetShackle()->Position());
 
         Vector3 b = ball->GetTransform().Position();

@@ -2,8 +2,11 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/ecs/core/IsMovingComponent.h"
 #include "game/ecs/views/IWalkableView.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::systems {
 
@@ -23,7 +26,7 @@ void WalkableViewSystem::Run() {
         core::ILinkable* linked = _walkables.Get<core::LinkComponent>(i).View.Get();
         auto* view = dynamic_cast<views::IWalkableView*>(linked);
         if (!view)
-            throw std::logic_error("[WalkableViewSystem] " + entity.ToString() +
+            throw std::logic_error(ErrorPrefix<WalkableViewSystem>() + entity.ToString() +
                                    " has no walkable view");
         if (entity.Has<core::IsMovingComponent>())
             view->SetWalkAnimation();

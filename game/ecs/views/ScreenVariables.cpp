@@ -1,5 +1,9 @@
 #include "game/ecs/views/ScreenVariables.h"
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace game::ecs::views {
 
 namespace {
@@ -21,7 +25,8 @@ const Pair& Find(const std::vector<Pair>& pairs, const std::string& key) {
 engine::scene::Transform& ScreenVariables::GetTransformPoint(const std::string& key) const {
     engine::scene::Transform* transform = Find(_points, key).Transform.Get();
     if (!transform)
-        throw ScreenVariablesError("[ScreenVariables] The point " + key + " has no transform");
+        throw ScreenVariablesError(ErrorPrefix<ScreenVariables>() + "The point " + key +
+                                   " has no transform");
     return *transform;
 }
 

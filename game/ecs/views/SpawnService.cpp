@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/ecs/World.h"
 #include "engine/scene/Template.h"
 #include "game/ecs/core/PrefabComponent.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::ecs::views {
 
@@ -12,14 +15,14 @@ SpawnService::SpawnService(std::shared_ptr<data::catalogues::IPrefabsBase> prefa
                            std::shared_ptr<engine::scene::SceneManager> scenes)
     : _prefabsBase(std::move(prefabs)), _scenes(std::move(scenes)) {
     if (!_prefabsBase || !_scenes)
-        throw std::invalid_argument(
-            "[SpawnService] The catalogue and the scene manager are required");
+        throw std::invalid_argument(ErrorPrefix<SpawnService>() +
+                                    "The catalogue and the scene manager are required");
 }
 
 core::ILinkable* SpawnService::Spawn(engine::ecs::Entity entity) {
     if (!entity.Has<core::PrefabComponent>())
-        throw std::runtime_error("[SpawnService] Can't instantiate entity with uid: " +
-                                 entity.ToString());
+        throw std::runtime_error(ErrorPrefix<SpawnService>() +
+                                 "Can't instantiate entity with uid: " + entity.ToString());
     std::shared_ptr<engine::scene::Template> source =
         _prefabsBase->Get(entity.Get<core::PrefabComponent>().Value);
     engine::scene::GameObject& object = _scenes->Instantiate(

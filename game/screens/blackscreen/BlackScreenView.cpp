@@ -2,8 +2,11 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/tween/Ease.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::screens::blackscreen {
 
@@ -12,7 +15,8 @@ using engine::core::Color;
 void BlackScreenView::Show(std::function<void()> complete, bool isShow, float duration,
                            Color color) {
     if (!_tweens)
-        throw std::logic_error("[BlackScreenView] Show needs the tween manager (UseTweens)");
+        throw std::logic_error(ErrorPrefix<BlackScreenView>() +
+                               "Show needs the tween manager (UseTweens)");
     // A fade still running ends first, with its completion: the caller waiting for it (a
     // scene load, the window's back request) must hear of it.
     if (_fade.IsActive())
@@ -20,8 +24,8 @@ void BlackScreenView::Show(std::function<void()> complete, bool isShow, float du
 
     engine::ui::canvas::Image* target = image.Get();
     if (!target) {
-        engine::core::Log::Error("[BlackScreenView] The view on '" + GetGameObject().Name() +
-                                 "' has no image to fade");
+        engine::core::Log::Error(ErrorPrefix<BlackScreenView>() + "The view on '" +
+                                 GetGameObject().Name() + "' has no image to fade");
         if (complete)
             complete();
         return;

@@ -1,7 +1,10 @@
 #include "game/screens/blackscreen/BlackScreenViewController.h"
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "ui/framework/SignalExtensions.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::screens::blackscreen {
 
@@ -37,7 +40,8 @@ void BlackScreenViewController::OnSignal(const SignalBlackScreen& signal) {
     auto* view = View.Get();
     if (!view) {
         // The view went with its scene: nothing to fade, but whoever waits must go on.
-        engine::core::Log::Error("[BlackScreenViewController] The black screen's view is gone");
+        engine::core::Log::Error(ErrorPrefix<BlackScreenViewController>() +
+                                 "The black screen's view is gone");
         done();
         return;
     }

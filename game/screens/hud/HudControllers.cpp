@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/GameObject.h"
 #include "game/ecs/core/EGameStage.h"
 #include "game/ecs/core/EcsExtensions.h"
@@ -15,6 +16,8 @@
 #include "ui/framework/EWindowLayer.h"
 #include "ui/framework/SignalExtensions.h"
 #include "ui/selection/UiSelectableMapperManager.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::screens::hud {
 
@@ -94,7 +97,8 @@ void InGameButtonsController::OnShow() {
     if (!view)
         return;
     if (!_commonPlayerData)
-        throw std::logic_error("[InGameButtonsController] no player progress service");
+        throw std::logic_error(ErrorPrefix<InGameButtonsController>() +
+                               "no player progress service");
     view->Show(_commonPlayerData->GetData().Level, _world.get());
 }
 

@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "game/services/sceneloading/SceneNames.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::screens::hud {
 
@@ -35,8 +38,8 @@ void InGameButtonsView::SetTweens(std::shared_ptr<engine::tween::TweenManager> t
 RectTransform& InGameButtonsView::Require(const engine::core::Ref<RectTransform>& rect,
                                           const char* field) const {
     if (!rect)
-        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
-                               "\": " + field + " is not set");
+        throw std::logic_error(ErrorPrefix<InGameButtonsView>() + "object \"" +
+                               GetGameObject().Name() + "\": " + field + " is not set");
     return *rect;
 }
 
@@ -85,8 +88,8 @@ void InGameButtonsView::UpdateHp(const game::ecs::systems::SignalHpUpdate& signa
     else
         _currentColor = COLOR_3;
     if (!_hpBar)
-        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
-                               "\": _hpBar is not set");
+        throw std::logic_error(ErrorPrefix<InGameButtonsView>() + "object \"" +
+                               GetGameObject().Name() + "\": _hpBar is not set");
     _hpBar->Repaint(static_cast<float>(hp) / static_cast<float>(_maxHp), _currentColor);
     Require(_hpBarRect, "_hpBarRect").SetAnchoredPosition(ToCanvasUnits(signal.Position));
     _lastHp = hp;
@@ -102,8 +105,8 @@ engine::core::Vector2 InGameButtonsView::ToCanvasUnits(engine::core::Vector2 scr
 void InGameButtonsView::Flash() {
     RectTransform& vignette = Require(Vignette, "Vignette");
     if (!_tweens)
-        throw std::logic_error("[InGameButtonsView] object \"" + GetGameObject().Name() +
-                               "\": no tween manager");
+        throw std::logic_error(ErrorPrefix<InGameButtonsView>() + "object \"" +
+                               GetGameObject().Name() + "\": no tween manager");
     // Killed, not completed: the next flash starts from whatever scale this one reached.
     _tweens->KillTarget(&vignette);
     vignette.GetGameObject().SetActive(true);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/GraphicRaycaster.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::screens::menus {
 
@@ -22,9 +25,9 @@ void FocusViewController::Construct(std::shared_ptr<FocusView> view,
 
 FocusView& FocusViewController::RequireFocusView() {
     if (!View)
-        throw std::logic_error("[FocusViewController] has no view");
+        throw std::logic_error(ErrorPrefix<FocusViewController>() + "has no view");
     if (!View->OwnCanvas())
-        throw std::logic_error("[FocusViewController] view field canvas is not set");
+        throw std::logic_error(ErrorPrefix<FocusViewController>() + "view field canvas is not set");
     return *View;
 }
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "game/services/sceneloading/SceneNames.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::screens::menus {
 
@@ -35,10 +38,10 @@ void GameOverView::Show(EScene currentLevel) {
 
 void FocusView::SetActiveBack(bool value, std::function<void()> onComplete) {
     if (!_tweens)
-        throw std::logic_error("[FocusView] SetActiveBack before UseTweens");
+        throw std::logic_error(ErrorPrefix<FocusView>() + "SetActiveBack before UseTweens");
     engine::ui::canvas::Image* back = image.Get();
     if (!back)
-        throw std::logic_error("[FocusView] view field image is not set");
+        throw std::logic_error(ErrorPrefix<FocusView>() + "view field image is not set");
     _tweens->KillTarget(back);
     auto ref = back->SelfRef<engine::ui::canvas::Image>();
     _tweens

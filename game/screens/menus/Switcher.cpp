@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "ui/extensions/CustomUIComponentExtensions.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::screens::menus {
 
@@ -12,7 +15,7 @@ using ui::extensions::CustomUIComponentExtensions;
 void Switcher::Awake() {
     auto* selectable = GetGameObject().GetComponent<ui::controls::CustomSelectable>();
     if (!selectable)
-        throw std::logic_error("[Switcher] object " + GetGameObject().Name() +
+        throw std::logic_error(ErrorPrefix<Switcher>() + "object " + GetGameObject().Name() +
                                " has no CustomSelectable");
     _selectable = selectable->SelfRef<ui::controls::CustomSelectable>();
     if (auto* prev = prevBtn.Get())
@@ -30,8 +33,8 @@ void Switcher::OnDestroy() {
 void Switcher::Setup(std::vector<std::string> options, int defValue,
                      std::function<void(int)> onChange) {
     if (defValue < 0 || static_cast<std::size_t>(defValue) >= options.size())
-        throw std::out_of_range("[Switcher] default option " + std::to_string(defValue) + " of " +
-                                std::to_string(options.size()));
+        throw std::out_of_range(ErrorPrefix<Switcher>() + "default option " +
+                                std::to_string(defValue) + " of " + std::to_string(options.size()));
     _options = std::move(options);
     _onChange = std::move(onChange);
     _curIndex = defValue;

@@ -1,9 +1,12 @@
 #include "game/services/sceneloading/GameLoadingSteps.h"
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/SceneContextObject.h"
 #include "game/screens/blackscreen/BlackScreenWindow.h"
 #include "game/screens/blackscreen/SignalBlackScreen.h"
 #include "ui/framework/SignalExtensions.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::services::sceneloading {
 
@@ -52,7 +55,8 @@ RunContextProcess::RunContextProcess(engine::scene::SceneManager& scenes, std::s
 void RunContextProcess::Do(ProcessCompletion onComplete) {
     engine::scene::SceneContextObject* context = _scenes.FindContext(_contextName);
     if (!context) {
-        onComplete.Fail("[RunContextProcess] Cannot find context with name: " + _contextName);
+        onComplete.Fail(ErrorPrefix<RunContextProcess>() +
+                        "Cannot find context with name: " + _contextName);
         return;
     }
     context->Run();

@@ -1,5 +1,6 @@
 #include "game/services/sceneloading/SceneLoadingManager.h"
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "game/screens/blackscreen/SignalBlackScreen.h"
 #include "game/services/sceneloading/GameLoadingSteps.h"
@@ -8,6 +9,8 @@
 #include "utils/sceneloading/LoadingProcess.h"
 #include "utils/sceneloading/UnloadProcess.h"
 #include "utils/uid/UidGenerator.h"
+
+using engine::core::ErrorPrefix;
 
 namespace game::services::sceneloading {
 
@@ -31,7 +34,7 @@ void SceneLoadingManager::LoadScene(state::EScene key) {
 
 void SceneLoadingManager::LoadScene(const std::string& key) {
     if (IsLoading()) {
-        engine::core::Log::Warning("[SceneLoadingManager] Scene " + key +
+        engine::core::Log::Warning(ErrorPrefix<SceneLoadingManager>() + "Scene " + key +
                                    " was not loaded: the load of " + _currentScene +
                                    " is still running");
         return;
@@ -77,7 +80,8 @@ std::string SceneLoadingManager::ContextNameFor(const std::string& sceneName) {
 
 void SceneLoadingManager::OnFailed(const std::string& key, const std::string& error) {
     // The runner has logged the step's error; say which load it ended.
-    engine::core::Log::Error("[SceneLoadingManager] Loading scene " + key + " failed");
+    engine::core::Log::Error(ErrorPrefix<SceneLoadingManager>() + "Loading scene " + key +
+                             " failed");
     if (auto* active = _scenes->GetActiveScene())
         _currentScene = active->Name();
     // A cover left up would hide the screen for good.

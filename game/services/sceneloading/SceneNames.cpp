@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace game::services::sceneloading {
 
 std::string SceneName(state::EScene scene) {
@@ -26,7 +30,7 @@ std::string SceneName(state::EScene scene) {
         case EScene::Level_5:
             return "Level_5";
     }
-    throw std::invalid_argument("[SceneNames] No scene has the value " +
+    throw std::invalid_argument(ErrorPrefix("SceneNames") + "No scene has the value " +
                                 std::to_string(static_cast<int>(scene)));
 }
 

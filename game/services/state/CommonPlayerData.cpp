@@ -6,6 +6,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace game::services::state {
 
 namespace {
@@ -30,7 +34,7 @@ std::int32_t CommonPlayerData::GetNextFireRatePrice() const {
 
 std::int32_t CommonPlayerData::GetNextTilesPrice() const {
     if (TilesForEachProgression == 0)
-        throw std::domain_error("[CommonPlayerData] TilesForEachProgression is 0");
+        throw std::domain_error(ErrorPrefix<CommonPlayerData>() + "TilesForEachProgression is 0");
     std::int64_t exponent =
         (static_cast<std::int64_t>(TilesProgression) - TilesStartCount) / TilesForEachProgression;
     return PriceFor(exponent, StartPrice);

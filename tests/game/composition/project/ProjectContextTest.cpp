@@ -334,7 +334,7 @@ TEST_F(ProjectContextTest, AGameSceneMissingAProjectBindingFailsWithTheContainer
         scenes.FindContext(ProjectContext::GAME_CONTEXT)->Run();
         FAIL() << "the game context ran without the template catalogue";
     } catch (const engine::di::ResolveError& e) {
-        EXPECT_NE(std::string(e.what()).find("[DiContainer] Unable to resolve"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("[Container] Unable to resolve"), std::string::npos)
             << e.what();
         EXPECT_NE(std::string(e.what()).find("IPrefabsBase"), std::string::npos) << e.what();
     }
@@ -361,7 +361,7 @@ TEST_F(ProjectContextTest, ContextsWithoutACompositionAndBadPlatformsAreErrors) 
         ProjectContext again(missing);
         FAIL() << "a project without a preference store";
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "[ProjectContext] the preference store is required");
+        EXPECT_STREQ(e.what(), "[ProjectPlatform] the preference store is required");
     }
 }
 
