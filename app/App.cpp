@@ -196,7 +196,7 @@ public:
             try {
                 (*it)->Shutdown();
             } catch (const std::exception& e) {
-                Log::Error("[ballast] module '" + (*it)->Name() +
+                Log::Error(ProgramPrefix() + "module '" + (*it)->Name() +
                            "' failed to shut down: " + e.what());
             }
         }
@@ -230,7 +230,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
     std::unique_ptr<engine::platform::prefs::PrefsStore> prefs;
     try {
         data = engine::platform::files::DataDirectory::Resolve(o.DataDir);
-        Log::Info("ballast: data directory " + data->Root() + ", assets in " + assetsDir);
+        Log::Info(ProgramPrefix() + "data directory " + data->Root() + ", assets in " + assetsDir);
         prefs = std::make_unique<engine::platform::prefs::PrefsStore>(data->PrefsFilePath());
         if (!o.InputFile.empty())
             script = engine::input::ScriptedInput::Load(o.InputFile);
@@ -359,7 +359,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
             scenes.EndOfFrame();
         navigation.Sync();
         if (!op->IsDone() || op->Failed()) {
-            Log::Error("[ballast] scene '" + o.Scene + "' failed to load: " +
+            Log::Error(ProgramPrefix() + "scene '" + o.Scene + "' failed to load: " +
                        (op->IsDone() ? op->Error() : std::string("it never finished")));
             return 1;
         }
@@ -371,7 +371,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
             m->Start(runtime);
             started.Add(*m);
         } catch (const std::exception& e) {
-            Log::Error("[ballast] module '" + m->Name() + "' failed to start: " + e.what());
+            Log::Error(ProgramPrefix() + "module '" + m->Name() + "' failed to start: " + e.what());
             started.Add(*m);  // it may have started things before it threw
             return 1;
         }
@@ -384,7 +384,8 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
             desc.Height = o.Height;
             window = std::make_unique<engine::platform::window::Window>(desc);
             renderer = std::make_unique<engine::render::GlRenderer>(assetsDir + "/assets");
-            Log::Info("ballast: OpenGL " + renderer->Version() + " on " + renderer->RendererName());
+            Log::Info(ProgramPrefix() + "OpenGL " + renderer->Version() + " on " +
+                      renderer->RendererName());
         } catch (const std::exception& e) {
             renderer.reset();
             window.reset();
@@ -448,17 +449,17 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
     if (trace)
         trace->Flush();
     if (!prefs->Save())
-        Log::Error("[ballast] preferences not saved to " + prefs->FilePath());
+        Log::Error(ProgramPrefix() + "preferences not saved to " + prefs->FilePath());
     renderer.reset();
     window.reset();
     if (!o.Headless)
-        Log::Info("ballast: closed after " + std::to_string(current) + " frames");
+        Log::Info(ProgramPrefix() + "closed after " + std::to_string(current) + " frames");
     else
-        Log::Info("ballast: ran " + std::to_string(current) + " headless frames");
+        Log::Info(ProgramPrefix() + "ran " + std::to_string(current) + " headless frames");
     if (!o.Screenshot.empty() && !screenshotWritten && !screenshotFailed) {
         // Closed before the asked frame: saying nothing would pass for a written picture.
-        Log::Error("[ballast] no screenshot written to " + o.Screenshot + ": the run ended after " +
-                   std::to_string(current) + " frames" +
+        Log::Error(ProgramPrefix() + "no screenshot written to " + o.Screenshot +
+                   ": the run ended after " + std::to_string(current) + " frames" +
                    (shotFrame >= 0 ? ", before frame " + std::to_string(shotFrame) : ""));
         return 1;
     }

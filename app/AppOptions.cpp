@@ -3,12 +3,18 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
 namespace app {
+
+std::string ProgramPrefix() {
+    return engine::core::ErrorPrefix("ballast");
+}
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
-    throw std::runtime_error("[ballast] " + what + " (see --help)");
+    throw std::runtime_error(ProgramPrefix() + what + " (see --help)");
 }
 
 long WholeNumber(const std::string& flag, const std::string& text, long min) {

@@ -31,6 +31,10 @@ struct AppOptions {
     std::vector<std::string> Validate;  // --validate FILE...: check these asset files and exit
 };
 
+/// "[ballast] ": the opening of the program's own messages, where no class of its own speaks
+/// (the command line, the start and the end of a run).
+std::string ProgramPrefix();
+
 /// Parses argv; throws std::runtime_error "[ballast] ..." naming the bad flag or value.
 AppOptions ParseOptions(const std::vector<std::string>& args);
 /// The --help text.

@@ -6,7 +6,10 @@
 
 #include "app/FrameProfile.h"
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace app {
 
@@ -69,7 +72,8 @@ int FrameLoop::RunFrame(const engine::time::FrameTime& time) {
         }
         ReportRepeats(e);
         e.LastError = error;
-        engine::core::Log::Error("[FrameLoop] pass '" + e.Name + "' failed: " + error);
+        engine::core::Log::Error(ErrorPrefix<FrameLoop>() + "pass '" + e.Name +
+                                 "' failed: " + error);
     }
     if (_profile)
         _profile->EndFrame();
@@ -79,7 +83,7 @@ int FrameLoop::RunFrame(const engine::time::FrameTime& time) {
 void FrameLoop::ReportRepeats(Entry& e) {
     if (e.Repeats == 0)
         return;
-    engine::core::Log::Error("[FrameLoop] pass '" + e.Name + "' failed " +
+    engine::core::Log::Error(ErrorPrefix<FrameLoop>() + "pass '" + e.Name + "' failed " +
                              std::to_string(e.Repeats) + " more time" +
                              (e.Repeats == 1 ? "" : "s") + " with: " + e.LastError);
     e.Repeats = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/mixer/AudioMixer.h"
+#include "engine/core/ErrorText.h"
 #include "engine/di/Context.h"
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
@@ -21,6 +22,8 @@
 #include "game/input/DeviceControls.h"
 #include "game/input/SwipeManager.h"
 #include "utils/audio/AudioServiceTypes.h"
+
+using engine::core::ErrorPrefix;
 
 namespace app {
 
@@ -174,7 +177,7 @@ engine::scene::SceneContextObject* GameModule::StartContext(AppRuntime& rt) cons
 void GameModule::ComposeStartScene(AppRuntime& rt) {
     auto* context = StartContext(rt);
     if (!context)
-        throw std::runtime_error("[GameModule] The scene " + rt.Options.Scene +
+        throw std::runtime_error(ErrorPrefix<GameModule>() + "The scene " + rt.Options.Scene +
                                  " has no composition object");
     _composed = true;  // a composition that throws is not tried again
     context->Run();

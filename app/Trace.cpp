@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace app {
 
@@ -24,7 +27,8 @@ nlohmann::json TraceProviders::Line(long frame) const {
         try {
             line[name] = provider();
         } catch (const std::exception& e) {
-            engine::core::Log::Error("[Trace] provider '" + name + "' failed: " + e.what());
+            engine::core::Log::Error(ErrorPrefix<TraceProviders>() + "provider '" + name +
+                                     "' failed: " + e.what());
         }
     }
     return line;
@@ -32,13 +36,13 @@ nlohmann::json TraceProviders::Line(long frame) const {
 
 TraceWriter::TraceWriter(const std::string& path) : _path(path), _out(path, std::ios::trunc) {
     if (!_out)
-        throw std::runtime_error("[Trace] can't write " + path);
+        throw std::runtime_error(ErrorPrefix<TraceWriter>() + "can't write " + path);
 }
 
 void TraceWriter::Write(const nlohmann::json& line) {
     _out << line.dump() << '\n';
     if (!_out)
-        throw std::runtime_error("[Trace] can't write " + _path);
+        throw std::runtime_error(ErrorPrefix<TraceWriter>() + "can't write " + _path);
 }
 
 }  // namespace app

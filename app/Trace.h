@@ -28,7 +28,7 @@ private:
 
 class TraceWriter {
 public:
-    /// Opens (truncates) `path`; throws "[Trace] can't write <path>".
+    /// Opens (truncates) `path`; throws "[TraceWriter] can't write <path>".
     explicit TraceWriter(const std::string& path);
     void Write(const nlohmann::json& line);
     void Flush() { _out.flush(); }
