@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 
 #include "engine/platform/files/Files.h"
+#include "tests/support/ScratchDir.h"
 #include "utils/prefs/PlayerSettingsBase.h"
 #include "utils/prefs/PlayerSettingsService.h"
 #include "utils/storage/DaoEmpty.h"
@@ -14,20 +13,9 @@ using engine::platform::files::Files;
 using namespace utils::prefs;
 using utils::storage::LocalStorageDao;
 
-namespace {
-struct TempDir {
-    std::string Path;
-    TempDir() {
-        char pattern[] = "/tmp/ballast-ps-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-};
-}  // namespace
-
 TEST(PlayerSettingsService, NothingWithoutAFileThenWhatWasSaved) {
-    TempDir dir;
-    auto dao = std::make_shared<LocalStorageDao<PlayerSettings>>(DataDirectory(dir.Path),
+    tests::support::ScratchDir dir;
+    auto dao = std::make_shared<LocalStorageDao<PlayerSettings>>(DataDirectory(dir.Path()),
                                                                  PLAYER_SETTINGS_KEY);
     PlayerSettingsService service(dao);
     EXPECT_EQ(service.PlayerSettings(), nullptr);

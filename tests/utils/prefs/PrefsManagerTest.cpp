@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/platform/prefs/PrefsStore.h"
+#include "tests/support/ScratchDir.h"
 #include "utils/prefs/InMemoryPrefsManager.h"
 #include "utils/prefs/PersistentPrefsManager.h"
 #include "utils/prefs/PrefsKeys.h"
@@ -13,16 +12,6 @@ using engine::platform::prefs::PrefsStore;
 using namespace utils::prefs;
 
 namespace {
-
-struct TempDir {
-    std::string Path;
-    TempDir() {
-        char pattern[] = "/tmp/ballast-pm-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string File() const { return Path + "/prefs.json"; }
-};
 
 std::string MessageOf(const std::function<void()>& run) {
     try {
@@ -42,8 +31,8 @@ TEST(PrefsKeysExtension, ValueIsTheLowerCaseName) {
 }
 
 TEST(PersistentPrefsManager, EachTypeMapsToItsEntryKind) {
-    TempDir dir;
-    PrefsStore store(dir.File());
+    tests::support::ScratchDir dir;
+    PrefsStore store(dir.File("prefs.json"));
     PersistentPrefsManager prefs(store);
     prefs.SetValue<std::int32_t>("i", -5);
     prefs.SetValue("b", true);
@@ -60,8 +49,8 @@ TEST(PersistentPrefsManager, EachTypeMapsToItsEntryKind) {
 }
 
 TEST(PersistentPrefsManager, BoolIsTrueOnlyForOne) {
-    TempDir dir;
-    PrefsStore store(dir.File());
+    tests::support::ScratchDir dir;
+    PrefsStore store(dir.File("prefs.json"));
     PersistentPrefsManager prefs(store);
     for (auto [stored, expected] :
          std::vector<std::pair<int, bool>>{{1, true}, {0, false}, {2, false}, {-1, false}}) {
@@ -71,9 +60,9 @@ TEST(PersistentPrefsManager, BoolIsTrueOnlyForOne) {
 }
 
 TEST(PersistentPrefsManager, FalseOverTrueSurvivesARestartAfterSave) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     {
-        PrefsStore store(dir.File());
+        PrefsStore store(dir.File("prefs.json"));
         PersistentPrefsManager prefs(store);
         prefs.SetValue("musicon", true);
         prefs.Save();
@@ -81,14 +70,14 @@ TEST(PersistentPrefsManager, FalseOverTrueSurvivesARestartAfterSave) {
         EXPECT_FALSE(prefs.GetValue<bool>("musicon"));
         prefs.Save();
     }
-    PrefsStore store(dir.File());
+    PrefsStore store(dir.File("prefs.json"));
     PersistentPrefsManager prefs(store);
     EXPECT_FALSE(prefs.GetValue<bool>("musicon"));
 }
 
 TEST(PersistentPrefsManager, DefaultForAbsentKeyDoesNotCreateIt) {
-    TempDir dir;
-    PrefsStore store(dir.File());
+    tests::support::ScratchDir dir;
+    PrefsStore store(dir.File("prefs.json"));
     PersistentPrefsManager prefs(store);
     EXPECT_TRUE(prefs.GetValue("soundfxon", true));
     EXPECT_FALSE(prefs.HasKey("soundfxon"));
@@ -97,8 +86,8 @@ TEST(PersistentPrefsManager, DefaultForAbsentKeyDoesNotCreateIt) {
 }
 
 TEST(PersistentPrefsManager, ErrorsNameTypeAndKey) {
-    TempDir dir;
-    PrefsStore store(dir.File());
+    tests::support::ScratchDir dir;
+    PrefsStore store(dir.File("prefs.json"));
     PersistentPrefsManager prefs(store);
     std::string missing = MessageOf([&] { prefs.GetValue<std::int32_t>("nothere"); });
     EXPECT_NE(missing.find("does not contain"), std::string::npos) << missing;
@@ -115,8 +104,8 @@ TEST(PersistentPrefsManager, ErrorsNameTypeAndKey) {
 }
 
 TEST(PersistentPrefsManager, DeleteKeyAndDeleteAll) {
-    TempDir dir;
-    PrefsStore store(dir.File());
+    tests::support::ScratchDir dir;
+    PrefsStore store(dir.File("prefs.json"));
     PersistentPrefsManager prefs(store);
     prefs.SetValue("a", 1);
     prefs.SetValue("b", 2);

@@ -1,29 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <map>
 
 #include "engine/platform/files/DataDirectory.h"
 #include "engine/platform/files/Files.h"
+#include "tests/support/ScratchDir.h"
 
 using engine::platform::files::DataDirectory;
 using engine::platform::files::FileError;
 using engine::platform::files::Files;
-
-namespace {
-
-struct TempDir {
-    std::string Path;
-    TempDir() {
-        char pattern[] = "/tmp/ballast-files-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-};
-
-}  // namespace
 
 TEST(Files, JoinInsertsExactlyOneSeparator) {
     struct Case {
@@ -50,8 +36,8 @@ TEST(Files, DirectoryOfTakesEverythingBeforeTheLastSeparator) {
 }
 
 TEST(Files, WriteAtomicReplacesContentAndLeavesNoTemporaryFile) {
-    TempDir dir;
-    std::string path = dir.Path + "/record";
+    tests::support::ScratchDir dir;
+    std::string path = dir.Path() + "/record";
     Files::WriteAtomic(path, "a much longer first content");
     Files::WriteAtomic(path, "short");
     EXPECT_EQ(Files::ReadAll(path), "short");
@@ -59,8 +45,8 @@ TEST(Files, WriteAtomicReplacesContentAndLeavesNoTemporaryFile) {
 }
 
 TEST(Files, WriteFileTruncatesALongerOldFile) {
-    TempDir dir;
-    std::string path = dir.Path + "/f";
+    tests::support::ScratchDir dir;
+    std::string path = dir.Path() + "/f";
     std::string big(100000, 'x');
     Files::WriteFile(path, big.data(), big.size(), false);
     Files::WriteFile(path, "abc", 3, true);
@@ -68,16 +54,17 @@ TEST(Files, WriteFileTruncatesALongerOldFile) {
 }
 
 TEST(Files, FailuresNameTheOperationAndThePath) {
-    TempDir dir;
-    std::string missing = dir.Path + "/missing";
+    tests::support::ScratchDir dir;
+    std::string missing = dir.Path() + "/missing";
     struct Case {
         const char* Operation;
         std::function<void()> Run;
     } cases[] = {
         {"open for reading", [&] { Files::ReadAll(missing); }},
         {"delete", [&] { Files::Delete(missing); }},
-        {"move", [&] { Files::Move(missing, dir.Path + "/other"); }},
-        {"open for writing", [&] { Files::WriteFile(dir.Path + "/no/such/dir/f", "x", 1, false); }},
+        {"move", [&] { Files::Move(missing, dir.Path() + "/other"); }},
+        {"open for writing",
+         [&] { Files::WriteFile(dir.Path() + "/no/such/dir/f", "x", 1, false); }},
     };
     for (const auto& c : cases) {
         try {
@@ -86,18 +73,18 @@ TEST(Files, FailuresNameTheOperationAndThePath) {
         } catch (const FileError& e) {
             std::string text = e.what();
             EXPECT_NE(text.find(c.Operation), std::string::npos) << text;
-            EXPECT_NE(text.find(dir.Path), std::string::npos) << text;
+            EXPECT_NE(text.find(dir.Path()), std::string::npos) << text;
         }
     }
 }
 
 TEST(Files, ExistsIsTrueForFilesOnly) {
-    TempDir dir;
-    EXPECT_FALSE(Files::Exists(dir.Path));
-    Files::CreateDirectories(dir.Path + "/a/b");
-    EXPECT_FALSE(Files::Exists(dir.Path + "/a/b"));
-    Files::WriteAtomic(dir.Path + "/a/b/f", "1");
-    EXPECT_TRUE(Files::Exists(dir.Path + "/a/b/f"));
+    tests::support::ScratchDir dir;
+    EXPECT_FALSE(Files::Exists(dir.Path()));
+    Files::CreateDirectories(dir.Path() + "/a/b");
+    EXPECT_FALSE(Files::Exists(dir.Path() + "/a/b"));
+    Files::WriteAtomic(dir.Path() + "/a/b/f", "1");
+    EXPECT_TRUE(Files::Exists(dir.Path() + "/a/b/f"));
 }
 
 TEST(DataDirectory, ResolvesFlagThenVariableThenXdgThenHome) {
@@ -142,8 +129,8 @@ TEST(DataDirectory, KeysAppendedToThePersistentPathStayInsideTheRoot) {
 }
 
 TEST(Files, AFileOverTheReadLimitIsRefusedNamingItsSizeAndTheLimit) {
-    TempDir dir;
-    const std::string path = dir.Path + "/big";
+    tests::support::ScratchDir dir;
+    const std::string path = dir.Path() + "/big";
     const std::string text(4096, 'b');
     Files::WriteFile(path, text.data(), text.size(), false);
     EXPECT_EQ(Files::ReadAll(path, 4096), text);
@@ -158,7 +145,7 @@ TEST(Files, AFileOverTheReadLimitIsRefusedNamingItsSizeAndTheLimit) {
     }
     EXPECT_THROW(Files::CheckSize(path, 100), FileError);
     EXPECT_NO_THROW(Files::CheckSize(path, 4096));
-    EXPECT_NO_THROW(Files::CheckSize(dir.Path + "/absent", 1));  // the reader reports that
+    EXPECT_NO_THROW(Files::CheckSize(dir.Path() + "/absent", 1));  // the reader reports that
     // Not a regular file: the limit holds while reading.
     EXPECT_THROW(Files::ReadAll("/dev/zero", 1 << 20), FileError);
 }

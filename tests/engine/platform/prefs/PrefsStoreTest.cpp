@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/files/Files.h"
 #include "engine/platform/prefs/PrefsStore.h"
+#include "tests/support/ScratchDir.h"
 
 using engine::core::LogCapture;
 using engine::core::LogLevel;
@@ -15,29 +15,24 @@ using engine::platform::prefs::PrefsStore;
 
 namespace {
 
-struct TempDir {
-    std::string Path;
-    TempDir() {
-        char pattern[] = "/tmp/ballast-prefs-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string File() const { return Path + "/sub/prefs.json"; }
-};
+// One folder below the scratch folder, so Save has to make it.
+std::string PrefsFile(const tests::support::ScratchDir& dir) {
+    return dir.File("sub/prefs.json");
+}
 
 }  // namespace
 
 TEST(PrefsStore, EntriesSurviveSaveAndReopen) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     {
-        PrefsStore store(dir.File());
+        PrefsStore store(PrefsFile(dir));
         store.SetInt("musicon", 1);
         store.SetFloat("volume", 0.1f);
         store.SetString("AppVersion", "1.2.3");
         store.SetString("GeoLoc", "{\"country\":\"\xC3\xA9\"}");
         EXPECT_TRUE(store.Save());
     }
-    PrefsStore reopened(dir.File());
+    PrefsStore reopened(PrefsFile(dir));
     EXPECT_EQ(reopened.GetInt("musicon"), 1);
     EXPECT_EQ(reopened.GetFloat("volume"), 0.1f);
     EXPECT_EQ(reopened.GetString("AppVersion"), "1.2.3");
@@ -45,23 +40,23 @@ TEST(PrefsStore, EntriesSurviveSaveAndReopen) {
 }
 
 TEST(PrefsStore, DestructionFlushesPendingChanges) {
-    TempDir dir;
-    { PrefsStore(dir.File()).SetInt("k", 7); }
-    EXPECT_EQ(PrefsStore(dir.File()).GetInt("k"), 7);
+    tests::support::ScratchDir dir;
+    { PrefsStore(PrefsFile(dir)).SetInt("k", 7); }
+    EXPECT_EQ(PrefsStore(PrefsFile(dir)).GetInt("k"), 7);
 }
 
 TEST(PrefsStore, UnsavedChangesAreNotOnDiskUntilSave) {
-    TempDir dir;
-    PrefsStore store(dir.File());
+    tests::support::ScratchDir dir;
+    PrefsStore store(PrefsFile(dir));
     store.SetInt("k", 1);
-    EXPECT_FALSE(Files::Exists(dir.File()));
+    EXPECT_FALSE(Files::Exists(PrefsFile(dir)));
     store.Save();
-    EXPECT_TRUE(Files::Exists(dir.File()));
+    EXPECT_TRUE(Files::Exists(PrefsFile(dir)));
 }
 
 TEST(PrefsStore, KindsStayApartAndWrongKindGivesTheFallback) {
-    TempDir dir;
-    PrefsStore store(dir.File());
+    tests::support::ScratchDir dir;
+    PrefsStore store(PrefsFile(dir));
     store.SetInt("i", 1);
     store.SetFloat("f", 1.0f);
     store.SetString("s", "1");
@@ -70,7 +65,7 @@ TEST(PrefsStore, KindsStayApartAndWrongKindGivesTheFallback) {
     EXPECT_EQ(store.GetInt("s", -1), -1);
     EXPECT_EQ(store.GetString("missing", "d"), "d");
     store.Save();
-    PrefsStore reopened(dir.File());
+    PrefsStore reopened(PrefsFile(dir));
     EXPECT_EQ(reopened.KindOf("i"), PrefsStore::Kind::Int);
     EXPECT_EQ(reopened.KindOf("f"), PrefsStore::Kind::Float);
     EXPECT_EQ(reopened.KindOf("s"), PrefsStore::Kind::String);
@@ -79,33 +74,33 @@ TEST(PrefsStore, KindsStayApartAndWrongKindGivesTheFallback) {
 }
 
 TEST(PrefsStore, NonFiniteFloatsRoundTrip) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     {
-        PrefsStore store(dir.File());
+        PrefsStore store(PrefsFile(dir));
         store.SetFloat("nan", std::nanf(""));
         store.SetFloat("inf", -INFINITY);
     }
-    PrefsStore reopened(dir.File());
+    PrefsStore reopened(PrefsFile(dir));
     EXPECT_TRUE(std::isnan(reopened.GetFloat("nan")));
     EXPECT_EQ(reopened.GetFloat("inf"), -INFINITY);
 }
 
 TEST(PrefsStore, DeleteKeyAndDeleteAllReachTheFile) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     {
-        PrefsStore store(dir.File());
+        PrefsStore store(PrefsFile(dir));
         store.SetInt("a", 1);
         store.SetInt("b", 2);
         store.Save();
         store.DeleteKey("a");
     }
     {
-        PrefsStore store(dir.File());
+        PrefsStore store(PrefsFile(dir));
         EXPECT_FALSE(store.HasKey("a"));
         EXPECT_TRUE(store.HasKey("b"));
         store.DeleteAll();
     }
-    EXPECT_FALSE(PrefsStore(dir.File()).HasKey("b"));
+    EXPECT_FALSE(PrefsStore(PrefsFile(dir)).HasKey("b"));
 }
 
 TEST(PrefsStore, DamagedFileIsLoggedReadAsEmptyAndKeptAside) {
@@ -119,26 +114,26 @@ TEST(PrefsStore, DamagedFileIsLoggedReadAsEmptyAndKeptAside) {
         {"integer out of range", "{\"entries\": {\"a\": {\"int\": 99999999999}}}"},
     };
     for (const auto& c : cases) {
-        TempDir dir;
-        Files::CreateDirectories(Files::DirectoryOf(dir.File()));
-        Files::WriteAtomic(dir.File(), c.Content);
+        tests::support::ScratchDir dir;
+        Files::CreateDirectories(Files::DirectoryOf(PrefsFile(dir)));
+        Files::WriteAtomic(PrefsFile(dir), c.Content);
         LogCapture log;
         {
-            PrefsStore store(dir.File());
+            PrefsStore store(PrefsFile(dir));
             EXPECT_FALSE(store.HasKey("a")) << c.Name;
             ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u) << c.Name;
-            EXPECT_NE(log.Texts(LogLevel::Error)[0].find(dir.File()), std::string::npos);
+            EXPECT_NE(log.Texts(LogLevel::Error)[0].find(PrefsFile(dir)), std::string::npos);
             store.SetInt("fresh", 1);
         }
-        EXPECT_EQ(Files::ReadAll(dir.File() + ".damaged"), c.Content) << c.Name;
-        EXPECT_EQ(PrefsStore(dir.File()).GetInt("fresh"), 1) << c.Name;
+        EXPECT_EQ(Files::ReadAll(PrefsFile(dir) + ".damaged"), c.Content) << c.Name;
+        EXPECT_EQ(PrefsStore(PrefsFile(dir)).GetInt("fresh"), 1) << c.Name;
     }
 }
 
 TEST(PrefsStore, FailedWriteIsLoggedAndStaysPending) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     // A directory where the file should be makes the rename fail.
-    std::string path = dir.Path + "/prefs.json";
+    std::string path = dir.Path() + "/prefs.json";
     Files::CreateDirectories(path + "/blocker");
     LogCapture log;
     PrefsStore store(path);

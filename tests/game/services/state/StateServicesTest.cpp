@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <thread>
 
 #include "engine/di/Container.h"
@@ -12,6 +10,7 @@
 #include "game/services/state/GameStateService.h"
 #include "storage/DefaultSeparateThreadExecutor.h"
 #include "storage/ThreadedLocalStorageDao.h"
+#include "tests/support/ScratchDir.h"
 #include "utils/storage/DaoEmpty.h"
 #include "utils/storage/LocalStorageDao.h"
 
@@ -24,15 +23,6 @@ using utils::storage::IDao;
 using utils::storage::LocalStorageDao;
 
 namespace {
-
-struct TempDir {
-    std::string Path;
-    TempDir() {
-        char pattern[] = "/tmp/ballast-state-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-};
 
 // Counts the calls that reach the storage.
 template <class T>
@@ -85,8 +75,8 @@ TEST(CommonPlayerData, PricesDoubleWithProgressionAndRoundHalvesToEven) {
 }
 
 TEST(CommonPlayerDataService, FirstRunGivesANewRecordWithoutWritingIt) {
-    TempDir dir;
-    auto dao = std::make_shared<LocalStorageDao<CommonPlayerData>>(DataDirectory(dir.Path),
+    tests::support::ScratchDir dir;
+    auto dao = std::make_shared<LocalStorageDao<CommonPlayerData>>(DataDirectory(dir.Path()),
                                                                    COMMON_PLAYER_DATA_KEY);
     CommonPlayerDataService service(dao);
     CommonPlayerData& data = service.GetData();
@@ -176,9 +166,9 @@ TEST(GameDataManager, NewGameAndTheResetOperations) {
 }
 
 TEST(CommonPlayerDataInstaller, BindsTheFileStorageAndOneService) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     engine::di::Container container;
-    container.Bind<DataDirectory>().FromInstance(std::make_shared<DataDirectory>(dir.Path));
+    container.Bind<DataDirectory>().FromInstance(std::make_shared<DataDirectory>(dir.Path()));
     CommonPlayerDataInstaller::InstallServices(container);
     auto service = container.Resolve<ICommonPlayerDataService<CommonPlayerData>>();
     ASSERT_NE(service, nullptr);
@@ -187,17 +177,17 @@ TEST(CommonPlayerDataInstaller, BindsTheFileStorageAndOneService) {
     EXPECT_NE(dao, container.Resolve<IDao<CommonPlayerData>>());  // a new storage per request
     service->GetData().Coins = 3;
     service->Save(service->GetData());
-    EXPECT_TRUE(Files::Exists(DataDirectory(dir.Path).PersistentDataPath() + "commonPlayerData"));
+    EXPECT_TRUE(Files::Exists(DataDirectory(dir.Path()).PersistentDataPath() + "commonPlayerData"));
     EXPECT_EQ(dao->Load()->Coins, 3);
 }
 
 TEST(GameStateService, ComposedWithTheThreadedStorageThroughTheContainer) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     auto scheduler = std::make_shared<engine::rx::MainThreadScheduler>();
     {
         engine::di::Container container;
         container.Bind<engine::rx::MainThreadScheduler>().FromInstance(scheduler);
-        container.Bind<DataDirectory>().FromInstance(std::make_shared<DataDirectory>(dir.Path));
+        container.Bind<DataDirectory>().FromInstance(std::make_shared<DataDirectory>(dir.Path()));
         container.BindInterfacesTo<storage::ThreadedLocalStorageDao<GameState>>()
             .AsTransient()
             .WithArguments(std::string("gameState"));
@@ -215,7 +205,7 @@ TEST(GameStateService, ComposedWithTheThreadedStorageThroughTheContainer) {
         record.Prefab = "Enemy";
         service->GetData().SaveState->push_back(record);
         service->Save();
-        std::string main = DataDirectory(dir.Path).PersistentDataPath() + "/gameState";
+        std::string main = DataDirectory(dir.Path()).PersistentDataPath() + "/gameState";
         engine::time::FrameTime frame;
         for (int i = 0; i < 20000 && !Files::Exists(main); ++i) {
             ++frame.FrameCount;
