@@ -30,6 +30,7 @@
 #include "game/input/TouchpadViewController.h"
 #include "game/screens/hud/HudTypes.h"
 #include "game/screens/hud/HudWindows.h"
+#include "tests/support/FakeGameServices.h"
 #include "ui/controls/RegisterControlTypes.h"
 #include "ui/framework/IWindowsController.h"
 #include "ui/install/PaneloInstaller.h"
@@ -37,44 +38,15 @@
 
 namespace game::screens::hud::testing {
 
-/// Everything the fakes are asked, in order.
-using Calls = std::vector<std::string>;
-
-class FakePlayerData : public PlayerDataService {
-public:
-    game::services::state::CommonPlayerData& GetData() override { return Data; }
-    void Save(const game::services::state::CommonPlayerData& value) override { Data = value; }
-    void Remove() override { Data = {}; }
-    game::services::state::CommonPlayerData Data;
-};
+using game::testing::Calls;
+using game::testing::FakeAnalytics;
+using game::testing::FakePlayerData;
+using game::testing::FakeSceneLoading;
 
 class FakePause : public IPauseService {
 public:
     explicit FakePause(Calls& calls) : _calls(calls) {}
     void PauseGame(bool pause) override { _calls.push_back(pause ? "pause" : "unpause"); }
-
-private:
-    Calls& _calls;
-};
-
-class FakeSceneLoading : public ISceneLoadingManager {
-public:
-    explicit FakeSceneLoading(Calls& calls) : _calls(calls) {}
-    const std::string& CurrentScene() const override { return _current; }
-    void LoadScene(game::services::state::EScene) override { _calls.push_back("load"); }
-    void LoadScene(const std::string& key) override { _calls.push_back("load " + key); }
-    void ReloadScene() override { _calls.push_back("reload"); }
-
-private:
-    Calls& _calls;
-    std::string _current = "Level_1";
-};
-
-/// Records each event with what the screen showed when it was sent.
-class FakeAnalytics : public utils::services::IAnalyticsService {
-public:
-    explicit FakeAnalytics(Calls& calls) : _calls(calls) {}
-    void SendRequest(const std::string& message) override { _calls.push_back("event " + message); }
 
 private:
     Calls& _calls;
@@ -217,8 +189,8 @@ protected:
         std::make_shared<engine::tween::TweenManager>();
     std::shared_ptr<engine::ecs::World> world = std::make_shared<engine::ecs::World>();
     engine::ecs::Entity stage;
-    std::shared_ptr<FakePlayerData> playerData = std::make_shared<FakePlayerData>();
     Calls calls;
+    std::shared_ptr<FakePlayerData> playerData = std::make_shared<FakePlayerData>(calls);
     engine::scene::GameObject* canvas = nullptr;
     engine::ui::events::EventSystem* events = nullptr;
     engine::di::Context project{"project"};

@@ -20,7 +20,8 @@ protected:
         return std::shared_ptr<TView>(std::shared_ptr<void>(),
                                       &object.template AddComponent<TView>());
     }
-    std::shared_ptr<FakeSceneLoading> loading = std::make_shared<FakeSceneLoading>(calls);
+    std::shared_ptr<FakeSceneLoading> loading =
+        std::make_shared<FakeSceneLoading>(calls, "Level_3");
     std::shared_ptr<FakeAnalytics> analytics = std::make_shared<FakeAnalytics>(calls);
 };
 

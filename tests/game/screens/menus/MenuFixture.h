@@ -25,6 +25,7 @@
 #include "game/screens/menus/MenuWindows.h"
 #include "game/screens/menus/SignalQuestionChoice.h"
 #include "game/services/sceneloading/SceneNames.h"
+#include "tests/support/FakeGameServices.h"
 #include "ui/controls/RegisterControlTypes.h"
 #include "ui/framework/IWindowsController.h"
 #include "ui/install/PaneloInstaller.h"
@@ -32,50 +33,10 @@
 
 namespace game::screens::menus::testing {
 
-/// Everything the fakes are asked, in order.
-using Calls = std::vector<std::string>;
-
-class FakePlayerData : public PlayerDataService {
-public:
-    explicit FakePlayerData(Calls& calls) : _calls(calls) {}
-    game::services::state::CommonPlayerData& GetData() override { return Data; }
-    void Save(const game::services::state::CommonPlayerData& value) override {
-        Data = value;
-        Stored = value.Level;
-        _calls.push_back("save " + game::services::sceneloading::SceneName(value.Level));
-    }
-    void Remove() override { Data = {}; }
-    game::services::state::CommonPlayerData Data;
-    /// The level of the last Save (Level_1 until one happened).
-    EScene Stored = EScene::Level_1;
-
-private:
-    Calls& _calls;
-};
-
-class FakeSceneLoading : public ISceneLoadingManager {
-public:
-    explicit FakeSceneLoading(Calls& calls) : _calls(calls) {}
-    const std::string& CurrentScene() const override { return _current; }
-    void LoadScene(EScene scene) override {
-        _calls.push_back("load " + game::services::sceneloading::SceneName(scene));
-    }
-    void LoadScene(const std::string& key) override { _calls.push_back("load " + key); }
-    void ReloadScene() override { _calls.push_back("reload"); }
-
-private:
-    Calls& _calls;
-    std::string _current = "Level_3";
-};
-
-class FakeAnalytics : public utils::services::IAnalyticsService {
-public:
-    explicit FakeAnalytics(Calls& calls) : _calls(calls) {}
-    void SendRequest(const std::string& message) override { _calls.push_back("event " + message); }
-
-private:
-    Calls& _calls;
-};
+using game::testing::Calls;
+using game::testing::FakeAnalytics;
+using game::testing::FakePlayerData;
+using game::testing::FakeSceneLoading;
 
 class FakeQuit : public IApplicationQuit {
 public:
@@ -124,7 +85,8 @@ protected:
         game.AddInstaller([this, withSplash](engine::di::Container& c) {
             using ui::framework::UiBindExtensions;
             c.Bind<PlayerDataService>().FromInstance(playerData);
-            c.Bind<ISceneLoadingManager>().FromInstance(std::make_shared<FakeSceneLoading>(calls));
+            c.Bind<ISceneLoadingManager>().FromInstance(
+                std::make_shared<FakeSceneLoading>(calls, "Level_3"));
             c.Bind<utils::services::IAnalyticsService>().FromInstance(
                 std::make_shared<FakeAnalytics>(calls));
             c.Bind<IApplicationQuit>().FromInstance(std::make_shared<FakeQuit>(calls));
