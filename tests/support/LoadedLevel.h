@@ -22,7 +22,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/ScreenVariables.h"
 
-namespace alllevels {
+namespace tests::support {
 
 using engine::core::Vector3;
 
@@ -108,4 +108,4 @@ public:
     game::ecs::views::ScreenVariables* vars = nullptr;
 };
 
-}  // namespace alllevels
+}  // namespace tests::support

@@ -32,7 +32,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
-#include "tests/game/alllevels/LoadedLevel.h"
+#include "tests/support/LoadedLevel.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ using engine::core::Vector3;
 using engine::scene::GameObject;
 using namespace game::ecs::views;
 
-using alllevels::Flat;
-using alllevels::LoadedLevel;
-const std::vector<std::string>& LEVELS = alllevels::Levels();
+using tests::support::Flat;
+using tests::support::LoadedLevel;
+const std::vector<std::string>& LEVELS = tests::support::Levels();
 
 class EveryLevel : public ::testing::TestWithParam<std::string> {
 protected:

@@ -21,8 +21,8 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
-#include "tests/game/alllevels/LoadedLevel.h"
 #include "tests/support/FrameHook.h"
+#include "tests/support/LoadedLevel.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -142,7 +142,7 @@ private:
 
 WalkResult WalkThrough(const std::string& level, Walk walk, long frames) {
     // The way as it is once every crate is broken.
-    alllevels::LoadedLevel open(level, [](const DestructibleBlockView&) { return true; });
+    tests::support::LoadedLevel open(level, [](const DestructibleBlockView&) { return true; });
     std::vector<Vector3> path =
         open.Mesh()->FindPath(open.Point("PlayerStart"), open.Point("LevelEnd"));
     EXPECT_GE(path.size(), 2u) << "no way from the start to the end";
@@ -178,7 +178,7 @@ TEST_P(EveryLevelWalked, WithTheCratesStandingNeitherThePlayerNorItsBallGetsPast
     EXPECT_LT(result.FurthestUp, result.FirstCrateUp) << "the player or the ball got past";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelWalked, ::testing::ValuesIn(alllevels::Levels()),
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevelWalked, ::testing::ValuesIn(tests::support::Levels()),
                          [](const auto& info) { return std::string(info.param); });
 
 // The tutorial's one enemy is there to be learnt on; from Level_1 on the guards are meant to
