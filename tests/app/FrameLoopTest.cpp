@@ -114,7 +114,8 @@ TEST(TraceProviders, LinesCarryTheFrameAndEveryProvider) {
     auto line = p.Line(9);
     EXPECT_FALSE(line.contains("broken"));
     EXPECT_EQ(line["stage"], "Play");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[TraceProviders] provider 'broken' failed: no player"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "[TraceProviders] provider 'broken' failed: no player"));
 }
 
 TEST(TraceWriter, UnwritablePathIsAnError) {

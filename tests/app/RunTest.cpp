@@ -109,7 +109,8 @@ TEST(BallastRun, BadStartIsReportedWithAnExitCode) {
         {" --frames nope", 2, "--frames needs a whole number"},
         {" --headless --input /nonexistent/in.txt", 1,
          "can't read input file: /nonexistent/in.txt"},
-        {" --headless --trace /nonexistent/t.jsonl", 1, "[TraceWriter] can't write /nonexistent/t.jsonl"},
+        {" --headless --trace /nonexistent/t.jsonl", 1,
+         "[TraceWriter] can't write /nonexistent/t.jsonl"},
         {" --headless --scene NoSuchScene", 1, "NoSuchScene"},
     };
     for (const auto& c : cases) {

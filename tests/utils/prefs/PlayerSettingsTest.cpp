@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "engine/platform/files/Files.h"
 #include "tests/support/ScratchDir.h"
 #include "utils/prefs/PlayerSettingsBase.h"
