@@ -6,7 +6,10 @@
 #include <stdexcept>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/ErrorText.h"
 #include "engine/platform/files/Files.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::anim {
 
@@ -15,7 +18,7 @@ using nlohmann::json;
 namespace {
 
 [[noreturn]] void Fail(const std::string& source, const std::string& what) {
-    throw std::runtime_error("[AnimatorController] " + source + ": " + what);
+    throw std::runtime_error(ErrorPrefix<AnimatorController>() + source + ": " + what);
 }
 
 void OnlyKeys(const json& j, const std::set<std::string>& keys, const std::string& source,

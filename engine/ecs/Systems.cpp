@@ -2,18 +2,22 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::ecs {
 
 Systems& Systems::Add(std::shared_ptr<ISystem> system) {
     if (!system)
-        throw std::invalid_argument("[Systems] Can't add a null system");
+        throw std::invalid_argument(ErrorPrefix<Systems>() + "Can't add a null system");
     Append(std::move(system));
     return *this;
 }
 
 void Systems::Append(std::shared_ptr<ISystem> system) {
     if (_state != State::Building)
-        throw std::logic_error("[Systems] Can't add a system after Init or Destroy");
+        throw std::logic_error(ErrorPrefix<Systems>() + "Can't add a system after Init or Destroy");
     Entry entry{system, dynamic_cast<IInitSystem*>(system.get()),
                 dynamic_cast<IRunSystem*>(system.get()),
                 dynamic_cast<IDestroySystem*>(system.get())};
@@ -22,7 +26,7 @@ void Systems::Append(std::shared_ptr<ISystem> system) {
 
 void Systems::Init() {
     if (_state != State::Building)
-        throw std::logic_error("[Systems] Init may be called once, before Destroy");
+        throw std::logic_error(ErrorPrefix<Systems>() + "Init may be called once, before Destroy");
     _state = State::Initialised;
     for (std::size_t i = 0; i < _entries.size(); ++i)
         if (_entries[i].AsInit)
@@ -31,7 +35,7 @@ void Systems::Init() {
 
 void Systems::Run() {
     if (_state != State::Initialised)
-        throw std::logic_error("[Systems] Run needs Init first and no Destroy");
+        throw std::logic_error(ErrorPrefix<Systems>() + "Run needs Init first and no Destroy");
     for (std::size_t i = 0; i < _entries.size(); ++i)
         if (_entries[i].AsRun)
             _entries[i].AsRun->Run();

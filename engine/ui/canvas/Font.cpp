@@ -15,16 +15,20 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::ui::canvas {
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
     if (!platform::files::Files::Exists(path))
-        throw std::runtime_error("[Font] can't read " + path);
+        throw std::runtime_error(ErrorPrefix<Font>() + "can't read " + path);
     std::string bytes;
     try {
         bytes = platform::files::Files::ReadAll(path);
     } catch (const platform::files::FileError& e) {
-        throw std::runtime_error("[Font] can't read " + path + ": " + e.what());
+        throw std::runtime_error(ErrorPrefix<Font>() + "can't read " + path + ": " + e.what());
     }
     auto font = std::make_shared<Font>();
     font->_path = path;
@@ -32,7 +36,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     stbtt_fontinfo info;
     if (font->_data.size() < 12 || stbtt_GetFontOffsetForIndex(font->_data.data(), 0) < 0 ||
         !stbtt_InitFont(&info, font->_data.data(), 0))
-        throw std::runtime_error("[Font] not a usable TrueType font: " + path);
+        throw std::runtime_error(ErrorPrefix<Font>() + "not a usable TrueType font: " + path);
     return font;
 }
 
@@ -60,7 +64,7 @@ const FontAtlas& Font::Atlas(int pixelSize) {
         bitmap.assign(std::size_t(side) * side, 0);
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, bitmap.data(), side, side, 0, 1, nullptr))
-            throw std::runtime_error("[Font] can't pack " + _path);
+            throw std::runtime_error(ErrorPrefix<Font>() + "can't pack " + _path);
         stbtt_PackSetOversampling(&pc, 1, 1);
         int ok = stbtt_PackFontRange(&pc, _data.data(), 0, float(pixelSize), FIRST_CODEPOINT,
                                      CODEPOINT_COUNT, packed.data());
@@ -68,7 +72,7 @@ const FontAtlas& Font::Atlas(int pixelSize) {
         if (ok)
             break;
         if (side >= 4096)
-            throw std::runtime_error("[Font] atlas too large for size " +
+            throw std::runtime_error(ErrorPrefix<Font>() + "atlas too large for size " +
                                      std::to_string(pixelSize) + ": " + _path);
     }
     auto image = std::make_shared<render::Image>(side, side);

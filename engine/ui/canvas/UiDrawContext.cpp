@@ -1,10 +1,13 @@
 #include "engine/ui/canvas/UiDrawContext.h"
 
 #include "engine/assets/AssetPath.h"
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/Graphic.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::ui::canvas {
 
@@ -17,12 +20,14 @@ std::shared_ptr<const render::Image> UiDrawContext::Sprite(const std::string& pa
         return it->second;
     std::shared_ptr<const render::Image> image;
     if (!assets::IsSafeAssetPath(path)) {
-        core::Log::Error("[UiDrawContext] sprite path refused (absolute or with ..): " + path);
+        core::Log::Error(ErrorPrefix<UiDrawContext>() +
+                         "sprite path refused (absolute or with ..): " + path);
     } else {
         try {
             image = std::make_shared<render::Image>(render::ReadPng(_assetsRoot + "/" + path));
         } catch (const std::exception& e) {
-            core::Log::Error(std::string("[UiDrawContext] sprite ") + path + ": " + e.what());
+            core::Log::Error(std::string(ErrorPrefix<UiDrawContext>() + "sprite ") + path + ": " +
+                             e.what());
         }
     }
     _sprites.emplace(path, image);
@@ -36,7 +41,8 @@ Font* UiDrawContext::GetFont(const std::string& path) {
         return it->second.get();
     std::shared_ptr<Font> font;
     if (!path.empty() && !assets::IsSafeAssetPath(path)) {
-        core::Log::Error("[UiDrawContext] font path refused (absolute or with ..): " + path);
+        core::Log::Error(ErrorPrefix<UiDrawContext>() +
+                         "font path refused (absolute or with ..): " + path);
     } else {
         try {
             font = Font::Load(path.empty() ? p : _assetsRoot + "/" + path);

@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::ui::canvas {
 
 std::string UiSettings::ResolvedFontPath(const std::filesystem::path& assetsRoot) const {
@@ -11,7 +15,7 @@ std::string UiSettings::ResolvedFontPath(const std::filesystem::path& assetsRoot
 
 void UiSettings::OnLoaded() {
     if (_fontPath.empty())
-        throw std::runtime_error("[UiSettings] _fontPath is empty");
+        throw std::runtime_error(ErrorPrefix<UiSettings>() + "_fontPath is empty");
 }
 
 }  // namespace engine::ui::canvas
