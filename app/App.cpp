@@ -352,17 +352,15 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
                        [&] { return current; },
                        [&] { quit = true; }};
     // The start scene is loaded before the modules start, so a game module finds its objects.
-    if (o.Scene != AppOptions::DEMO_SCENE) {
-        // Loading runs over frames; step it to the end here so frame 0 shows the scene.
-        auto op = scenes.LoadSceneAsync(o.Scene);
-        for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
-            scenes.EndOfFrame();
-        navigation.Sync();
-        if (!op->IsDone() || op->Failed()) {
-            Log::Error(ProgramPrefix() + "scene '" + o.Scene + "' failed to load: " +
-                       (op->IsDone() ? op->Error() : std::string("it never finished")));
-            return 1;
-        }
+    // Loading runs over frames; step it to the end here so frame 0 shows the scene.
+    auto op = scenes.LoadSceneAsync(o.Scene);
+    for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
+        scenes.EndOfFrame();
+    navigation.Sync();
+    if (!op->IsDone() || op->Failed()) {
+        Log::Error(ProgramPrefix() + "scene '" + o.Scene + "' failed to load: " +
+                   (op->IsDone() ? op->Error() : std::string("it never finished")));
+        return 1;
     }
 
     StartedModules started(modules);

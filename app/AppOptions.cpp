@@ -39,7 +39,7 @@ std::string Usage() {
            "  --fixed-dt S         seconds per frame of a fixed clock (headless default 1/60;\n"
            "                       given with a window, it replaces the real clock)\n"
            "  --scene NAME         start in assets/scenes/NAME.json (default: SplashScene, the\n"
-           "                       game; Demo: the built-in demo arena)\n"
+           "                       game)\n"
            "  --data-dir DIR       the player's data folder: preferences, saves, progress\n"
            "                       (default: $BALLAST_DATA_DIR, else $XDG_DATA_HOME/ballast)\n"
            "  --size WxH           window / screen size in pixels (default 540x960)\n"

@@ -8,14 +8,12 @@ namespace app {
 struct AppOptions {
     /// The game's first scene, where a run starts unless --scene names another.
     static constexpr const char* START_SCENE = "SplashScene";
-    /// --scene Demo starts the built-in demo arena instead of a scene file.
-    static constexpr const char* DEMO_SCENE = "Demo";
 
     bool Headless = false;
     long Frames = -1;              // stop after this many frames; -1 = until closed (60 headless)
     float FixedDt = 1.0f / 60.0f;  // frame time of the headless clock, seconds
     bool FixedDtGiven = false;     // --fixed-dt was given: the window also steps a fixed clock
-    std::string Scene = START_SCENE;  // start scene; DEMO_SCENE = the built-in demo
+    std::string Scene = START_SCENE;  // the scene file the run starts in
     std::string DataDir;  // the player's data folder; empty = DataDirectory::Resolve rules
     int Width = 540;      // window or headless screen size, pixels
     int Height = 960;

@@ -55,9 +55,9 @@ void GameModule::RegisterTypes(engine::assets::TypeRegistry& registry) {
 }
 
 void GameModule::Start(AppRuntime& rt) {
-    // Scenes without a composition object (render and UI test scenes, the demo) run as they
-    // are; every scene of the game has one.
-    if (rt.Options.Scene == AppOptions::DEMO_SCENE || (SceneLoaded(rt) && !StartContext(rt)))
+    // Scenes without a composition object (render and UI test scenes) run as they are; every
+    // scene of the game has one.
+    if (SceneLoaded(rt) && !StartContext(rt))
         return;
     _clock = std::make_unique<FrameMirror>();
     _analytics = std::make_unique<engine::platform::analytics::AnalyticsBackend>(

@@ -86,7 +86,7 @@ struct Scratch {
 // The built-in demo: these runs are about the modules, not about any scene.
 AppOptions Headless(const Scratch& s, long frames) {
     AppOptions o;
-    o.Scene = AppOptions::DEMO_SCENE;
+    o.Scene = "RenderTest";  // a scene file without a composition: the game module stays out
     o.Headless = true;
     o.Frames = frames;
     o.DataDir = s.Dir.string();
@@ -145,9 +145,9 @@ TEST(AppModules, AModuleThatFailsToStartEndsTheRunAfterShuttingDownTheOthers) {
     modules.push_back(std::make_unique<RecordingModule>("broken", j, true));
     modules.push_back(std::make_unique<RecordingModule>("never", j));
     EXPECT_EQ(RunApp(Headless(s, 5), BALLAST_SOURCE_DIR, std::move(modules)), 1);
-    EXPECT_EQ(j.Events,
-              (std::vector<std::string>{"first start, scene Demo", "broken start, scene Demo",
-                                        "broken shutdown", "first shutdown"}));
+    EXPECT_EQ(j.Events, (std::vector<std::string>{"first start, scene RenderTest, already loaded",
+                                                  "broken start, scene RenderTest, already loaded",
+                                                  "broken shutdown", "first shutdown"}));
     EXPECT_TRUE(
         log.Contains(LogLevel::Error, "[ballast] module 'broken' failed to start: no level data"));
 }
@@ -175,14 +175,14 @@ TEST(AppModules, RequestQuitEndsTheRunAfterTheCurrentFrame) {
     EXPECT_TRUE(log.Contains(LogLevel::Info, "ran 3 headless frames"));
 }
 
-TEST(AppModules, TheGameStartsAtTheSplashAndTheDemoOnlyWhenAskedFor) {
+TEST(AppModules, TheGameStartsAtTheSplashAndComposesOnlyScenesThatAskForIt) {
     struct Case {
-        const char* Scene;  // nullptr: no --scene
-        bool Demo;
-        const char* ActiveScene;  // the trace's "scene" on the first frame (null for the demo)
+        const char* Scene;        // nullptr: no --scene
+        bool Composed;            // the game module composed it (its trace members are there)
+        const char* ActiveScene;  // the trace's "scene" on the first frame
     };
-    for (const Case& c : {Case{nullptr, false, "SplashScene"}, Case{"Demo", true, nullptr},
-                          Case{"RenderTest", false, "RenderTest"}}) {
+    for (const Case& c :
+         {Case{nullptr, true, "SplashScene"}, Case{"RenderTest", false, "RenderTest"}}) {
         SCOPED_TRACE(c.Scene ? c.Scene : "(default)");
         Scratch s;
         AppOptions o = Headless(s, 1);
@@ -194,8 +194,7 @@ TEST(AppModules, TheGameStartsAtTheSplashAndTheDemoOnlyWhenAskedFor) {
         std::string line;
         ASSERT_TRUE(std::getline(in, line));
         auto j = nlohmann::json::parse(line);
-        EXPECT_EQ(j.contains("objects"), c.Demo) << line;
-        EXPECT_EQ(j["scene"], c.ActiveScene ? nlohmann::json(c.ActiveScene) : nlohmann::json())
-            << line;
+        EXPECT_EQ(j.contains("windows"), c.Composed) << line;
+        EXPECT_EQ(j["scene"], c.ActiveScene) << line;
     }
 }

@@ -1,9 +1,12 @@
-// Runs the real executable: headless runs of the built-in demo with scripted input and a trace,
-// and the windowed smoke test on a virtual display whose screenshot is checked pixel by pixel.
+// Runs the real executable: headless runs of Level_1 with scripted input and a trace, and the
+// windowed smoke tests on a virtual display whose screenshots are checked pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
 #include "engine/render/CameraProjection.h"
 #include "engine/render/Image.h"
 #include "tests/support/ScratchDir.h"
@@ -57,16 +61,17 @@ std::string Slurp(const std::string& path) {
 TEST(BallastRun, HeadlessRunWritesOneTraceLinePerFrame) {
     std::string trace = Tmp("plain.jsonl");
     ASSERT_EQ(
-        Shell(Exe() + " --scene Demo --headless --frames 12 --trace " + trace + " 2>/dev/null"), 0);
+        Shell(Exe() + " --scene Level_1 --headless --frames 12 --trace " + trace + " 2>/dev/null"),
+        0);
     auto lines = ReadTrace(trace);
     ASSERT_EQ(lines.size(), 12u);
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i]["frame"], i);
+        // The game's own members from the first frame on: the level is composed before it.
+        EXPECT_EQ(lines[i]["scene"], "Level_1");
+        EXPECT_EQ(lines[i]["player"].size(), 3u) << lines[i];
+    }
     EXPECT_NEAR(lines[11]["time"].get<double>(), 12.0 / 60.0, 1e-4);
-    // Headless cameras still project for the configured screen: the player is on screen.
-    auto screen = lines[0]["objects"]["player"]["screen"];
-    EXPECT_GT(screen[0].get<double>(), 0.0);
-    EXPECT_LT(screen[0].get<double>(), 540.0);
     std::remove(trace.c_str());
 }
 
@@ -78,7 +83,7 @@ TEST(BallastRun, ScriptedInputDrivesTheGameAtItsFramesAndReplaysIdentically) {
                             "30 up 0.5 0.4\n";
     std::string t1 = Tmp("a.jsonl"), t2 = Tmp("b.jsonl");
     std::string args =
-        " --scene Demo --headless --frames 40 --fixed-dt 0.02 --input " + input + " --trace ";
+        " --scene Level_1 --headless --frames 40 --fixed-dt 0.02 --input " + input + " --trace ";
     ASSERT_EQ(Shell(Exe() + args + t1 + " 2>/dev/null"), 0);
     ASSERT_EQ(Shell(Exe() + args + t2 + " 2>/dev/null"), 0);
     EXPECT_EQ(Slurp(t1), Slurp(t2)) << "same input, different run";
@@ -88,13 +93,20 @@ TEST(BallastRun, ScriptedInputDrivesTheGameAtItsFramesAndReplaysIdentically) {
     EXPECT_EQ(lines[5]["pointersDown"], 1);
     EXPECT_EQ(lines[29]["pointersDown"], 1);
     EXPECT_EQ(lines[30]["pointersDown"], 0);
-    EXPECT_EQ(lines[7]["stage"], 0);   // pressed but not dragged yet: idle
-    EXPECT_EQ(lines[9]["stage"], 1);   // walking after the drag
-    EXPECT_EQ(lines[30]["stage"], 2);  // the release leaps
-    // Dragging up the screen walks away from the camera: the player moves up the screen.
-    double y0 = lines[8]["objects"]["player"]["world"][2].get<double>();
-    double y1 = lines[29]["objects"]["player"]["world"][2].get<double>();
-    EXPECT_GT(y1, y0);
+    auto at = [&](long frame, const char* what) {
+        const auto& p = lines[frame][what];
+        return engine::core::Vector3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+    };
+    auto flat = [](engine::core::Vector3 a, engine::core::Vector3 b) {
+        return std::hypot(a.x - b.x, a.z - b.z);
+    };
+    // Pressed but not dragged yet: the player stands; after the drag it walks.
+    EXPECT_LT(flat(at(5, "player"), at(8, "player")), 0.05f);
+    EXPECT_GT(flat(at(8, "player"), at(29, "player")), 0.5f);
+    // Dragging up the screen walks away from the camera, which looks up the level toward +z.
+    EXPECT_GT(at(29, "player").z, at(8, "player").z);
+    // The release leaps toward the ball.
+    EXPECT_LT(flat(at(39, "player"), at(39, "ball")), flat(at(30, "player"), at(30, "ball")));
     for (const auto& p : {input, t1, t2})
         std::remove(p.c_str());
 }
@@ -121,78 +133,6 @@ TEST(BallastRun, BadStartIsReportedWithAnExitCode) {
         std::remove(err.c_str());
     }
     EXPECT_EQ(Shell(Exe() + " --help >/dev/null"), 0);
-}
-
-// The windowed smoke test: a real window and GL 3.3 core context under Xvfb (Mesa's software
-// renderer), a screenshot, and checks that the expected things are where the camera puts them.
-TEST(BallastSmoke, WindowedScreenshotShowsTheScene) {
-    if (Shell("command -v Xvfb >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "Xvfb is not installed";
-    std::string shot = Tmp("shot.png"), trace = Tmp("shot.jsonl"), log = Tmp("shot.log");
-    // The GL driver and D-Bus keep a few allocations until exit; they are not ours to free.
-    std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " + Exe() +
-        " --scene Demo --frames 30 --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot +
-        "@20 --trace " + trace + " >" + log + " 2>&1";
-    ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
-    EXPECT_NE(Slurp(log).find("OpenGL"), std::string::npos);
-    EXPECT_EQ(Slurp(log).find("[error]"), std::string::npos) << Slurp(log);
-    // The context is the one asked for: 3.3 core or newer, never a compatibility profile.
-    EXPECT_NE(Slurp(log).find("Core Profile"), std::string::npos) << Slurp(log);
-
-    auto img = engine::render::ReadPng(shot);
-    ASSERT_EQ(img.Width, 540);
-    ASSERT_EQ(img.Height, 960);
-
-    // Not blank: many distinct colours.
-    std::vector<std::uint32_t> seen;
-    for (int y = 0; y < img.Height; y += 7)
-        for (int x = 0; x < img.Width; x += 7) {
-            Color c = img.At(x, y);
-            auto key = (std::uint32_t(c.r * 15) << 8) | (std::uint32_t(c.g * 15) << 4) |
-                       std::uint32_t(c.b * 15);
-            if (std::find(seen.begin(), seen.end(), key) == seen.end())
-                seen.push_back(key);
-        }
-    EXPECT_GT(seen.size(), 20u);
-
-    auto lines = ReadTrace(trace);
-    ASSERT_GT(lines.size(), 20u);
-    const auto& objects = lines[20]["objects"];
-    // The colour found most often in a small box around a projected point.
-    auto around = [&](const nlohmann::json& entry) {
-        int cx = int(entry["screen"][0].get<double>()), cy = int(entry["screen"][1].get<double>());
-        float r = 0, g = 0, b = 0;
-        int n = 0;
-        for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 3; ++dx) {
-                Color c = img.At(cx + dx, cy + dy);
-                r += c.r, g += c.g, b += c.b, ++n;
-            }
-        return Color(r / float(n), g / float(n), b / float(n), 1);
-    };
-    struct Check {
-        const char* What;
-        Color Seen;
-        bool (*Ok)(Color);
-    };
-    const Check checks[] = {
-        {"player is blue", around(objects["player"]),
-         [](Color c) { return c.b > c.r + 0.2f && c.b > c.g; }},
-        {"first enemy is red", around(objects["enemies"][0]),
-         [](Color c) { return c.r > c.g + 0.3f && c.r > c.b + 0.3f; }},
-        {"second enemy is red", around(objects["enemies"][1]),
-         [](Color c) { return c.r > c.g + 0.3f && c.r > c.b + 0.3f; }},
-        {"ground is green", around(objects["ground"]),
-         [](Color c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }},
-        {"ball is dark", around(objects["ball"]), [](Color c) { return c.r + c.g + c.b < 1.0f; }},
-        {"crate is orange-brown", around(objects["crate"]),
-         [](Color c) { return c.r > c.g && c.g > c.b + 0.1f; }},
-    };
-    for (const auto& c : checks)
-        EXPECT_TRUE(c.Ok(c.Seen)) << c.What << ": saw " << c.Seen;
-    for (const auto& p : {shot, trace, log})
-        std::remove(p.c_str());
 }
 
 // A stop from outside ends the run cleanly after the current frame: exit code 0, every frame's
@@ -310,8 +250,10 @@ Color MeanAround(const engine::render::Image& img, engine::core::Vector3 screen,
 
 }  // namespace
 
-// The render test scene, loaded from its file: the scene camera's objects where it projects
-// them, and the UI camera (depth 10, clearing depth only) drawing its badge over the scene.
+// The windowed smoke test: a real window and GL 3.3 core context under Xvfb (Mesa's software
+// renderer) showing the render test scene, loaded from its file: the scene camera's objects
+// where it projects them, and the UI camera (depth 10, clearing depth only) drawing its badge
+// over the scene.
 TEST(BallastSmoke, SceneFileRendersWithTheUiCameraOnTop) {
     if (Shell("command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb is not installed";
@@ -321,10 +263,26 @@ TEST(BallastSmoke, SceneFileRendersWithTheUiCameraOnTop) {
         " --scene RenderTest --frames 10 --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot +
         " >" + log + " 2>&1";
     ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
+    EXPECT_NE(Slurp(log).find("OpenGL"), std::string::npos);
     EXPECT_EQ(Slurp(log).find("[error]"), std::string::npos) << Slurp(log);
+    // The context is the one asked for: 3.3 core or newer, never a compatibility profile.
+    EXPECT_NE(Slurp(log).find("Core Profile"), std::string::npos) << Slurp(log);
     auto img = engine::render::ReadPng(shot);
     ASSERT_EQ(img.Width, 540);
     ASSERT_EQ(img.Height, 960);
+
+    // Not blank: many distinct colours.
+    std::vector<std::uint32_t> seen;
+    for (int y = 0; y < img.Height; y += 7)
+        for (int x = 0; x < img.Width; x += 7) {
+            Color c = img.At(x, y);
+            auto key = (std::uint32_t(c.r * 15) << 8) | (std::uint32_t(c.g * 15) << 4) |
+                       std::uint32_t(c.b * 15);
+            if (std::find(seen.begin(), seen.end(), key) == seen.end())
+                seen.push_back(key);
+        }
+    EXPECT_GT(seen.size(), 20u);
+
     auto file = nlohmann::json::parse(
         Slurp(std::string(BALLAST_SOURCE_DIR) + "/assets/scenes/RenderTest.json"));
     const engine::core::Vector2 screen{540, 960};
