@@ -15,6 +15,10 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::render {
 
 namespace {
@@ -25,7 +29,7 @@ std::uint8_t Byte(float v) {
 
 Image::Image(int width, int height, core::Color fill) : Width(width), Height(height) {
     if (width < 0 || height < 0)
-        throw std::runtime_error("[Image] negative size");
+        throw std::runtime_error(ErrorPrefix<Image>() + "negative size");
     Rgba.resize(std::size_t(width) * std::size_t(height) * 4);
     for (std::size_t i = 0; i < Rgba.size(); i += 4) {
         Rgba[i] = Byte(fill.r);
@@ -55,10 +59,11 @@ void Image::Set(int x, int y, core::Color c) {
 void WritePng(const Image& image, const std::string& path) {
     if (image.Width <= 0 || image.Height <= 0 ||
         image.Rgba.size() != std::size_t(image.Width) * std::size_t(image.Height) * 4)
-        throw std::runtime_error("[Image] can't write " + path + ": the image is empty");
+        throw std::runtime_error(ErrorPrefix<Image>() + "can't write " + path +
+                                 ": the image is empty");
     if (!stbi_write_png(path.c_str(), image.Width, image.Height, 4, image.Rgba.data(),
                         image.Width * 4))
-        throw std::runtime_error("[Image] can't write " + path);
+        throw std::runtime_error(ErrorPrefix<Image>() + "can't write " + path);
 }
 
 Image ReadPng(const std::string& path) {
@@ -66,7 +71,7 @@ Image ReadPng(const std::string& path) {
     try {
         bytes = platform::files::Files::ReadAll(path);
     } catch (const platform::files::FileError& e) {
-        throw std::runtime_error("[Image] can't read " + path + ": " + e.what());
+        throw std::runtime_error(ErrorPrefix<Image>() + "can't read " + path + ": " + e.what());
     }
     const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
@@ -74,12 +79,13 @@ Image ReadPng(const std::string& path) {
     // A small file may claim a huge picture; its size is known before anything is decoded.
     if (stbi_info_from_memory(encoded, length, &w, &h, &n) &&
         double(w) * double(h) > double(MAX_IMAGE_PIXELS))
-        throw std::runtime_error("[Image] " + path + " is " + std::to_string(w) + " x " +
+        throw std::runtime_error(ErrorPrefix<Image>() + path + " is " + std::to_string(w) + " x " +
                                  std::to_string(h) + " pixels, more than the limit of " +
                                  std::to_string(MAX_IMAGE_PIXELS));
     unsigned char* data = stbi_load_from_memory(encoded, length, &w, &h, &n, 4);
     if (!data)
-        throw std::runtime_error("[Image] can't read " + path + ": " + stbi_failure_reason());
+        throw std::runtime_error(ErrorPrefix<Image>() + "can't read " + path + ": " +
+                                 stbi_failure_reason());
     Image img;
     img.Width = w;
     img.Height = h;

@@ -1,7 +1,10 @@
 #include "engine/render/Material.h"
 
 #include "engine/assets/Material.h"
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::render {
 
@@ -50,7 +53,7 @@ std::shared_ptr<const Material> MaterialResolver::Resolve(const assets::Material
         e.Texture = asset.Texture;
         e.Path = asset.Path();
         if (!known && _warned.insert(asset.Shader + "|" + asset.Path()).second)
-            core::Log::Warning("[MaterialResolver] material '" + e.Resolved->Name +
+            core::Log::Warning(ErrorPrefix<MaterialResolver>() + "material '" + e.Resolved->Name +
                                "' uses unknown shader '" + asset.Shader + "'; drawn as Standard");
     }
     e.Used = true;

@@ -4,10 +4,13 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderFieldCodecs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::render {
 
@@ -46,15 +49,17 @@ void SkinnedCharacterRenderer::Describe(assets::TypeBuilder<SkinnedCharacterRend
 
 void LineRenderer::SetPosition(int index, core::Vector3 position) {
     if (index < 0 || index >= PositionCount())
-        throw std::out_of_range("[LineRenderer] position index " + std::to_string(index) +
-                                " outside 0.." + std::to_string(PositionCount() - 1));
+        throw std::out_of_range(ErrorPrefix<LineRenderer>() + "position index " +
+                                std::to_string(index) + " outside 0.." +
+                                std::to_string(PositionCount() - 1));
     Positions[std::size_t(index)] = position;
 }
 
 core::Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= PositionCount())
-        throw std::out_of_range("[LineRenderer] position index " + std::to_string(index) +
-                                " outside 0.." + std::to_string(PositionCount() - 1));
+        throw std::out_of_range(ErrorPrefix<LineRenderer>() + "position index " +
+                                std::to_string(index) + " outside 0.." +
+                                std::to_string(PositionCount() - 1));
     return Positions[std::size_t(index)];
 }
 
