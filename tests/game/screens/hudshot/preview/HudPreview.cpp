@@ -27,6 +27,7 @@
 #include "game/ecs/systems/SignalJoystickUpdate.h"
 #include "game/screens/hud/HudTypes.h"
 #include "game/screens/hud/HudWindows.h"
+#include "tests/support/FakeGameServices.h"
 #include "tests/support/ScreenPreview.h"
 #include "ui/framework/SignalExtensions.h"
 #include "ui/install/PaneloInstaller.h"
@@ -36,35 +37,13 @@ namespace {
 
 using namespace game::screens::hud;
 
-class Progress : public PlayerDataService {
-public:
-    game::services::state::CommonPlayerData& GetData() override { return _data; }
-    void Save(const game::services::state::CommonPlayerData& value) override { _data = value; }
-    void Remove() override { _data = {}; }
-
-private:
-    game::services::state::CommonPlayerData _data;
-};
 class NoPause : public IPauseService {
 public:
     void PauseGame(bool) override {}
 };
-class NoLoading : public ISceneLoadingManager {
-public:
-    const std::string& CurrentScene() const override { return _name; }
-    void LoadScene(game::services::state::EScene) override {}
-    void LoadScene(const std::string&) override {}
-    void ReloadScene() override {}
-
-private:
-    std::string _name = "Level_1";
-};
-class NoAnalytics : public utils::services::IAnalyticsService {
-public:
-    void SendRequest(const std::string&) override {}
-};
 
 int Run(const std::string& out) {
+    game::testing::Calls calls;  // what the screens ask of their services: nobody reads it here
     namespace fs = std::filesystem;
     const fs::path root = fs::path(BALLAST_SOURCE_DIR) / "assets";
     engine::assets::TypeRegistry registry;
@@ -106,10 +85,13 @@ int Run(const std::string& out) {
     game.AddInstaller([&](engine::di::Container& c) {
         using ui::framework::UiBindExtensions;
         c.Bind<engine::ecs::World>().FromInstance(world);
-        c.Bind<PlayerDataService>().FromInstance(std::make_shared<Progress>());
+        c.Bind<PlayerDataService>().FromInstance(
+            std::make_shared<game::testing::FakePlayerData>(calls));
         c.Bind<IPauseService>().FromInstance(std::make_shared<NoPause>());
-        c.Bind<ISceneLoadingManager>().FromInstance(std::make_shared<NoLoading>());
-        c.Bind<utils::services::IAnalyticsService>().FromInstance(std::make_shared<NoAnalytics>());
+        c.Bind<ISceneLoadingManager>().FromInstance(
+            std::make_shared<game::testing::FakeSceneLoading>(calls));
+        c.Bind<utils::services::IAnalyticsService>().FromInstance(
+            std::make_shared<game::testing::FakeAnalytics>(calls));
         c.BindInterfacesAndSelfTo<GameHudWindow>().AsSingle();
         c.BindInterfacesAndSelfTo<InGameMenuWindow>().AsSingle();
         auto parent = canvas.GetTransform().SelfRef<engine::scene::Transform>();

@@ -23,6 +23,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/screens/menus/MenuTypes.h"
 #include "game/screens/menus/MenuWindows.h"
+#include "tests/support/FakeGameServices.h"
 #include "tests/support/ScreenPreview.h"
 #include "ui/framework/SignalExtensions.h"
 #include "ui/install/PaneloInstaller.h"
@@ -32,31 +33,8 @@ namespace {
 
 using namespace game::screens::menus;
 
-class Progress : public PlayerDataService {
-public:
-    game::services::state::CommonPlayerData& GetData() override { return _data; }
-    void Save(const game::services::state::CommonPlayerData& value) override { _data = value; }
-    void Remove() override { _data = {}; }
-
-private:
-    game::services::state::CommonPlayerData _data;
-};
-class NoLoading : public ISceneLoadingManager {
-public:
-    const std::string& CurrentScene() const override { return _name; }
-    void LoadScene(game::services::state::EScene) override {}
-    void LoadScene(const std::string&) override {}
-    void ReloadScene() override {}
-
-private:
-    std::string _name = "Level_1";
-};
-class NoAnalytics : public utils::services::IAnalyticsService {
-public:
-    void SendRequest(const std::string&) override {}
-};
-
 int Run(const std::string& out) {
+    game::testing::Calls calls;  // what the screens ask of their services: nobody reads it here
     namespace fs = std::filesystem;
     const fs::path root = fs::path(BALLAST_SOURCE_DIR) / "assets";
     engine::assets::TypeRegistry registry;
@@ -87,14 +65,16 @@ int Run(const std::string& out) {
 
     auto& canvas =
         scenes.Instantiate(assets.Load<engine::scene::Template>("ui/MenuCanvas.json")->Root());
-    auto progress = std::make_shared<Progress>();
+    auto progress = std::make_shared<game::testing::FakePlayerData>(calls);
     progress->GetData().Level = game::services::state::EScene::Level_3;
     engine::di::Context game("[GAME CONTEXT]", &project);
     game.AddInstaller([&](engine::di::Container& c) {
         using ui::framework::UiBindExtensions;
         c.Bind<PlayerDataService>().FromInstance(progress);
-        c.Bind<ISceneLoadingManager>().FromInstance(std::make_shared<NoLoading>());
-        c.Bind<utils::services::IAnalyticsService>().FromInstance(std::make_shared<NoAnalytics>());
+        c.Bind<ISceneLoadingManager>().FromInstance(
+            std::make_shared<game::testing::FakeSceneLoading>(calls));
+        c.Bind<utils::services::IAnalyticsService>().FromInstance(
+            std::make_shared<game::testing::FakeAnalytics>(calls));
         c.BindInterfacesAndSelfTo<LevelCompleteWindow>().AsSingle();
         UiBindExtensions::BindUiView<LevelCompleteController, LevelCompleteView>(
             c, assets.Load<engine::scene::Template>("ui/LevelComplete.json"),
