@@ -19,6 +19,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "tests/support/FrameHook.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -43,47 +44,25 @@ struct Sample {
     std::map<std::string, EnemySample> Enemies;
 };
 
-class ProbeModule final : public app::AppModule {
-public:
-    using Touch = std::function<bool(long frame, PointerPhase&, Vector2&)>;
-    ProbeModule(Touch touch, std::vector<Sample>& out) : _touch(std::move(touch)), _out(out) {}
-    std::string Name() const override { return "all levels probe"; }
-    void Start(app::AppRuntime& rt) override {
-        rt.Loop.AddPass(app::FrameStage::PlatformEvents, "all levels probe",
-                        [this, &rt](const engine::time::FrameTime&) {
-                            Record(rt);
-                            engine::input::PointerEvent e;
-                            Vector2 viewport;
-                            if (_touch && _touch(rt.FrameNumber(), e.Phase, viewport)) {
-                                e.Position = Vector2::Scale(viewport, rt.ScreenSize());
-                                e.Delta = e.Position - _last;
-                                _last = e.Position;
-                                rt.Input.Inject(e);
-                            }
-                        });
-    }
+// A phase and a position in viewport units for the finger on `frame`, or nothing.
+using Touch = std::function<bool(long frame, PointerPhase&, Vector2&)>;
 
-private:
-    void Record(app::AppRuntime& rt) {
-        auto* ball = rt.Scenes.FindObjectOfType<BallView>();
-        auto* level = rt.Scenes.Find("Level");
-        if (!ball || !ball->GetPlayerView() || !level)
-            return;
-        Sample s;
-        s.Frame = rt.FrameNumber();
-        s.Player = ball->GetPlayerView()->GetTransform().Position();
-        s.Ball = ball->GetTransform().Position();
-        s.PlayerLocal = level->GetTransform().InverseTransformPoint(s.Player);
-        for (auto* enemy : rt.Scenes.FindObjectsOfType<EnemyView>())
-            s.Enemies[enemy->GetGameObject().Name()] = {enemy->GetTransform().Position(),
-                                                        enemy->IsDisabled()};
-        _out.push_back(s);
-    }
-
-    Touch _touch;
-    std::vector<Sample>& _out;
-    Vector2 _last;
-};
+// Appends a Sample of the frame once the player and the ball exist.
+void Record(app::AppRuntime& rt, std::vector<Sample>& out) {
+    auto* ball = rt.Scenes.FindObjectOfType<BallView>();
+    auto* level = rt.Scenes.Find("Level");
+    if (!ball || !ball->GetPlayerView() || !level)
+        return;
+    Sample s;
+    s.Frame = rt.FrameNumber();
+    s.Player = ball->GetPlayerView()->GetTransform().Position();
+    s.Ball = ball->GetTransform().Position();
+    s.PlayerLocal = level->GetTransform().InverseTransformPoint(s.Player);
+    for (auto* enemy : rt.Scenes.FindObjectsOfType<EnemyView>())
+        s.Enemies[enemy->GetGameObject().Name()] = {enemy->GetTransform().Position(),
+                                                    enemy->IsDisabled()};
+    out.push_back(s);
+}
 
 struct StartPoints {
     Vector3 Player, Ball;
@@ -105,13 +84,21 @@ StartPoints ReadStartPoints(const std::string& level) {
             vars->GetTransformPoint("BallStart").Position()};
 }
 
-std::vector<Sample> Play(const std::string& level, long frames, ProbeModule::Touch touch) {
+std::vector<Sample> Play(const std::string& level, long frames, Touch touch) {
     std::vector<Sample> samples;
     app::AppOptions options =
         app::ParseOptions({"--headless", "--scene", level, "--frames", std::to_string(frames),
                            "--data-dir", tests::support::TestScratchPath() + "/" + level});
     app::AppModules modules = app::MakeAppModules();
-    modules.push_back(std::make_unique<ProbeModule>(std::move(touch), samples));
+    tests::support::Finger finger;
+    modules.push_back(
+        std::make_unique<tests::support::FrameHook>("all levels probe", [&](app::AppRuntime& rt) {
+            Record(rt, samples);
+            PointerPhase phase{};
+            Vector2 viewport;
+            if (touch && touch(rt.FrameNumber(), phase, viewport))
+                finger.Touch(rt, phase, viewport);
+        }));
     EXPECT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);
     return samples;
 }

@@ -20,6 +20,7 @@
 #include "game/ecs/views/EnemyView.h"
 #include "game/ecs/views/PlayerView.h"
 #include "game/ecs/views/ScreenVariables.h"
+#include "tests/support/FrameHook.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -40,78 +41,63 @@ struct Sample {
     std::string Stage;               // the level's stage (the trace's "stage")
 };
 
-// Drives the finger with `touch(frame)` (a phase and a position in viewport units, or
-// nothing) and records a Sample every frame once the player and the ball exist.
-class ProbeModule final : public app::AppModule {
-public:
-    using Touch = std::function<bool(long frame, engine::input::PointerPhase&, Vector2&)>;
-    ProbeModule(Touch touch, std::vector<Sample>& out) : _touch(std::move(touch)), _out(out) {}
-    std::string Name() const override { return "level probe"; }
-    void Start(app::AppRuntime& rt) override {
-        rt.Loop.AddPass(app::FrameStage::PlatformEvents, "level probe",
-                        [this, &rt](const engine::time::FrameTime&) {
-                            Record(rt);
-                            engine::input::PointerEvent e;
-                            Vector2 viewport;
-                            if (_touch(rt.FrameNumber(), e.Phase, viewport)) {
-                                e.Position = Vector2::Scale(viewport, rt.ScreenSize());
-                                e.Delta = e.Position - _last;
-                                _last = e.Position;
-                                _pressed = e.Phase != engine::input::PointerPhase::Up;
-                                rt.Input.Inject(e);
-                            }
-                        });
-    }
+// A phase and a position in viewport units for the finger on `frame`, or nothing.
+using Touch = std::function<bool(long frame, engine::input::PointerPhase&, Vector2&)>;
 
-private:
-    void Record(app::AppRuntime& rt) {
-        auto* ball = rt.Scenes.FindObjectOfType<BallView>();
-        auto* level = rt.Scenes.Find("Level");
-        if (!ball || !ball->GetPlayerView() || !level)
-            return;
-        // These runs are about the rope and the ball: the level's guards are sent away before
-        // they can knock the player about (an enemy's entity strikes by its view's position
-        // even with the view hidden).
-        if (_out.empty())
-            for (auto* enemy : rt.Scenes.FindObjectsOfType<game::ecs::views::EnemyView>()) {
-                enemy->GetGameObject().SetActive(false);
-                enemy->GetTransform().SetPosition({1000, -100, 1000});
-            }
-        Sample s;
-        s.Frame = rt.FrameNumber();
-        s.Pressed = _pressed;
-        s.BallSpeed = ball->GetRigidbody()->Velocity().Magnitude();
-        const auto& joints = ball->GetRopeJoints();
-        for (std::size_t i = 1; i < joints.size(); ++i) {
-            auto* link =
-                joints[i]->GetGameObject().GetComponent<engine::physics::components::RopeLink>();
-            const float d = Vector3::Distance(joints[i - 1]->Position(), joints[i]->Position());
-            s.WorstLinkStretch = std::max(s.WorstLinkStretch, d / link->Length());
+// Appends a Sample of the frame once the player and the ball exist; `pressed`: the finger is
+// down.
+void Record(app::AppRuntime& rt, bool pressed, std::vector<Sample>& out) {
+    auto* ball = rt.Scenes.FindObjectOfType<BallView>();
+    auto* level = rt.Scenes.Find("Level");
+    if (!ball || !ball->GetPlayerView() || !level)
+        return;
+    // These runs are about the rope and the ball: the level's guards are sent away before
+    // they can knock the player about (an enemy's entity strikes by its view's position
+    // even with the view hidden).
+    if (out.empty())
+        for (auto* enemy : rt.Scenes.FindObjectsOfType<game::ecs::views::EnemyView>()) {
+            enemy->GetGameObject().SetActive(false);
+            enemy->GetTransform().SetPosition({1000, -100, 1000});
         }
-        s.RopeEndGap = Vector3::Distance(joints.back()->Position(),
-                                         ball->GetPlayerView()->GetShackle()->Position());
-        const auto& frame = level->GetTransform();
-        s.PlayerLocal =
-            frame.InverseTransformPoint(ball->GetPlayerView()->GetTransform().Position());
-        s.BallLocal = frame.InverseTransformPoint(ball->GetTransform().Position());
-        const nlohmann::json stage = rt.Trace.Line(s.Frame).value("stage", nlohmann::json());
-        s.Stage = stage.is_string() ? stage.get<std::string>() : "";
-        _out.push_back(s);
+    Sample s;
+    s.Frame = rt.FrameNumber();
+    s.Pressed = pressed;
+    s.BallSpeed = ball->GetRigidbody()->Velocity().Magnitude();
+    const auto& joints = ball->GetRopeJoints();
+    for (std::size_t i = 1; i < joints.size(); ++i) {
+        auto* link =
+            joints[i]->GetGameObject().GetComponent<engine::physics::components::RopeLink>();
+        const float d = Vector3::Distance(joints[i - 1]->Position(), joints[i]->Position());
+        s.WorstLinkStretch = std::max(s.WorstLinkStretch, d / link->Length());
     }
+    s.RopeEndGap = Vector3::Distance(joints.back()->Position(),
+                                     ball->GetPlayerView()->GetShackle()->Position());
+    const auto& frame = level->GetTransform();
+    s.PlayerLocal = frame.InverseTransformPoint(ball->GetPlayerView()->GetTransform().Position());
+    s.BallLocal = frame.InverseTransformPoint(ball->GetTransform().Position());
+    const nlohmann::json stage = rt.Trace.Line(s.Frame).value("stage", nlohmann::json());
+    s.Stage = stage.is_string() ? stage.get<std::string>() : "";
+    out.push_back(s);
+}
 
-    Touch _touch;
-    std::vector<Sample>& _out;
-    Vector2 _last;
-    bool _pressed = false;
-};
-
-std::vector<Sample> Play(long frames, ProbeModule::Touch touch) {
+std::vector<Sample> Play(long frames, Touch touch) {
     std::vector<Sample> samples;
     app::AppOptions options =
         app::ParseOptions({"--headless", "--scene", "Level_1", "--frames", std::to_string(frames),
                            "--data-dir", tests::support::TestScratchPath()});
     app::AppModules modules = app::MakeAppModules();
-    modules.push_back(std::make_unique<ProbeModule>(std::move(touch), samples));
+    tests::support::Finger finger;
+    bool pressed = false;
+    modules.push_back(
+        std::make_unique<tests::support::FrameHook>("level probe", [&](app::AppRuntime& rt) {
+            Record(rt, pressed, samples);
+            engine::input::PointerPhase phase{};
+            Vector2 viewport;
+            if (touch(rt.FrameNumber(), phase, viewport)) {
+                finger.Touch(rt, phase, viewport);
+                pressed = phase != engine::input::PointerPhase::Up;
+            }
+        }));
     EXPECT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);
     return samples;
 }
