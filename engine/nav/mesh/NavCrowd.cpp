@@ -77,8 +77,6 @@ dtCrowdAgentParams ToDetour(const AgentParams& p) {
 
 struct NavCrowd::Impl {
     struct Agent {
-        std::uint32_t Generation = 1;
-        bool Live = false;
         int Index = -1;  // in the detour crowd
         AgentParams Params;
         bool HasTarget = false;
@@ -97,9 +95,7 @@ struct NavCrowd::Impl {
     NavMesh::Impl& MeshImpl;
     NavCrowdDef Def;
     dtCrowd* Crowd = nullptr;
-    std::vector<Agent> Agents;
-    std::vector<std::uint32_t> Free;
-    std::size_t Live = 0;
+    core::HandlePool<Agent, AgentHandle> Agents;
     float Clock = 0;  // seconds of Update
 
     Impl(const NavMesh& mesh, const NavCrowdDef& def)
@@ -124,10 +120,10 @@ struct NavCrowd::Impl {
     ~Impl() { dtFreeCrowd(Crowd); }
 
     Agent& Get(AgentHandle h) {
-        if (h.IsNull() || h.Index >= Agents.size() || Agents[h.Index].Generation != h.Generation ||
-            !Agents[h.Index].Live)
+        Agent* a = Agents.Find(h);
+        if (!a)
             Invalid("invalid agent handle");
-        return Agents[h.Index];
+        return *a;
     }
     const Agent& Get(AgentHandle h) const { return const_cast<Impl*>(this)->Get(h); }
 
@@ -199,16 +195,8 @@ AgentHandle NavCrowd::AddAgent(Vector3 position, const AgentParams& params, floa
     int index = I.Crowd->addAgent(pos, &dp);
     if (index < 0)
         return {};
-    std::uint32_t slot;
-    if (!I.Free.empty()) {
-        slot = I.Free.back();
-        I.Free.pop_back();
-    } else {
-        slot = std::uint32_t(I.Agents.size());
-        I.Agents.emplace_back();
-    }
-    auto& a = I.Agents[slot];
-    a.Live = true;
+    AgentHandle handle = I.Agents.Emplace();
+    auto& a = *I.Agents.Find(handle);
     a.Index = index;
     a.Params = params;
     a.HasTarget = false;
@@ -218,31 +206,23 @@ AgentHandle NavCrowd::AddAgent(Vector3 position, const AgentParams& params, floa
     a.Yaw = yawDegrees;
     a.AppliedSpeed = params.Speed;
     a.Frozen = false;
-    ++I.Live;
-    return {slot, a.Generation};
+    return handle;
 }
 
 void NavCrowd::RemoveAgent(AgentHandle h) {
     if (!IsValid(h))
         return;
     auto& I = *_impl;
-    auto& a = I.Agents[h.Index];
-    I.Crowd->removeAgent(a.Index);
-    a.Live = false;
-    if (++a.Generation == 0)
-        a.Generation = 1;
-    I.Free.push_back(h.Index);
-    --I.Live;
+    I.Crowd->removeAgent(I.Get(h).Index);
+    I.Agents.Erase(h);
 }
 
 bool NavCrowd::IsValid(AgentHandle h) const {
-    const auto& I = *_impl;
-    return !h.IsNull() && h.Index < I.Agents.size() &&
-           I.Agents[h.Index].Generation == h.Generation && I.Agents[h.Index].Live;
+    return _impl->Agents.Contains(h);
 }
 
 std::size_t NavCrowd::AgentCount() const {
-    return _impl->Live;
+    return _impl->Agents.Count();
 }
 
 const AgentParams& NavCrowd::GetParams(AgentHandle h) const {
@@ -367,25 +347,27 @@ void NavCrowd::Update(float dt) {
         Invalid("Update needs a positive time step");
     auto& I = *_impl;
     I.Clock += dt;
-    for (auto& a : I.Agents) {
-        if (!a.Live || a.Frozen)
-            continue;
+    I.Agents.ForEach([&](AgentHandle, Impl::Agent& a) {
+        if (a.Frozen)
+            return;
         if (a.Replan && !a.Stopped && a.HasTarget && I.Clock - a.RequestedAt >= REPLAN_INTERVAL)
             I.Request(a);
         I.Brake(a);
-    }
+    });
     // The crowd steps only its active agents; a frozen one is marked inactive for the step
     // alone, so its slot is never handed to an agent added meanwhile.
-    for (auto& a : I.Agents)
-        if (a.Live && a.Frozen)
-            I.Crowd->getEditableAgent(a.Index)->active = false;
+    auto markFrozen = [&](bool active) {
+        I.Agents.ForEach([&](AgentHandle, Impl::Agent& a) {
+            if (a.Frozen)
+                I.Crowd->getEditableAgent(a.Index)->active = active;
+        });
+    };
+    markFrozen(false);
     I.Crowd->update(dt, nullptr);
-    for (auto& a : I.Agents)
-        if (a.Live && a.Frozen)
-            I.Crowd->getEditableAgent(a.Index)->active = true;
-    for (auto& a : I.Agents) {
-        if (!a.Live || a.Frozen)
-            continue;
+    markFrozen(true);
+    I.Agents.ForEach([&](AgentHandle, Impl::Agent& a) {
+        if (a.Frozen)
+            return;
         if (a.HasTarget) {
             float distance = Vector3::Distance(I.Position(a), a.Target);
             if (!a.Stopped && distance <= a.Params.StoppingDistance)
@@ -400,7 +382,7 @@ void NavCrowd::Update(float dt) {
             float step = a.Params.AngularSpeed * dt;
             a.Yaw = Mathf::Repeat(a.Yaw + Mathf::Clamp(delta, -step, step), 360.0f);
         }
-    }
+    });
 }
 
 }  // namespace engine::nav::mesh

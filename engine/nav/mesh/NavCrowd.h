@@ -17,18 +17,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/HandlePool.h"
 #include "engine/nav/mesh/NavMesh.h"
 
 namespace engine::nav::mesh {
 
-struct AgentHandle {
-    std::uint32_t Index = 0;
-    std::uint32_t Generation = 0;
-
-    constexpr bool IsNull() const { return Generation == 0; }
-    constexpr explicit operator bool() const { return !IsNull(); }
-    constexpr bool operator==(const AgentHandle&) const = default;
-};
+/// An agent of a NavCrowd; the null handle (generation 0) names none.
+using AgentHandle = core::Handle<struct AgentTag>;
 
 struct AgentParams {
     /// Metres, > 0; at most NavCrowdDef::MaxAgentRadius.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/HandlePool.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 
@@ -19,24 +20,10 @@ using engine::core::Vector3;
 
 /// A body of a PhysicsWorld. Small, copyable; the null handle (generation 0) names nothing.
 /// A handle outlives its body safely: once the body is destroyed the world reports it invalid.
-struct BodyHandle {
-    std::uint32_t Index = 0;
-    std::uint32_t Generation = 0;
-
-    constexpr bool IsNull() const { return Generation == 0; }
-    constexpr explicit operator bool() const { return !IsNull(); }
-    constexpr bool operator==(const BodyHandle&) const = default;
-};
+using BodyHandle = core::Handle<struct BodyTag>;
 
 /// A spring joint or rope link of a PhysicsWorld; null when the generation is 0.
-struct JointHandle {
-    std::uint32_t Index = 0;
-    std::uint32_t Generation = 0;
-
-    constexpr bool IsNull() const { return Generation == 0; }
-    constexpr explicit operator bool() const { return !IsNull(); }
-    constexpr bool operator==(const JointHandle&) const = default;
-};
+using JointHandle = core::Handle<struct JointTag>;
 
 enum class BodyType {
     Static,     ///< never moves by simulation; level geometry
