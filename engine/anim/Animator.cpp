@@ -199,9 +199,7 @@ void Animator::Awake() {
 }
 
 void AdvanceAnimators(const scene::SceneManager& scenes, float dt) {
-    for (Animator* a : scenes.FindObjectsOfType<Animator>())
-        if (a->IsActiveAndEnabled())
-            a->Advance(dt);
+    scenes.Components().ForEachEnabled<Animator>([&](Animator& a) { a.Advance(dt); });
 }
 
 void RegisterAnimTypes(assets::TypeRegistry& registry) {

@@ -35,60 +35,61 @@ void ScenePass::Collect(const scene::SceneManager& scenes, core::Vector2 screen,
                         RenderFrame& frame) {
     frame.Clear();
     frame.Light = DirectionalLight{};
-    for (Camera* c : scenes.FindObjectsOfType<Camera>()) {
-        c->SetScreenSize(screen);
-        if (!c->IsActiveAndEnabled())
-            continue;
+    // The registry hands over the enabled components of each kind: nothing here walks the
+    // scenes. Cameras on active objects all learn the screen size, enabled or not, since
+    // game code converts points through them.
+    scene::ComponentRegistry& components = scenes.Components();
+    components.ForEachLive<Camera>([&](Camera& c) {
+        if (!c.GetGameObject().ActiveInHierarchy())
+            return;
+        c.SetScreenSize(screen);
+        if (!c.IsActiveAndEnabled())
+            return;
         // Framed for this screen before its view is taken, so a resize shows framed at once.
-        if (auto* framing = c->GetComponent<CameraFraming>(); framing && framing->Enabled())
+        if (auto* framing = c.GetComponent<CameraFraming>(); framing && framing->Enabled())
             framing->Fit();
-        const scene::Transform& t = c->GetTransform();
-        frame.Cameras.push_back({c->Settings(), t.Position(), t.Rotation()});
-    }
-    for (Light* l : scenes.FindObjectsOfType<Light>()) {
-        if (!l->IsActiveAndEnabled())
-            continue;
+        const scene::Transform& t = c.GetTransform();
+        frame.Cameras.push_back({c.Settings(), t.Position(), t.Rotation()});
+    });
+    bool lit = false;
+    components.ForEachEnabled<Light>([&](Light& l) {
+        if (lit)
+            return;
+        lit = true;
         DirectionalLight& d = frame.Light;
-        d.Direction = l->GetTransform().Forward();
-        d.Color = l->Color;
-        d.Intensity = l->Intensity;
-        d.AmbientSky = l->AmbientSky;
-        d.AmbientGround = l->AmbientGround;
-        d.Shadows = l->Shadows;
-        d.ShadowDistance = l->ShadowDistance;
-        break;
-    }
-    for (MeshRenderer* r : scenes.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->IsActiveAndEnabled())
-            continue;
+        d.Direction = l.GetTransform().Forward();
+        d.Color = l.Color;
+        d.Intensity = l.Intensity;
+        d.AmbientSky = l.AmbientSky;
+        d.AmbientGround = l.AmbientGround;
+        d.Shadows = l.Shadows;
+        d.ShadowDistance = l.ShadowDistance;
+    });
+    components.ForEachEnabled<MeshRenderer>([&](MeshRenderer& r) {
         MeshDraw d;
-        d.Mesh = r->Mesh;
-        d.Model = WorldMatrix(r->GetTransform());
-        d.MaterialRef = Resolve(r->Drawn());
-        d.Layer = r->Layer;
+        d.Mesh = r.Mesh;
+        d.Model = WorldMatrix(r.GetTransform());
+        d.MaterialRef = Resolve(r.Drawn());
+        d.Layer = r.Layer;
         frame.Meshes.push_back(std::move(d));
-    }
-    for (SkinnedCharacterRenderer* r : scenes.FindObjectsOfType<SkinnedCharacterRenderer>()) {
-        if (!r->IsActiveAndEnabled())
-            continue;
-        const anim::Animator* a = FindAnimator(r->GetGameObject());
+    });
+    components.ForEachEnabled<SkinnedCharacterRenderer>([&](SkinnedCharacterRenderer& r) {
+        const anim::Animator* a = FindAnimator(r.GetGameObject());
         anim::Pose pose = a ? a->CurrentPose() : anim::Pose{};
         CharacterLook look;
-        look.Height = r->Height;
-        look.LimbShade = r->LimbShade;
-        AppendCharacter(pose, WorldMatrix(r->GetTransform()), Resolve(r->Drawn()), look, r->Layer,
+        look.Height = r.Height;
+        look.LimbShade = r.LimbShade;
+        AppendCharacter(pose, WorldMatrix(r.GetTransform()), Resolve(r.Drawn()), look, r.Layer,
                         frame.Meshes);
-    }
-    for (LineRenderer* l : scenes.FindObjectsOfType<LineRenderer>()) {
-        if (!l->IsActiveAndEnabled() || l->PositionCount() < 2)
-            continue;
-        frame.Lines.push_back({l->WorldPoints(), l->Width, l->Color, l->Layer});
-    }
-    for (ParticleEffect* p : scenes.FindObjectsOfType<ParticleEffect>()) {
-        if (!p->IsActiveAndEnabled() || !p->Burst())
-            continue;
-        p->Burst()->Collect(frame.Particles, p->Layer);
-    }
+    });
+    components.ForEachEnabled<LineRenderer>([&](LineRenderer& l) {
+        if (l.PositionCount() >= 2)
+            frame.Lines.push_back({l.WorldPoints(), l.Width, l.Color, l.Layer});
+    });
+    components.ForEachEnabled<ParticleEffect>([&](ParticleEffect& p) {
+        if (p.Burst())
+            p.Burst()->Collect(frame.Particles, p.Layer);
+    });
     _materials.EndFrame();
 }
 

@@ -16,6 +16,7 @@
 //              read empty from then on.
 // The constructor runs before the component is attached: use Awake for anything that needs
 // the GameObject. Main-thread only.
+#include <cstdint>
 #include <string>
 
 #include "engine/assets/TypeRegistry.h"
@@ -28,9 +29,13 @@ class GameObject;
 class Transform;
 class SceneManager;
 
+class ComponentRegistry;
+
 namespace Impl {
 struct Lifecycle;
 class SceneReader;
+class SlotList;
+struct TypeBucket;
 }  // namespace Impl
 
 class Component : public assets::Serializable {
@@ -42,6 +47,8 @@ public:
 
     /// The owning object; valid from attachment to destruction.
     GameObject& GetGameObject() const { return *_gameObject; }
+    /// False until the component is attached to an object.
+    bool IsAttached() const { return _gameObject != nullptr; }
     Transform& GetTransform() const;
     /// The owning object's name.
     const std::string& Name() const;
@@ -78,9 +85,16 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    /// `deltaTime` in seconds.
-    virtual void Update(float deltaTime) { (void)deltaTime; }
-    virtual void LateUpdate(float deltaTime) { (void)deltaTime; }
+    /// `deltaTime` in seconds. A component that does not override them is dropped from the
+    /// frame's update lists after the first call (these bodies tell the scene layer so).
+    virtual void Update(float deltaTime) {
+        (void)deltaTime;
+        _noUpdate = true;
+    }
+    virtual void LateUpdate(float deltaTime) {
+        (void)deltaTime;
+        _noLateUpdate = true;
+    }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -90,8 +104,14 @@ private:
     friend class SceneManager;
     friend struct Impl::Lifecycle;
     friend class Impl::SceneReader;
+    friend class ComponentRegistry;
+    friend class Impl::SlotList;
 
     GameObject* _gameObject = nullptr;
+    // Places in the scene manager's registry lists (Impl::SlotKind); all unset outside them.
+    std::uint32_t _slots[6] = {0xffffffffu, 0xffffffffu, 0xffffffffu,
+                               0xffffffffu, 0xffffffffu, 0xffffffffu};
+    Impl::TypeBucket* _bucket = nullptr;
     int _instanceId;
     bool _enabled = true;
     bool _awoken = false;
@@ -99,6 +119,8 @@ private:
     bool _started = false;
     bool _destroyRequested = false;
     bool _destroyed = false;
+    bool _noUpdate = false;
+    bool _noLateUpdate = false;
     core::Lifetime _lifetime;
 };
 

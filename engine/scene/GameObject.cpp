@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
 
@@ -48,6 +49,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
     Component& c = *component;
     _components.push_back(std::move(component));
+    if (Impl::Lifecycle::IsLive(*this))
+        if (ComponentRegistry* registry = Impl::Lifecycle::RegistryOf(*this))
+            registry->JoinLive(c);
     if (Impl::Lifecycle::IsLive(*this) && _activeInHierarchy) {
         Impl::Lifecycle::Awake(c);
         Impl::Lifecycle::Enable(c);

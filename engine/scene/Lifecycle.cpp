@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneReader.h"
@@ -35,6 +36,31 @@ int Lifecycle::NextInstanceId() {
 
 bool Lifecycle::IsLive(const GameObject& object) {
     return object._scene->_loaded && !object._building && !object._destroyed;
+}
+
+ComponentRegistry* Lifecycle::RegistryOf(const GameObject& object) {
+    SceneManager* manager = object._scene->_manager;
+    return manager ? &manager->_components : nullptr;
+}
+
+void Lifecycle::SyncLive(const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects) {
+        ComponentRegistry* registry = RegistryOf(*o);
+        if (!registry)
+            continue;
+        if (IsLive(*o)) {
+            for (auto& c : o->_components)
+                registry->JoinLive(*c);
+        } else {
+            LeaveLive(*o);
+        }
+    }
+}
+
+void Lifecycle::LeaveLive(GameObject& object) {
+    if (ComponentRegistry* registry = RegistryOf(object))
+        for (auto& c : object._components)
+            registry->LeaveLive(*c);
 }
 
 void Lifecycle::CollectSubtree(GameObject& root, std::vector<GameObject*>& out, bool activeOnly) {
@@ -118,11 +144,17 @@ void Lifecycle::Enable(Component& c) {
         return;
     c._enableCalled = true;
     Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    // OnEnable may have turned it off again.
+    if (c._enableCalled)
+        if (ComponentRegistry* registry = RegistryOf(*c._gameObject))
+            registry->JoinEnabled(c);
 }
 
 void Lifecycle::Disable(Component& c) {
     if (!c._enableCalled)
         return;
+    if (ComponentRegistry* registry = RegistryOf(*c._gameObject))
+        registry->LeaveEnabled(c);
     c._enableCalled = false;
     Guarded(c, "OnDisable", [&] { c.OnDisable(); });
 }
@@ -241,6 +273,7 @@ void Lifecycle::FinishBuilding(GameObject& root) {
     CollectSubtree(root, subtree);
     for (GameObject* o : subtree)
         o->_building = false;
+    SyncLive(subtree);
 }
 
 }  // namespace engine::scene::Impl

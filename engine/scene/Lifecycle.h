@@ -8,7 +8,8 @@
 
 namespace engine::scene {
 class Scene;
-}
+class ComponentRegistry;
+}  // namespace engine::scene
 
 namespace engine::scene::Impl {
 
@@ -16,6 +17,11 @@ struct Lifecycle {
     static int NextInstanceId();
     /// Lifecycle calls apply: the object is in a loaded scene and not being built.
     static bool IsLive(const GameObject& object);
+    /// The registry of the object's scene manager (null for a detached scene).
+    static ComponentRegistry* RegistryOf(const GameObject& object);
+    /// Brings the registry's live lists in line with IsLive for the objects' components.
+    static void SyncLive(const std::vector<GameObject*>& objects);
+    static void LeaveLive(GameObject& object);
     /// Recomputes ActiveInHierarchy under `root` after a change of its own flag or parent,
     /// and tells the components of every object whose value changed.
     static void RefreshActive(GameObject& root);

@@ -36,6 +36,7 @@ GameObject& Scene::NewObject(std::string name, Transform* parent, bool building)
     object._activeInHierarchy = parent ? parent->GetGameObject().ActiveInHierarchy() : true;
     Adopt(std::move(owned));
     object._transform->AttachTo(parent);
+    Impl::Lifecycle::SyncLive({&object});
     return object;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Lifecycle.h"
@@ -297,6 +298,13 @@ bool SceneManager::StepLoad(Operation& op) {
     scene._loaded = true;
     if (op.Mode == LoadSceneMode::Single || !_active)
         _active = &scene;
+    {
+        std::vector<GameObject*> all;
+        all.reserve(scene._objects.size());
+        for (auto& o : scene._objects)
+            all.push_back(o.get());
+        Lifecycle::SyncLive(all);
+    }
     std::vector<GameObject*> objects;
     for (Transform* root : std::vector<Transform*>(scene._roots))
         Lifecycle::CollectSubtree(root->GetGameObject(), objects, true);
@@ -337,6 +345,8 @@ void SceneManager::UnloadNow(Scene& scene) {
                 DestroyNow(*o);
     }
     // What callbacks still create after that is freed with the scene, without callbacks.
+    for (auto& o : scene._objects)
+        Lifecycle::LeaveLive(*o);
     scene._loaded = false;
     if (_persistent == &scene)
         _persistent = nullptr;
@@ -475,31 +485,90 @@ SceneContextObject* SceneManager::FindContext(const std::string& name) const {
 
 // ---- frame ----------------------------------------------------------------------------------
 
-std::vector<Component*> SceneManager::Snapshot() const {
-    std::vector<Component*> out;
-    for (Scene* s : LoadedScenes())
-        for (Transform* root : s->_roots)
-            root->GetGameObject().VisitDepthFirst(false, [&](const GameObject& o) {
-                for (std::size_t i = 1; i < o._components.size(); ++i)
-                    if (o._components[i]->_enableCalled)
-                        out.push_back(o._components[i].get());
-                return true;
-            });
-    return out;
-}
-
 void SceneManager::Update(float deltaTime) {
-    // Snapshot pointers stay valid for the whole pass: destruction waits for EndOfFrame.
-    std::vector<Component*> components = Snapshot();
-    for (Component* c : components)
-        Lifecycle::Start(*c);
-    for (Component* c : components)
-        Lifecycle::Update(*c, deltaTime);
+    // Components enabled while this pass runs (by a Start or an Update) wait for the next
+    // frame, as they would have missed a list taken at the start of the pass.
+    Impl::SlotList& starts = _components.StartList();
+    Impl::SlotList& updates = _components.UpdateList();
+    Impl::WalkGuard startWalk(starts);
+    Impl::WalkGuard updateWalk(updates);
+    const std::size_t startCount = starts.Extent();
+    const std::size_t updateCount = updates.Extent();
+    for (std::size_t i = 0; i < startCount; ++i)
+        if (Component* c = starts.At(i)) {
+            Lifecycle::Start(*c);
+            if (starts.At(i) == c && c->_started)
+                starts.Remove(*c);
+        }
+    for (std::size_t i = 0; i < updateCount; ++i)
+        if (Component* c = updates.At(i)) {
+            Lifecycle::Update(*c, deltaTime);
+            if (updates.At(i) == c && c->_noUpdate)
+                updates.Remove(*c);
+        }
 }
 
 void SceneManager::LateUpdate(float deltaTime) {
-    for (Component* c : Snapshot())
-        Lifecycle::LateUpdate(*c, deltaTime);
+    Impl::SlotList& lates = _components.LateUpdateList();
+    Impl::WalkGuard walk(lates);
+    const std::size_t count = lates.Extent();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = lates.At(i)) {
+            Lifecycle::LateUpdate(*c, deltaTime);
+            if (lates.At(i) == c && c->_noLateUpdate)
+                lates.Remove(*c);
+        }
+}
+
+std::vector<std::size_t> SceneManager::HierarchyOrder(const std::vector<const Component*>& items,
+                                                      bool includeInactive) const {
+    // One item (a per-frame query for a single service component) needs no ordering.
+    if (items.size() == 1) {
+        if (includeInactive || items.front()->GetGameObject().ActiveInHierarchy())
+            return {0};
+        return {};
+    }
+    // Each item's place as a path: scene, then (sibling index + 1) from its root down, then 0
+    // and the component's index on its object. The 0 sorts an object's components before
+    // those of its children.
+    std::unordered_map<const Scene*, std::uint32_t> sceneIndex;
+    for (std::size_t i = 0; i < _scenes.size(); ++i)
+        sceneIndex.emplace(_scenes[i].get(), static_cast<std::uint32_t>(i));
+    std::unordered_map<const Transform*, std::uint32_t> siblingIndex;
+    std::unordered_map<const void*, bool> indexed;
+    auto indexOf = [&](const Transform& t) {
+        const void* owner = t.Parent() ? static_cast<const void*>(t.Parent())
+                                       : static_cast<const void*>(&t.GetGameObject().GetScene());
+        if (indexed.emplace(owner, true).second) {
+            const std::vector<Transform*>& list =
+                t.Parent() ? t.Parent()->Children() : t.GetGameObject().GetScene().Roots();
+            for (std::size_t i = 0; i < list.size(); ++i)
+                siblingIndex[list[i]] = static_cast<std::uint32_t>(i);
+        }
+        return siblingIndex[&t];
+    };
+    std::vector<std::vector<std::uint32_t>> keys(items.size());
+    std::vector<std::size_t> order;
+    order.reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const GameObject& o = items[i]->GetGameObject();
+        if (!includeInactive && !o.ActiveInHierarchy())
+            continue;
+        std::vector<std::uint32_t>& key = keys[i];
+        std::uint32_t component = 0;
+        while (component < o._components.size() && o._components[component].get() != items[i])
+            ++component;
+        key.push_back(component);
+        key.push_back(0);
+        for (const Transform* t = &o.GetTransform(); t; t = t->Parent())
+            key.push_back(indexOf(*t) + 1);
+        key.push_back(sceneIndex[&o.GetScene()]);
+        std::reverse(key.begin(), key.end());
+        order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    return order;
 }
 
 void SceneManager::EndOfFrame() {
@@ -553,6 +622,8 @@ void SceneManager::DestroyNow(GameObject& root) {
             for (Component* c : o->Components())
                 Lifecycle::Destroyed(*c);
     }
+    for (GameObject* o : subtree)
+        Lifecycle::LeaveLive(*o);
     for (GameObject* o : subtree) {
         o->_destroyedEvent.OnNext(DestroyedEvent{o});
         o->_destroyedEvent.OnCompleted();
@@ -578,6 +649,7 @@ void SceneManager::DestroyComponentNow(Component& component) {
         Lifecycle::Disable(component);
         Lifecycle::Destroyed(component);
     }
+    _components.LeaveLive(component);
     component._lifetime.End();
     auto& list = owner._components;
     auto it = std::find_if(list.begin(), list.end(),

@@ -26,10 +26,14 @@
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::scene {
 
+namespace Impl {
+struct Lifecycle;
+}
 class Template;
 class SceneContextObject;
 
@@ -118,12 +122,17 @@ public:
     void SetInjectionHook(InjectionHook hook) { _injectionHook = std::move(hook); }
 
     /// Components of type T in all loaded scenes: scenes in load order, roots in order, each
-    /// depth first; inactive objects only with `includeInactive`.
+    /// depth first; inactive objects only with `includeInactive`. Served from the registry
+    /// (no walk of the scenes), but it allocates and sorts: per-frame code walks
+    /// Components().ForEachEnabled instead.
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        _components.CollectLive(found);
+        std::vector<const Component*> keys(found.begin(), found.end());
         std::vector<T*> out;
-        for (Scene* s : LoadedScenes())
-            s->CollectObjectsOfType(out, includeInactive);
+        for (std::size_t i : HierarchyOrder(keys, includeInactive))
+            out.push_back(found[i]);
         return out;
     }
     template <class T>
@@ -140,6 +149,9 @@ public:
     /// What SceneContextObject::Run does.
     void SetContextRunner(ContextRunner runner) { _contextRunner = std::move(runner); }
     const ContextRunner& GetContextRunner() const { return _contextRunner; }
+
+    /// The components of the loaded scenes by type (see ComponentRegistry.h).
+    ComponentRegistry& Components() const { return _components; }
 
     // ---- frame ----
     void Update(float deltaTime);
@@ -158,8 +170,15 @@ public:
     static void DestroyDetached(GameObject& object);
 
 private:
+    friend struct Impl::Lifecycle;
     struct Operation;
     struct LoadState;
+
+    /// Indices of `items` in the order of a walk of the loaded scenes (scenes in load order,
+    /// roots in order, depth first, components in attachment order); inactive objects' only
+    /// with `includeInactive`.
+    std::vector<std::size_t> HierarchyOrder(const std::vector<const Component*>& items,
+                                            bool includeInactive) const;
 
     void StepOperations();
     bool StepLoad(Operation& op);
@@ -168,13 +187,14 @@ private:
     void DestroyComponentNow(Component& component);
     void ProcessDestroys();
     void PickActiveScene();
-    std::vector<Component*> Snapshot() const;
     GameObject& Clone(const GameObject& original, Transform* parent, Scene& scene);
     Scene& TargetScene(Transform* parent) const;
     GameObject& Wake(GameObject& copy);
 
     assets::AssetDatabase& _assets;
     const assets::TypeRegistry& _registry;
+    // Before the scenes: it outlives them.
+    mutable ComponentRegistry _components;
     std::vector<std::unique_ptr<Scene>> _scenes;
     Scene* _persistent = nullptr;
     Scene* _active = nullptr;

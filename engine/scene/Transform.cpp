@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
@@ -27,6 +28,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 position) {
     _localPosition = _parent ? _parent->InverseTransformPoint(position) : position;
+    Changed();
 }
 
 Quaternion Transform::Rotation() const {
@@ -37,6 +39,7 @@ void Transform::SetRotation(Quaternion rotation) {
     rotation = rotation.Normalized();
     _localRotation =
         _parent ? (Quaternion::Inverse(_parent->Rotation()) * rotation).Normalized() : rotation;
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
@@ -165,6 +168,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quaternion rotation = Rotation();
     Vector3 scale = LossyScale();
 
+    if (ComponentRegistry* registry = Impl::Lifecycle::RegistryOf(*_gameObject))
+        registry->HierarchyChanged();
+    // Watched transforms below move with the subtree: the old ancestors stop counting them.
+    const std::uint32_t watched = _watchedBelow;
+    if (watched && _parent)
+        _parent->AddWatchedBelow(-std::int64_t(watched));
     Detach();
     Scene& from = _gameObject->GetScene();
     Scene& to = parent ? parent->GetGameObject().GetScene() : from;
@@ -175,15 +184,45 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             to.Adopt(from.Release(*o));
             o->_scene = &to;
         }
+        Impl::Lifecycle::SyncLive(subtree);
     }
     AttachTo(parent);
+    if (watched && _parent)
+        _parent->AddWatchedBelow(std::int64_t(watched));
 
     if (worldPositionStays) {
         SetRotation(rotation);
         _localScale = parent ? Divide(scale, parent->LossyScale()) : scale;
         SetPosition(position);
     }
+    Changed();
     Impl::Lifecycle::RefreshActive(*_gameObject);
+}
+
+void Transform::WatchPlacement() {
+    ++_watches;
+    AddWatchedBelow(1);
+}
+
+void Transform::UnwatchPlacement() {
+    if (_watches == 0)
+        throw std::logic_error("[Transform] UnwatchPlacement of \"" + Name() +
+                               "\" without a WatchPlacement");
+    --_watches;
+    AddWatchedBelow(-1);
+}
+
+void Transform::AddWatchedBelow(std::int64_t delta) {
+    for (Transform* t = this; t; t = t->_parent)
+        t->_watchedBelow = static_cast<std::uint32_t>(std::int64_t(t->_watchedBelow) + delta);
+}
+
+void Transform::NotifyMoved() {
+    if (!_gameObject)
+        return;
+    if (ComponentRegistry* registry = Impl::Lifecycle::RegistryOf(*_gameObject))
+        if (Impl::Lifecycle::IsLive(*_gameObject))
+            registry->MovedList().Add(*this);
 }
 
 }  // namespace engine::scene

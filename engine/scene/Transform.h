@@ -10,6 +10,7 @@
 //
 // Children are kept in sibling order; roots are ordered by their scene. A child always
 // belongs to its parent's scene.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,14 +25,24 @@ public:
     Transform() = default;
 
     core::Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(core::Vector3 position) { _localPosition = position; }
+    void SetLocalPosition(core::Vector3 position) {
+        _localPosition = position;
+        Changed();
+    }
     core::Quaternion LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(core::Quaternion rotation) { _localRotation = rotation.Normalized(); }
+    void SetLocalRotation(core::Quaternion rotation) {
+        _localRotation = rotation.Normalized();
+        Changed();
+    }
     core::Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(core::Vector3 scale) { _localScale = scale; }
+    void SetLocalScale(core::Vector3 scale) {
+        _localScale = scale;
+        Changed();
+    }
     core::Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
     void SetLocalEulerAngles(core::Vector3 angles) {
         _localRotation = core::Quaternion::Euler(angles);
+        Changed();
     }
 
     core::Vector3 Position() const;
@@ -91,6 +102,22 @@ public:
 
     static void Describe(assets::TypeBuilder<Transform>&) {}
 
+    // ---- watching world poses (for systems that mirror transforms, such as physics) ----
+    /// Asks to hear when this transform's world placement may have changed: a change of its
+    /// own or an ancestor's local values, or a new parent, puts the changed transform on the
+    /// registry's moved list (ComponentRegistry::MovedList), once until it is taken off. The
+    /// watcher then looks for watched transforms under it (WatchedBelow). Counted: each
+    /// WatchPlacement needs one UnwatchPlacement, made while the transform and its ancestors still
+    /// exist.
+    void WatchPlacement();
+    void UnwatchPlacement();
+    bool IsWatched() const { return _watches > 0; }
+    /// Watched transforms in this subtree, itself included (0: nothing below needs a look).
+    std::uint32_t WatchedBelow() const { return _watchedBelow; }
+    /// Tells the watchers a value the world pose depends on changed without a setter (a
+    /// collider's size, say). Nothing happens when nothing in the subtree is watched.
+    void MarkChanged() { Changed(); }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -99,12 +126,20 @@ private:
 
     void Detach();
     void AttachTo(Transform* parent);
+    void Changed() {
+        if (_watchedBelow)
+            NotifyMoved();
+    }
+    void NotifyMoved();
+    void AddWatchedBelow(std::int64_t delta);
 
     core::Vector3 _localPosition;
     core::Quaternion _localRotation;
     core::Vector3 _localScale = core::Vector3::One();
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
+    std::uint32_t _watches = 0;
+    std::uint32_t _watchedBelow = 0;
 };
 
 }  // namespace engine::scene

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +10,8 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "engine/audio/AudioListener.h"
@@ -23,6 +26,69 @@ namespace {
 
 // SDL_mixer's channels and device are process-wide, so two mixers would fight over them.
 std::atomic<bool> g_deviceTaken{false};
+
+// SDL_mixer, with the decoders it brings in (about two thirds of the executable's shared
+// libraries), is opened when a mixer first wants a device: a headless or silent run never
+// loads it, and a start pays nothing for it.
+struct MixerLibrary {
+    decltype(&Mix_Init) Init = nullptr;
+    decltype(&Mix_Quit) Quit = nullptr;
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_LoadWAV_RW) LoadWavRw = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_Pause) Pause = nullptr;
+    decltype(&Mix_Resume) Resume = nullptr;
+    decltype(&Mix_Paused) Paused = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    std::string Error;  // why it could not be opened; empty when it was
+
+    static const MixerLibrary& Get() {
+        static const MixerLibrary library = Open();
+        return library;
+    }
+
+private:
+    static MixerLibrary Open() {
+        MixerLibrary m;
+        void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            m.Error = why ? why : "libSDL2_mixer-2.0.so.0 not found";
+            return m;
+        }
+        // Kept open for the rest of the run: chunks and channels live in it.
+        auto find = [&](auto& slot, const char* name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
+            if (!slot && m.Error.empty())
+                m.Error = std::string("libSDL2_mixer-2.0.so.0 has no ") + name;
+        };
+        find(m.Init, "Mix_Init");
+        find(m.Quit, "Mix_Quit");
+        find(m.OpenAudio, "Mix_OpenAudio");
+        find(m.CloseAudio, "Mix_CloseAudio");
+        find(m.AllocateChannels, "Mix_AllocateChannels");
+        find(m.LoadWavRw, "Mix_LoadWAV_RW");
+        find(m.FreeChunk, "Mix_FreeChunk");
+        find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+        find(m.Pause, "Mix_Pause");
+        find(m.Resume, "Mix_Resume");
+        find(m.Paused, "Mix_Paused");
+        find(m.Volume, "Mix_Volume");
+        find(m.HaltChannel, "Mix_HaltChannel");
+        find(m.Playing, "Mix_Playing");
+        return m;
+    }
+};
+
+// Only called once a device is open, so the library is there.
+const MixerLibrary& Mix() {
+    return MixerLibrary::Get();
+}
 
 std::string ClipKey(const AudioClip& clip) {
     return clip.Path().empty() ? clip.File().string() : clip.Path();
@@ -67,12 +133,12 @@ struct AudioMixer::State {
         Mix_Chunk* chunk = nullptr;
         try {
             platform::files::Files::CheckSize(clip.File().string());
-            chunk = Mix_LoadWAV(clip.File().string().c_str());
+            chunk = Mix().LoadWavRw(SDL_RWFromFile(clip.File().string().c_str(), "rb"), 1);
         } catch (const platform::files::FileError& e) {
-            Mix_SetError("%s", e.what());
+            SDL_SetError("%s", e.what());
         }
         if (!chunk) {
-            core::Log::Error("[AudioMixer] cannot decode " + key + ": " + Mix_GetError());
+            core::Log::Error("[AudioMixer] cannot decode " + key + ": " + SDL_GetError());
             Failed.insert(key);
             return nullptr;
         }
@@ -81,7 +147,7 @@ struct AudioMixer::State {
     }
 
     int Start(Mix_Chunk* chunk, bool loop) {
-        int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+        int channel = Mix().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
         if (channel < 0 && !WarnedBusy) {
             WarnedBusy = true;
             core::Log::Warning("[AudioMixer] all " + std::to_string(ChannelCount) +
@@ -91,25 +157,25 @@ struct AudioMixer::State {
     }
 
     static void ApplyPause(int channel, bool paused) {
-        bool isPaused = Mix_Paused(channel) != 0;
+        bool isPaused = Mix().Paused(channel) != 0;
         if (paused && !isPaused)
-            Mix_Pause(channel);
+            Mix().Pause(channel);
         else if (!paused && isPaused)
-            Mix_Resume(channel);
+            Mix().Resume(channel);
     }
 
     static void ApplyVolume(int channel, float volume) {
         int v = MixVolume(volume);
-        if (Mix_Volume(channel, -1) != v)
-            Mix_Volume(channel, v);
+        if (Mix().Volume(channel, -1) != v)
+            Mix().Volume(channel, v);
     }
 
     static void Halt(SourceState& s) {
         if (s.Channel >= 0)
-            Mix_HaltChannel(s.Channel);
+            Mix().HaltChannel(s.Channel);
         s.Channel = -1;
         for (const OneShotPlay& shot : s.OneShots)
-            Mix_HaltChannel(shot.Channel);
+            Mix().HaltChannel(shot.Channel);
         s.OneShots.clear();
     }
 
@@ -117,14 +183,14 @@ struct AudioMixer::State {
     // channel number SDL hands out again is never mistaken for the sound it used to carry.
     void SweepFinished() {
         for (auto& [id, s] : Sources) {
-            if (s.Channel >= 0 && !Mix_Playing(s.Channel)) {
+            if (s.Channel >= 0 && !Mix().Playing(s.Channel)) {
                 s.Channel = -1;
                 if (AudioSource* source = s.Source.Get();
                     source && source->IsPlaying() && source->PlayCount() == s.StartedPlayCount)
                     source->MarkFinished();
             }
             std::erase_if(s.OneShots,
-                          [](const OneShotPlay& shot) { return !Mix_Playing(shot.Channel); });
+                          [](const OneShotPlay& shot) { return !Mix().Playing(shot.Channel); });
         }
     }
 
@@ -132,7 +198,7 @@ struct AudioMixer::State {
         if (source.IsPlaying()) {
             if (source.PlayCount() != s.StartedPlayCount) {
                 if (s.Channel >= 0)
-                    Mix_HaltChannel(s.Channel);
+                    Mix().HaltChannel(s.Channel);
                 s.Channel = -1;
                 s.StartedPlayCount = source.PlayCount();
                 Mix_Chunk* chunk = source.Clip() ? Decode(*source.Clip()) : nullptr;
@@ -142,14 +208,14 @@ struct AudioMixer::State {
                     source.MarkFinished();  // nothing will ever end it otherwise
             }
         } else if (s.Channel >= 0) {
-            Mix_HaltChannel(s.Channel);
+            Mix().HaltChannel(s.Channel);
             s.Channel = -1;
         }
 
         std::vector<AudioSource::OneShot> shots = source.TakeOneShots();
         if (!source.IsActiveAndEnabled()) {
             for (const OneShotPlay& shot : s.OneShots)
-                Mix_HaltChannel(shot.Channel);
+                Mix().HaltChannel(shot.Channel);
             s.OneShots.clear();
             shots.clear();
         }
@@ -188,7 +254,7 @@ struct AudioMixer::State {
                 ++it;
                 continue;
             }
-            Mix_FreeChunk(it->second);  // also halts any channel still playing it
+            Mix().FreeChunk(it->second);  // also halts any channel still playing it
             it = Chunks.erase(it);
         }
         std::erase_if(Failed, [&](const std::string& key) { return !used.count(key); });
@@ -218,6 +284,11 @@ AudioMixer::AudioMixer(const MixerSettings& settings) : _state(std::make_unique<
         core::Log::Warning("[AudioMixer] another mixer holds the audio device: sounds are silent");
         return;
     }
+    if (const std::string& why = MixerLibrary::Get().Error; !why.empty()) {
+        core::Log::Warning("[AudioMixer] no mixer library (" + why + "): sounds are silent");
+        g_deviceTaken = false;
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         core::Log::Warning(std::string("[AudioMixer] no audio device (") + SDL_GetError() +
                            "): sounds are silent");
@@ -226,29 +297,29 @@ AudioMixer::AudioMixer(const MixerSettings& settings) : _state(std::make_unique<
     }
     // WAV needs no codec; a build without the OGG decoder shows when such a clip fails to
     // decode, with SDL_mixer's reason in the log.
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(settings.Frequency, MIX_DEFAULT_FORMAT, settings.OutputChannels,
-                      settings.BufferSamples) != 0) {
-        core::Log::Warning(std::string("[AudioMixer] no audio device (") + Mix_GetError() +
+    Mix().Init(MIX_INIT_OGG);
+    if (Mix().OpenAudio(settings.Frequency, MIX_DEFAULT_FORMAT, settings.OutputChannels,
+                        settings.BufferSamples) != 0) {
+        core::Log::Warning(std::string("[AudioMixer] no audio device (") + SDL_GetError() +
                            "): sounds are silent");
-        Mix_Quit();
+        Mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_deviceTaken = false;
         return;
     }
-    _state->ChannelCount = Mix_AllocateChannels(settings.MixingChannels);
+    _state->ChannelCount = Mix().AllocateChannels(settings.MixingChannels);
     _state->Device = true;
 }
 
 AudioMixer::~AudioMixer() {
     if (!_state->Device)
         return;
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     for (auto& [key, chunk] : _state->Chunks)
-        Mix_FreeChunk(chunk);
+        Mix().FreeChunk(chunk);
     _state->Chunks.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    Mix().CloseAudio();
+    Mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceTaken = false;
 }
@@ -259,7 +330,8 @@ bool AudioMixer::HasDevice() const {
 
 void AudioMixer::Update(const scene::SceneManager& scenes, const AudioListener& listener) {
     // Inactive objects' sources are walked too: their clips still count as in use.
-    std::vector<AudioSource*> sources = scenes.FindObjectsOfType<AudioSource>(true);
+    std::vector<AudioSource*> sources;
+    scenes.Components().CollectLive(sources);
     State& st = *_state;
     if (!st.Device) {
         for (AudioSource* source : sources)

@@ -158,9 +158,10 @@ struct NavigationSystem::Impl {
         for (auto& [key, nav] : Navs)
             nav.Seen = false;
         std::vector<const scene::Scene*> covered;
-        for (NavMeshSurface* surface : Scenes.FindObjectsOfType<NavMeshSurface>()) {
-            if (!surface->Enabled())
-                continue;
+        std::vector<NavMeshSurface*> surfaces;
+        Scenes.Components().ForEachEnabled<NavMeshSurface>(
+            [&](NavMeshSurface& surface) { surfaces.push_back(&surface); });
+        for (NavMeshSurface* surface : surfaces) {
             const scene::Scene* s = &surface->GetGameObject().GetScene();
             if (!s->IsLoaded())
                 continue;
@@ -185,9 +186,10 @@ struct NavigationSystem::Impl {
         }
         for (auto& [key, a] : Agents)
             a.Seen = false;
-        for (NavMeshAgent* agent : Scenes.FindObjectsOfType<NavMeshAgent>()) {
-            if (!agent->Enabled())
-                continue;
+        std::vector<NavMeshAgent*> agents;
+        Scenes.Components().ForEachEnabled<NavMeshAgent>(
+            [&](NavMeshAgent& agent) { agents.push_back(&agent); });
+        for (NavMeshAgent* agent : agents) {
             int nav = NavFor(*agent);
             if (nav != 0 && !Navs.at(nav).Seen)
                 nav = 0;

@@ -49,8 +49,10 @@ core::Color Graphic::DrawColor(float alpha) const {
 
 void AdvanceGraphicFades(const scene::SceneManager& scenes, float deltaTime,
                          float unscaledDeltaTime) {
-    for (Graphic* g : scenes.FindObjectsOfType<Graphic>())
-        g->AdvanceFade(deltaTime, unscaledDeltaTime);
+    scenes.Components().ForEachLive<Graphic>([&](Graphic& g) {
+        if (g.GetGameObject().ActiveInHierarchy())
+            g.AdvanceFade(deltaTime, unscaledDeltaTime);
+    });
 }
 
 void AdvanceGraphicFades(const DrawOrder& order, float deltaTime, float unscaledDeltaTime) {

@@ -116,6 +116,38 @@ void CheckScene(const Scene& scene) {
     }
 }
 
+// The registry that serves the scene queries and the frame's lists must agree with a walk of
+// the loaded scenes: the same components in the same order for FindObjectsOfType, and
+// exactly the enabled ones in the enabled set.
+void CheckRegistry(SceneManager& manager) {
+    for (bool includeInactive : {false, true}) {
+        std::vector<Tracker*> walked;
+        for (const Scene* s : manager.LoadedScenes())
+            for (const Transform* root : s->Roots())
+                root->GetGameObject().VisitDepthFirst(includeInactive, [&](const GameObject& o) {
+                    o.AppendComponents(walked);
+                    return true;
+                });
+        EXPECT_EQ(manager.FindObjectsOfType<Tracker>(includeInactive), walked)
+            << "includeInactive " << includeInactive;
+        if (includeInactive) {
+            std::vector<Tracker*> enabled;
+            manager.Components().ForEachEnabled<Tracker>(
+                [&](Tracker& t) { enabled.push_back(&t); });
+            std::vector<Tracker*> expected;
+            for (Tracker* t : walked)
+                if (t->Enabled_)
+                    expected.push_back(t);
+            std::sort(enabled.begin(), enabled.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(enabled, expected);
+            EXPECT_EQ(manager.Components().CountEnabled<Tracker>(), expected.size());
+            // A query by a base type sees them too.
+            EXPECT_GE(manager.Components().CountEnabled<Component>(), expected.size());
+        }
+    }
+}
+
 void RunSequence(unsigned seed, int steps) {
     assets::TypeRegistry registry;
     registry.Register<Tracker>("Tracker");
@@ -209,6 +241,7 @@ void RunSequence(unsigned seed, int steps) {
         if (step % 25 == 0) {
             for (const Scene* s : manager.LoadedScenes())
                 CheckScene(*s);
+            CheckRegistry(manager);
             objects.erase(std::remove_if(objects.begin(), objects.end(),
                                          [](const core::Ref<GameObject>& r) { return !r; }),
                           objects.end());
@@ -219,6 +252,7 @@ void RunSequence(unsigned seed, int steps) {
     manager.EndOfFrame();
     for (const Scene* s : manager.LoadedScenes())
         CheckScene(*s);
+    CheckRegistry(manager);
 }
 
 TEST(RandomOperations, KeepTheHierarchyAndEveryLifecycleConsistent) {
