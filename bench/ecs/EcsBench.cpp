@@ -1,5 +1,7 @@
-// Entity-component core throughput. Each benchmark reports items per second with one item per
-// entity, so ns per entity is 1e9 / items_per_second.
+// Entity-component core throughput on four workloads: create and destroy, walk two
+// components, a sparse three-component match, and a tag added and removed while its sets are
+// walked (every change deferred to the unlock). Each benchmark reports items per second with
+// one item per entity, so ns per entity is 1e9 / items_per_second.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -20,6 +22,9 @@ struct Velocity {
     float X, Y, Z;
 };
 struct Frozen : engine::ecs::Tag {};
+struct Health {
+    int Value;
+};
 
 // Create N entities with one data component (so each is a member of a set), then destroy them.
 void BM_CreateDestroy(benchmark::State& state) {
@@ -64,6 +69,33 @@ void BM_IterateTwoComponents(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_IterateTwoComponents)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// N entities with a position; every third also moves, every seventh also has health: the set
+// of all three (1 in 21) is walked and each member's three components read.
+void BM_SparseThreeComponentMatch(benchmark::State& state) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    World world;
+    for (std::int32_t i = 0; i < n; ++i) {
+        Entity e = world.NewEntity();
+        e.Get<Position>() = {static_cast<float>(i), 0, 0};
+        if (i % 3 == 0)
+            e.Get<Velocity>() = {1, 0, 0};
+        if (i % 7 == 0)
+            e.Get<Health>().Value = i;
+    }
+    auto matched = world.GetFilter<Inc<Position, Velocity, Health>>();
+    if (matched.Count() != (n + 20) / 21)
+        state.SkipWithError("the set holds the wrong entities");
+    for (auto _ : state) {
+        for (std::int32_t i : matched.Walk()) {
+            Position& p = matched.Get<Position>(i);
+            p.X += matched.Get<Velocity>(i).X * float(matched.Get<Health>(i).Value & 1);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * matched.Count());
+}
+BENCHMARK(BM_SparseThreeComponentMatch)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 // Add a tag to N entities while walking the set the tag excludes them from, then remove it
 // while walking the set that includes it: every change is recorded and applied at the unlock.

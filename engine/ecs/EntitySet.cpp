@@ -51,6 +51,10 @@ bool EntitySet::Matches(std::int32_t entityIndex, const IPool* ignoredExcluded) 
 }
 
 void EntitySet::Join(std::int32_t entityIndex) {
+    const auto at = static_cast<std::size_t>(entityIndex);
+    if (at >= _wanted.size())
+        _wanted.resize(at + 1 + at / 2, 0);
+    _wanted[at] = 1;
     if (_locks > 0)
         _pending.push_back({entityIndex, true});
     else
@@ -58,6 +62,8 @@ void EntitySet::Join(std::int32_t entityIndex) {
 }
 
 void EntitySet::Leave(std::int32_t entityIndex) {
+    if (static_cast<std::size_t>(entityIndex) < _wanted.size())
+        _wanted[static_cast<std::size_t>(entityIndex)] = 0;
     if (_locks > 0)
         _pending.push_back({entityIndex, false});
     else
@@ -92,6 +98,7 @@ void EntitySet::LeaveNow(std::int32_t entityIndex) {
 void EntitySet::Clear() {
     _dense.clear();
     _sparse.clear();
+    _wanted.clear();
     _pending.clear();
 }
 

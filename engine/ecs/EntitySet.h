@@ -32,6 +32,11 @@ public:
     bool Contains(std::int32_t entityIndex) const {
         return static_cast<std::size_t>(entityIndex) < _sparse.size() && _sparse[entityIndex] >= 0;
     }
+    /// Whether the entity is a member once the recorded changes are applied (the same as
+    /// Contains while unlocked): true exactly while its components match.
+    bool Wants(std::int32_t entityIndex) const {
+        return static_cast<std::size_t>(entityIndex) < _wanted.size() && _wanted[entityIndex];
+    }
 
     void Lock();
     /// Releases one lock; the last release applies the recorded changes.
@@ -58,6 +63,9 @@ private:
     std::vector<IPool*> _excluded;
     std::vector<std::int32_t> _dense;
     std::vector<std::int32_t> _sparse;
+    // Membership with the recorded changes applied, so the world can tell whether an entity
+    // joins or leaves without matching all of its components again.
+    std::vector<std::uint8_t> _wanted;
     int _locks = 0;
     struct Change {
         std::int32_t EntityIndex;

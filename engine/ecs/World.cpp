@@ -96,18 +96,21 @@ void World::AddPool(std::unique_ptr<IPool> pool) {
     _pools.push_back(std::move(pool));
 }
 
+// A set's wanted membership always equals "the components match", so only the changes that
+// can make an entity match need the full test: a set that excludes the added type loses the
+// entity if it had it, and one that includes a removed type likewise.
 void World::OnAdded(IPool& pool, std::int32_t index) {
     for (EntitySet* set : pool.IncludedIn)
-        if (set->Matches(index))
+        if (!set->Wants(index) && set->Matches(index))
             set->Join(index);
     for (EntitySet* set : pool.ExcludedIn)
-        if (set->Matches(index, &pool))
+        if (set->Wants(index))
             set->Leave(index);
 }
 
 bool World::RemoveComponent(IPool& pool, std::int32_t index) {
     for (EntitySet* set : pool.IncludedIn)
-        if (set->Matches(index))
+        if (set->Wants(index))
             set->Leave(index);
     pool.Erase(index);
     for (EntitySet* set : pool.ExcludedIn)
@@ -142,7 +145,7 @@ void World::DestroyEntity(Entity entity) {
             if (!pool->Has(index))
                 continue;
             for (EntitySet* set : pool->IncludedIn)
-                if (set->Included().front() == pool.get() && set->Matches(index))
+                if (set->Included().front() == pool.get() && set->Wants(index))
                     set->Leave(index);
         }
         for (const auto& pool : _pools)
