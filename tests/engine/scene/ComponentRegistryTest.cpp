@@ -11,7 +11,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
-#include "tests/engine/scene/TestComponents.h"
+#include "tests/support/TestComponents.h"
 
 namespace engine::scene {
 namespace {
