@@ -9,7 +9,10 @@ namespace engine::physics::components {
 class BoxCollider : public Collider {
 public:
     core::Vector3 Size() const { return _size; }
-    void SetSize(core::Vector3 size) { _size = size; }
+    void SetSize(core::Vector3 size) {
+        _size = size;
+        ShapeEdited();
+    }
 
     world::ShapeDef Shape(core::Vector3 scale) const override {
         world::ShapeDef s;

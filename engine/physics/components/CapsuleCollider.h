@@ -12,11 +12,20 @@ namespace engine::physics::components {
 class CapsuleCollider : public Collider {
 public:
     float Radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius; }
+    void SetRadius(float radius) {
+        _radius = radius;
+        ShapeEdited();
+    }
     float Height() const { return _height; }
-    void SetHeight(float height) { _height = height; }
+    void SetHeight(float height) {
+        _height = height;
+        ShapeEdited();
+    }
     int Direction() const { return _direction; }
-    void SetDirection(int direction) { _direction = direction; }
+    void SetDirection(int direction) {
+        _direction = direction;
+        ShapeEdited();
+    }
 
     world::ShapeDef Shape(core::Vector3 scale) const override {
         float sx = std::fabs(scale.x), sy = std::fabs(scale.y), sz = std::fabs(scale.z);

@@ -15,10 +15,16 @@ class Rigidbody;
 class Collider : public scene::Component {
 public:
     bool IsTrigger() const { return _isTrigger; }
-    void SetIsTrigger(bool isTrigger) { _isTrigger = isTrigger; }
+    void SetIsTrigger(bool isTrigger) {
+        _isTrigger = isTrigger;
+        ShapeEdited();
+    }
     /// Local offset of the shape's centre.
     core::Vector3 Center() const { return _center; }
-    void SetCenter(core::Vector3 center) { _center = center; }
+    void SetCenter(core::Vector3 center) {
+        _center = center;
+        ShapeEdited();
+    }
     float Friction() const { return _friction; }
     void SetFriction(float friction) { _friction = friction; }
     float Bounciness() const { return _bounciness; }
@@ -35,6 +41,14 @@ public:
             .Field("_center", &Collider::_center)
             .Field("_friction", &Collider::_friction)
             .Field("_bounciness", &Collider::_bounciness);
+    }
+
+protected:
+    // A size, centre or kind edited at run time: the physics system hears of it through the
+    // transform it watches for static and trigger colliders.
+    void ShapeEdited() {
+        if (IsAttached())
+            GetTransform().MarkChanged();
     }
 
 private:

@@ -65,7 +65,7 @@ void FireSafely(const rx::Subject<E>& stream, const E& event, const char* what) 
 
 }  // namespace
 
-struct PhysicsSystem::Impl {
+struct PhysicsSystem::Impl final : scene::IComponentListener {
     enum class Kind { Rigidbody, Static, Trigger };
 
     struct BodyBinding {
@@ -77,6 +77,9 @@ struct PhysicsSystem::Impl {
         world::BodyHandle Handle;
         Vector3 WrittenPosition;
         Quaternion WrittenRotation;
+        // Kind::Static and Kind::Trigger: the collider's transform, watched while bound so a
+        // move by code is heard of without looking at every static collider each step.
+        scene::Transform* Watched = nullptr;
         bool Seen = false;
     };
     struct JointBinding {
@@ -92,17 +95,67 @@ struct PhysicsSystem::Impl {
     float Accumulated = 0;
     std::unordered_map<int, BodyBinding> Bodies;   // by Rigidbody or collider instance id
     std::unordered_map<int, JointBinding> Joints;  // by joint component instance id
-    std::unordered_map<int, int> ColliderOwner;    // collider id -> body binding key
     std::vector<std::string> Reported;             // setup errors already logged
+    // Watched transforms -> the keys of the bindings that follow them.
+    std::unordered_map<const scene::Transform*, std::vector<int>> Followers;
+    // A physics component was enabled or disabled, or the hierarchy changed, since the last
+    // full look: the next step rebuilds the bindings from the registry's lists.
+    bool Rebuild = true;
+    std::uint64_t HierarchySeen = 0;
+    // Scratch space reused every step.
+    std::vector<world::ShapeDef> ShapeScratch;
+    std::vector<std::pair<int, BodyBinding*>> WriteOrder;
+    std::vector<scene::Transform*> MovedScratch;
 
-    Impl(scene::SceneManager& scenes, const world::WorldDef& def) : Scenes(scenes), World(def) {}
+    Impl(scene::SceneManager& scenes, const world::WorldDef& def) : Scenes(scenes), World(def) {
+        scene::ComponentRegistry& registry = Scenes.Components();
+        registry.AddListener<Rigidbody>(*this);
+        registry.AddListener<Collider>(*this);
+        registry.AddListener<SpringJoint>(*this);
+        registry.AddListener<RopeLink>(*this);
+        HierarchySeen = registry.HierarchyVersion();
+    }
 
-    ~Impl() {
-        for (auto& [key, b] : Bodies)
+    ~Impl() override {
+        Scenes.Components().RemoveListener(*this);
+        for (auto& [key, b] : Bodies) {
+            StopFollowing(key, b);
             if (auto* rb = b.Body.Get()) {
                 rb->_world = nullptr;
                 rb->_body = {};
             }
+        }
+    }
+
+    void OnComponentEnabled(scene::Component&) override { Rebuild = true; }
+    // Told while the component and its object are whole: a static or trigger binding stops
+    // watching now, as its transform may be gone by the next step.
+    void OnComponentDisabled(scene::Component& c) override {
+        Rebuild = true;
+        auto it = Bodies.find(c.InstanceId());
+        if (it != Bodies.end() && it->second.Type != Kind::Rigidbody)
+            StopFollowing(it->first, it->second);
+    }
+
+    void Follow(int key, BodyBinding& b, scene::Transform& t) {
+        if (b.Watched == &t)
+            return;
+        StopFollowing(key, b);
+        t.WatchPlacement();
+        b.Watched = &t;
+        Followers[&t].push_back(key);
+    }
+    void StopFollowing(int key, BodyBinding& b) {
+        if (!b.Watched)
+            return;
+        auto it = Followers.find(b.Watched);
+        if (it != Followers.end()) {
+            std::erase(it->second, key);
+            if (it->second.empty())
+                Followers.erase(it);
+        }
+        b.Watched->UnwatchPlacement();
+        b.Watched = nullptr;
     }
 
     void ReportOnce(const std::string& text) {
@@ -129,7 +182,8 @@ struct PhysicsSystem::Impl {
         return b.Members.empty() ? nullptr : b.Members.front().Get();
     }
 
-    void Unbind(BodyBinding& b) {
+    void Unbind(int key, BodyBinding& b) {
+        StopFollowing(key, b);
         World.DestroyBody(b.Handle);
         if (auto* rb = b.Body.Get()) {
             rb->_world = nullptr;
@@ -182,7 +236,7 @@ struct PhysicsSystem::Impl {
         }
         auto it = Bodies.find(key);
         if (it != Bodies.end() && it->second.Type != Kind::Rigidbody) {
-            Unbind(it->second);
+            Unbind(it->first, it->second);
             Bodies.erase(it);
             it = Bodies.end();
         }
@@ -236,6 +290,11 @@ struct PhysicsSystem::Impl {
         b.Seen = true;
         UpdateShapes(b, std::move(shapes), rb.GetGameObject());
         b.Members = std::move(refs);
+        PushPose(rb, b);
+    }
+
+    void PushPose(Rigidbody& rb, BodyBinding& b) {
+        const scene::Transform& frame = rb.GetTransform();
         if (rb._isKinematic) {
             // Kinematic bodies are swept to their transform every step, pushing what is in the
             // way; a jump too far for any motion (a body placed elsewhere) is a teleport, which
@@ -273,7 +332,7 @@ struct PhysicsSystem::Impl {
         std::vector<world::ShapeDef> shapes{c.Shape(t.LossyScale())};
         auto it = Bodies.find(key);
         if (it != Bodies.end() && it->second.Type != kind) {
-            Unbind(it->second);
+            Unbind(it->first, it->second);
             Bodies.erase(it);
             it = Bodies.end();
         }
@@ -303,11 +362,13 @@ struct PhysicsSystem::Impl {
             b.WrittenPosition = d.Position;
             b.WrittenRotation = d.Rotation;
             b.Seen = true;
-            Bodies.emplace(key, std::move(b));
+            Follow(key, Bodies.emplace(key, std::move(b)).first->second,
+                   const_cast<scene::Transform&>(t));
             return;
         }
         BodyBinding& b = it->second;
         b.Seen = true;
+        Follow(key, b, const_cast<scene::Transform&>(t));
         UpdateShapes(b, std::move(shapes), c.GetGameObject());
         Teleport(b, t);
     }
@@ -394,23 +455,17 @@ struct PhysicsSystem::Impl {
         }
     }
 
-    void Sync() {
+    // The whole set of bindings rebuilt from the registry's lists of enabled components.
+    void FullSync() {
+        scene::ComponentRegistry& registry = Scenes.Components();
         std::vector<Rigidbody*> bodies;
         std::vector<Collider*> colliders;
         std::vector<SpringJoint*> springs;
         std::vector<RopeLink*> links;
-        for (scene::Component* c : Scenes.FindObjectsOfType<scene::Component>()) {
-            if (!c->Enabled())
-                continue;
-            if (auto* rb = dynamic_cast<Rigidbody*>(c))
-                bodies.push_back(rb);
-            else if (auto* col = dynamic_cast<Collider*>(c))
-                colliders.push_back(col);
-            else if (auto* s = dynamic_cast<SpringJoint*>(c))
-                springs.push_back(s);
-            else if (auto* l = dynamic_cast<RopeLink*>(c))
-                links.push_back(l);
-        }
+        registry.ForEachEnabled<Rigidbody>([&](Rigidbody& c) { bodies.push_back(&c); });
+        registry.ForEachEnabled<Collider>([&](Collider& c) { colliders.push_back(&c); });
+        registry.ForEachEnabled<SpringJoint>([&](SpringJoint& c) { springs.push_back(&c); });
+        registry.ForEachEnabled<RopeLink>([&](RopeLink& c) { links.push_back(&c); });
         for (auto& [key, b] : Bodies)
             b.Seen = false;
         for (auto& [key, j] : Joints)
@@ -434,7 +489,7 @@ struct PhysicsSystem::Impl {
                 ++it;
                 continue;
             }
-            Unbind(it->second);
+            Unbind(it->first, it->second);
             it = Bodies.erase(it);
         }
         for (SpringJoint* s : springs)
@@ -451,16 +506,114 @@ struct PhysicsSystem::Impl {
         }
     }
 
-    // Parents are written before their children: a body on an object under another body's
-    // object moves on its own, and writing the parent afterwards would carry the child along
-    // (and the next step would take that for a move by code).
-    void WriteBack() {
-        std::vector<std::pair<int, BodyBinding*>> order;
+    // A step with no component enabled or disabled and no change of parent since the last:
+    // static and trigger colliders are looked at only when their transforms (or an
+    // ancestor's) were moved or their shape edited; bodies and joints as every step.
+    void IncrementalSync() {
+        scene::ComponentRegistry& registry = Scenes.Components();
+        TakeMoved(registry);
+        for (scene::Transform* moved : MovedScratch)
+            VisitWatched(*moved);
         for (auto& [key, b] : Bodies) {
             if (b.Type != Kind::Rigidbody)
                 continue;
             Rigidbody* rb = b.Body.Get();
-            if (!rb || rb->_isKinematic)
+            if (!rb) {
+                Rebuild = true;
+                continue;
+            }
+            const scene::Transform& frame = rb->GetTransform();
+            ShapeScratch.clear();
+            bool whole = true;
+            for (const Ref<Collider>& m : b.Members) {
+                Collider* c = m.Get();
+                if (!c) {
+                    whole = false;
+                    break;
+                }
+                ShapeScratch.push_back(ShapeIn(*c, frame));
+            }
+            if (!whole) {
+                Rebuild = true;
+                continue;
+            }
+            if (!SameShapes(ShapeScratch, b.Shapes))
+                UpdateShapes(b, ShapeScratch, rb->GetGameObject());
+            PushPose(*rb, b);
+        }
+        for (auto& [key, j] : Joints) {
+            scene::Component* owner = j.Owner.Get();
+            if (auto* spring = dynamic_cast<SpringJoint*>(owner))
+                SyncSpring(*spring);
+            else if (auto* link = dynamic_cast<RopeLink*>(owner))
+                SyncLink(*link);
+            else
+                Rebuild = true;
+        }
+    }
+
+    void TakeMoved(scene::ComponentRegistry& registry) {
+        MovedScratch.clear();
+        scene::Impl::SlotList& moved = registry.MovedList();
+        for (std::size_t i = 0; i < moved.Extent(); ++i)
+            if (scene::Component* c = moved.At(i))
+                MovedScratch.push_back(static_cast<scene::Transform*>(c));
+        moved.Clear();
+    }
+
+    void VisitWatched(scene::Transform& t) {
+        if (t.IsWatched()) {
+            auto it = Followers.find(&t);
+            if (it != Followers.end()) {
+                std::vector<int> keys = it->second;
+                for (int key : keys) {
+                    auto b = Bodies.find(key);
+                    if (b == Bodies.end())
+                        continue;
+                    Collider* c = b->second.Single.Get();
+                    // A collider that now belongs to a body, or changed kind, needs the full
+                    // look; SyncSingle handles a kind change itself.
+                    if (!c || (!c->IsTrigger() && c->AttachedRigidbody()))
+                        Rebuild = true;
+                    else
+                        SyncSingle(*c);
+                }
+            }
+        }
+        for (scene::Transform* child : t.Children())
+            if (child->WatchedBelow())
+                VisitWatched(*child);
+    }
+
+    void Sync() {
+        scene::ComponentRegistry& registry = Scenes.Components();
+        if (registry.HierarchyVersion() != HierarchySeen) {
+            HierarchySeen = registry.HierarchyVersion();
+            Rebuild = true;
+        }
+        if (!Rebuild) {
+            IncrementalSync();
+            if (!Rebuild)
+                return;
+        }
+        Rebuild = false;
+        FullSync();
+        TakeMoved(registry);
+    }
+
+    // Parents are written before their children: a body on an object under another body's
+    // object moves on its own, and writing the parent afterwards would carry the child along
+    // (and the next step would take that for a move by code).
+    // Only bodies the step moved are written: a body asleep since the last step is where its
+    // transform says (a move by code would have woken it).
+    void WriteBack() {
+        std::vector<std::pair<int, BodyBinding*>>& order = WriteOrder;
+        order.clear();
+        for (auto& [key, b] : Bodies) {
+            if (b.Type != Kind::Rigidbody)
+                continue;
+            Rigidbody* rb = b.Body.Get();
+            if (!rb || rb->_isKinematic || !World.IsAwake(b.Handle))
                 continue;
             int depth = 0;
             for (const scene::Transform* t = rb->GetTransform().Parent(); t; t = t->Parent())

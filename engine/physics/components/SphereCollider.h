@@ -10,7 +10,10 @@ namespace engine::physics::components {
 class SphereCollider : public Collider {
 public:
     float Radius() const { return _radius; }
-    void SetRadius(float radius) { _radius = radius; }
+    void SetRadius(float radius) {
+        _radius = radius;
+        ShapeEdited();
+    }
 
     world::ShapeDef Shape(core::Vector3 scale) const override {
         world::ShapeDef s;

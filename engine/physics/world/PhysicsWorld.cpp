@@ -165,21 +165,18 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btRigidBody> Rigid;
         btVector3 PendingAcceleration{0, 0, 0};
         btVector3 PreStepVelocity{0, 0, 0};
+        // A lone shape placed off the object's origin is not wrapped in a compound (whose
+        // compound-compound contact pairs cost a quarter of a crowded step): the library body
+        // sits at the shape instead, Offset from the object's pose.
+        btTransform Offset = btTransform::getIdentity();
+        btTransform OffsetInverse = btTransform::getIdentity();
         bool Enabled = true;
         bool InWorld = false;
-    };
-    struct BodySlot {
-        std::uint32_t Generation = 1;
-        std::unique_ptr<Body> Data;
     };
     struct Joint {
         bool IsLink = false;
         SpringJointDef Spring;
         LinkDef Link;
-    };
-    struct JointSlot {
-        std::uint32_t Generation = 1;
-        std::unique_ptr<Joint> Data;
     };
 
     WorldDef Def;
@@ -189,11 +186,8 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btSequentialImpulseConstraintSolver> Solver;
     std::unique_ptr<btDiscreteDynamicsWorld> World;
 
-    std::vector<BodySlot> Bodies;
-    std::vector<std::uint32_t> FreeBodies;
-    std::size_t LiveBodies = 0;
-    std::vector<JointSlot> Joints;
-    std::vector<std::uint32_t> FreeJoints;
+    core::HandlePool<Body, BodyHandle> Bodies;
+    core::HandlePool<Joint, JointHandle> Joints;
 
     std::unordered_set<std::uint64_t> Touching;
     std::unordered_set<std::uint64_t> NextTouching;
@@ -222,32 +216,40 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (auto& b : Bodies)
-            if (b.Data && b.Data->InWorld)
-                World->removeRigidBody(b.Data->Rigid.get());
+        Bodies.ForEach([&](BodyHandle, Body& b) {
+            if (b.InWorld)
+                World->removeRigidBody(b.Rigid.get());
+        });
     }
 
     Body& Get(BodyHandle h) {
-        if (h.IsNull() || h.Index >= Bodies.size() || Bodies[h.Index].Generation != h.Generation ||
-            !Bodies[h.Index].Data)
+        Body* b = Bodies.Find(h);
+        if (!b)
             Fail("invalid body handle");
-        return *Bodies[h.Index].Data;
+        return *b;
     }
     const Body& Get(BodyHandle h) const { return const_cast<Impl*>(this)->Get(h); }
-    bool Valid(BodyHandle h) const {
-        return !h.IsNull() && h.Index < Bodies.size() &&
-               Bodies[h.Index].Generation == h.Generation && Bodies[h.Index].Data;
-    }
+    bool Valid(BodyHandle h) const { return Bodies.Contains(h); }
     Joint& Get(JointHandle h) {
-        if (h.IsNull() || h.Index >= Joints.size() || Joints[h.Index].Generation != h.Generation ||
-            !Joints[h.Index].Data)
+        Joint* j = Joints.Find(h);
+        if (!j)
             Fail("invalid joint handle");
-        return *Joints[h.Index].Data;
+        return *j;
     }
-    bool Valid(JointHandle h) const {
-        return !h.IsNull() && h.Index < Joints.size() &&
-               Joints[h.Index].Generation == h.Generation && Joints[h.Index].Data;
+    bool Valid(JointHandle h) const { return Joints.Contains(h); }
+    // The object's pose from the library body's (see Body::Offset) and back.
+    static btTransform ObjectPose(const Body& b) {
+        return b.Rigid->getWorldTransform() * b.OffsetInverse;
     }
+    static btTransform LibraryPose(const Body& b, Vector3 position, Quaternion rotation) {
+        return ToBt(position, rotation) * b.Offset;
+    }
+    static btTransform TargetPose(const Body& b) {
+        btTransform t;
+        b.Motion->getWorldTransform(t);
+        return t * b.OffsetInverse;
+    }
+
     BodyHandle HandleOf(const btCollisionObject* o) const {
         return {std::uint32_t(o->getUserIndex()), std::uint32_t(o->getUserIndex2())};
     }
@@ -256,6 +258,7 @@ struct PhysicsWorld::Impl {
     void BuildShape(Body& b) {
         b.Leaves.clear();
         b.Root.reset();
+        b.Offset = b.OffsetInverse = btTransform::getIdentity();
         const auto& shapes = b.Def.Shapes;
         if (shapes.empty()) {
             b.Root = std::make_unique<btEmptyShape>();
@@ -264,9 +267,10 @@ struct PhysicsWorld::Impl {
         }
         for (const auto& s : shapes)
             b.Leaves.push_back(MakeLeaf(s));
-        const ShapeDef& only = shapes.front();
-        if (shapes.size() == 1 && only.Center == Vector3::Zero() &&
-            ToBt(only.Rotation) == btQuaternion::getIdentity()) {
+        if (shapes.size() == 1) {
+            const ShapeDef& only = shapes.front();
+            b.Offset = ToBt(only.Center, only.Rotation);
+            b.OffsetInverse = b.Offset.inverse();
             b.Shape = b.Leaves.front().get();
             return;
         }
@@ -419,13 +423,16 @@ struct PhysicsWorld::Impl {
         b.Rigid->setWorldTransform(t);
         b.Rigid->setInterpolationWorldTransform(t);
         b.Motion->setWorldTransform(t);
+        // A projected body has moved: its owner must write it back.
+        b.Rigid->activate(true);
     }
 
     void SolveLinks() {
         std::vector<Joint*> links;
-        for (auto& j : Joints)
-            if (j.Data && j.Data->IsLink)
-                links.push_back(j.Data.get());
+        Joints.ForEach([&](JointHandle, Joint& j) {
+            if (j.IsLink)
+                links.push_back(&j);
+        });
         if (links.empty())
             return;
         for (int pass = 0; pass < LINK_PASSES; ++pass) {
@@ -444,8 +451,8 @@ struct PhysicsWorld::Impl {
                 btScalar w = wa + wb;
                 if (w <= 0)
                     continue;
-                btVector3 pa = ra.getWorldTransform() * ToBt(l.AnchorA);
-                btVector3 pb = rb.getWorldTransform() * ToBt(l.AnchorB);
+                btVector3 pa = ObjectPose(a) * ToBt(l.AnchorA);
+                btVector3 pb = ObjectPose(b) * ToBt(l.AnchorB);
                 btVector3 delta = pb - pa;
                 btScalar d = delta.length();
                 if (d <= l.MaxDistance || d < btScalar(1e-6))
@@ -473,7 +480,7 @@ struct PhysicsWorld::Impl {
     }
 
     btVector3 WorldAnchor(const Body& b, Vector3 local) const {
-        return b.Rigid->getWorldTransform() * ToBt(local);
+        return ObjectPose(b) * ToBt(local);
     }
 
     // Implicit spring-damper along the joint axis: solving for the impulse with the
@@ -541,11 +548,12 @@ struct PhysicsWorld::Impl {
     }
 
     void PreStep(float dt) {
-        for (auto& j : Joints)
-            if (j.Data && !j.Data->IsLink)
-                ApplySpring(j.Data->Spring, dt);
-        for (auto& slot : Bodies) {
-            Body* b = slot.Data.get();
+        Joints.ForEach([&](JointHandle, Joint& j) {
+            if (!j.IsLink)
+                ApplySpring(j.Spring, dt);
+        });
+        for (std::size_t i = 0; i < Bodies.Extent(); ++i) {
+            Body* b = Bodies.At(i);
             if (!b || !b->InWorld)
                 continue;
             btRigidBody& r = *b->Rigid;
@@ -646,7 +654,8 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
     auto body = std::make_unique<Impl::Body>();
     body->Def = def;
     I.BuildShape(*body);
-    body->Motion = std::make_unique<btDefaultMotionState>(ToBt(def.Position, def.Rotation));
+    body->Motion = std::make_unique<btDefaultMotionState>(
+        Impl::LibraryPose(*body, def.Position, def.Rotation));
     btRigidBody::btRigidBodyConstructionInfo info(def.Type == BodyType::Dynamic ? def.Mass : 0,
                                                   body->Motion.get(), body->Shape);
     info.m_friction = def.Friction;
@@ -656,21 +665,11 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
     body->Rigid = std::make_unique<btRigidBody>(info);
     I.ApplyMassAndType(*body);
 
-    std::uint32_t index;
-    if (!I.FreeBodies.empty()) {
-        index = I.FreeBodies.back();
-        I.FreeBodies.pop_back();
-    } else {
-        index = std::uint32_t(I.Bodies.size());
-        I.Bodies.emplace_back();
-    }
-    auto& slot = I.Bodies[index];
-    BodyHandle handle{index, slot.Generation};
-    body->Rigid->setUserIndex(int(index));
-    body->Rigid->setUserIndex2(int(slot.Generation));
-    slot.Data = std::move(body);
-    I.AddToWorld(*slot.Data);
-    ++I.LiveBodies;
+    Impl::Body& made = *body;
+    BodyHandle handle = I.Bodies.Adopt(std::move(body));
+    made.Rigid->setUserIndex(int(handle.Index));
+    made.Rigid->setUserIndex2(int(handle.Generation));
+    I.AddToWorld(made);
     return handle;
 }
 
@@ -678,52 +677,38 @@ void PhysicsWorld::DestroyBody(BodyHandle h) {
     auto& I = *_impl;
     if (!I.Valid(h))
         return;
-    for (std::uint32_t j = 0; j < I.Joints.size(); ++j) {
-        auto& js = I.Joints[j];
-        if (!js.Data)
-            continue;
-        bool attached = js.Data->IsLink
-                            ? (js.Data->Link.BodyA == h || js.Data->Link.BodyB == h)
-                            : (js.Data->Spring.Body == h || js.Data->Spring.Connected == h);
-        if (attached)
-            DestroyJoint({j, js.Generation});
-    }
-    auto& slot = I.Bodies[h.Index];
-    I.RemoveFromWorld(h.Index, *slot.Data);
+    std::vector<JointHandle> attached;
+    I.Joints.ForEach([&](JointHandle jh, const Impl::Joint& j) {
+        if (j.IsLink ? (j.Link.BodyA == h || j.Link.BodyB == h)
+                     : (j.Spring.Body == h || j.Spring.Connected == h))
+            attached.push_back(jh);
+    });
+    for (JointHandle jh : attached)
+        DestroyJoint(jh);
+    I.RemoveFromWorld(h.Index, I.Get(h));
     I.ForgetPairs(h.Index);
-    slot.Data.reset();
-    // Generation 0 is the null handle's, so wrap past it.
-    if (++slot.Generation == 0)
-        slot.Generation = 1;
-    I.FreeBodies.push_back(h.Index);
-    --I.LiveBodies;
+    I.Bodies.Erase(h);
 }
 
 bool PhysicsWorld::IsValid(BodyHandle h) const {
     return _impl->Valid(h);
 }
 std::size_t PhysicsWorld::BodyCount() const {
-    return _impl->LiveBodies;
+    return _impl->Bodies.Count();
 }
 
 Vector3 PhysicsWorld::GetPosition(BodyHandle h) const {
     const auto& b = _impl->Get(h);
-    if (b.Def.Type == BodyType::Kinematic) {
-        btTransform t;
-        b.Motion->getWorldTransform(t);
-        return FromBt(t.getOrigin());
-    }
-    return FromBt(b.Rigid->getWorldTransform().getOrigin());
+    if (b.Def.Type == BodyType::Kinematic)
+        return FromBt(Impl::TargetPose(b).getOrigin());
+    return FromBt(Impl::ObjectPose(b).getOrigin());
 }
 
 Quaternion PhysicsWorld::GetRotation(BodyHandle h) const {
     const auto& b = _impl->Get(h);
-    if (b.Def.Type == BodyType::Kinematic) {
-        btTransform t;
-        b.Motion->getWorldTransform(t);
-        return FromBt(t.getRotation());
-    }
-    return FromBt(b.Rigid->getWorldTransform().getRotation());
+    if (b.Def.Type == BodyType::Kinematic)
+        return FromBt(Impl::TargetPose(b).getRotation());
+    return FromBt(Impl::ObjectPose(b).getRotation());
 }
 
 void PhysicsWorld::SetPose(BodyHandle h, Vector3 position, Quaternion rotation) {
@@ -731,7 +716,7 @@ void PhysicsWorld::SetPose(BodyHandle h, Vector3 position, Quaternion rotation) 
         Fail("SetPose needs a finite pose");
     auto& I = *_impl;
     auto& b = I.Get(h);
-    btTransform t = ToBt(position, rotation);
+    btTransform t = Impl::LibraryPose(b, position, rotation);
     b.Def.Position = position;
     b.Def.Rotation = rotation;
     b.Motion->setWorldTransform(t);
@@ -755,7 +740,7 @@ void PhysicsWorld::Teleport(BodyHandle h, Vector3 position, Quaternion rotation)
         SetPose(h, position, rotation);
         return;
     }
-    btTransform t = ToBt(position, rotation);
+    btTransform t = Impl::LibraryPose(b, position, rotation);
     b.Def.Position = position;
     b.Def.Rotation = rotation;
     b.Motion->setWorldTransform(t);
@@ -839,7 +824,7 @@ void PhysicsWorld::SetType(BodyHandle h, BodyType type) {
     Quaternion q = GetRotation(h);
     I.Reconfigure(h, false, [&](Impl::Body& body) {
         body.Def.Type = type;
-        btTransform t = ToBt(p, q);
+        btTransform t = Impl::LibraryPose(body, p, q);
         body.Rigid->setWorldTransform(t);
         body.Rigid->setInterpolationWorldTransform(t);
         body.Motion->setWorldTransform(t);
@@ -906,11 +891,23 @@ void PhysicsWorld::SetTrigger(BodyHandle h, bool isTrigger) {
 }
 void PhysicsWorld::SetShapes(BodyHandle h, const std::vector<ShapeDef>& shapes) {
     ValidateShapes(shapes);
-    _impl->Reconfigure(h, false, [&](Impl::Body& b) {
+    auto& I = *_impl;
+    I.Reconfigure(h, false, [&](Impl::Body& b) {
+        // The object keeps its pose (and a kinematic body its target) while the library
+        // body moves to the new shape's place.
+        btTransform now = Impl::ObjectPose(b);
+        btTransform target = Impl::TargetPose(b);
         b.Def.Shapes = shapes;
-        _impl->BuildShape(b);
+        I.BuildShape(b);
         b.Rigid->setCollisionShape(b.Shape);
+        b.Rigid->setWorldTransform(now * b.Offset);
+        b.Rigid->setInterpolationWorldTransform(now * b.Offset);
+        b.Motion->setWorldTransform(target * b.Offset);
     });
+}
+bool PhysicsWorld::IsAwake(BodyHandle h) const {
+    const auto& b = _impl->Get(h);
+    return b.InWorld && b.Def.Type != BodyType::Static && b.Rigid->isActive();
 }
 bool PhysicsWorld::IsEnabled(BodyHandle h) const {
     return _impl->Get(h).Enabled;
@@ -940,16 +937,7 @@ JointHandle PhysicsWorld::CreateSpringJoint(const SpringJointDef& def) {
         Fail("spring joint connects a body to itself");
     auto joint = std::make_unique<Impl::Joint>();
     joint->Spring = def;
-    std::uint32_t index;
-    if (!I.FreeJoints.empty()) {
-        index = I.FreeJoints.back();
-        I.FreeJoints.pop_back();
-    } else {
-        index = std::uint32_t(I.Joints.size());
-        I.Joints.emplace_back();
-    }
-    I.Joints[index].Data = std::move(joint);
-    return {index, I.Joints[index].Generation};
+    return I.Joints.Adopt(std::move(joint));
 }
 
 void PhysicsWorld::SetSpringJoint(JointHandle h, const SpringJointDef& def) {
@@ -988,34 +976,22 @@ JointHandle PhysicsWorld::CreateLink(const LinkDef& def) {
     joint->Link = def;
     a.Rigid->setIgnoreCollisionCheck(b.Rigid.get(), true);
     b.Rigid->setIgnoreCollisionCheck(a.Rigid.get(), true);
-    std::uint32_t index;
-    if (!I.FreeJoints.empty()) {
-        index = I.FreeJoints.back();
-        I.FreeJoints.pop_back();
-    } else {
-        index = std::uint32_t(I.Joints.size());
-        I.Joints.emplace_back();
-    }
-    I.Joints[index].Data = std::move(joint);
-    return {index, I.Joints[index].Generation};
+    return I.Joints.Adopt(std::move(joint));
 }
 
 void PhysicsWorld::DestroyJoint(JointHandle h) {
     auto& I = *_impl;
     if (!I.Valid(h))
         return;
-    auto& slot = I.Joints[h.Index];
-    if (slot.Data->IsLink) {
-        const LinkDef& l = slot.Data->Link;
+    const Impl::Joint& joint = I.Get(h);
+    if (joint.IsLink) {
+        const LinkDef& l = joint.Link;
         if (I.Valid(l.BodyA) && I.Valid(l.BodyB)) {
             I.Get(l.BodyA).Rigid->setIgnoreCollisionCheck(I.Get(l.BodyB).Rigid.get(), false);
             I.Get(l.BodyB).Rigid->setIgnoreCollisionCheck(I.Get(l.BodyA).Rigid.get(), false);
         }
     }
-    slot.Data.reset();
-    if (++slot.Generation == 0)
-        slot.Generation = 1;
-    I.FreeJoints.push_back(h.Index);
+    I.Joints.Erase(h);
 }
 
 bool PhysicsWorld::IsValid(JointHandle h) const {

@@ -72,6 +72,9 @@ public:
     void SetTrigger(BodyHandle body, bool isTrigger);
     /// Replaces the body's shapes (validated like BodyDef::Shapes).
     void SetShapes(BodyHandle body, const std::vector<ShapeDef>& shapes);
+    /// False for a dynamic body the simulation has put to sleep (at rest, untouched) and for
+    /// static bodies; true otherwise. A sleeping body's pose does not change until woken.
+    bool IsAwake(BodyHandle body) const;
     /// A disabled body is out of the simulation (no contacts, no motion) but keeps its state.
     bool IsEnabled(BodyHandle body) const;
     void SetEnabled(BodyHandle body, bool enabled);

@@ -275,6 +275,90 @@ TEST_F(PhysicsSystemTest, TransformsMovedByCodeMoveTheirBodies) {
     EXPECT_NEAR(crate.GetTransform().Position().x, crateX, 0.1f);
 }
 
+// Static colliders are not looked at every step: the system hears of a move (of the
+// collider's object or an ancestor) or an edit of the shape through the transforms it watches.
+TEST_F(PhysicsSystemTest, StaticCollidersFollowMovesOfTheirAncestorsAndShapeEdits) {
+    Floor();
+    GameObject& shelf = Make("Shelf", {0, 0, 0});
+    GameObject& plank = Make("Plank", {0, 1, 0}, &shelf);
+    auto& box = plank.AddComponent<BoxCollider>();
+    box.SetSize({2, 0.2f, 2});
+    physics.FixedStep();
+    auto bodyAt = [&] { return physics.World().GetPosition(physics.BodyOf(box)); };
+    EXPECT_NEAR(bodyAt().y, 1.0f, 1e-5f);
+
+    // Moved through the parent only: the plank's body goes with it.
+    shelf.GetTransform().SetPosition({3, 0.5f, 0});
+    physics.FixedStep();
+    EXPECT_NEAR(bodyAt().x, 3.0f, 1e-5f);
+    EXPECT_NEAR(bodyAt().y, 1.5f, 1e-5f);
+    shelf.GetTransform().SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    plank.GetTransform().SetLocalPosition({1, 1, 0});
+    physics.FixedStep();
+    EXPECT_NEAR(bodyAt().z, -1.0f, 1e-4f);
+
+    // Thickened at run time: a ball dropped on it rests on the new top.
+    plank.GetTransform().SetLocalPosition({0, 1, 0});
+    box.SetSize({2, 1.2f, 2});
+    GameObject& ball = Ball({3, 4, 0}, 0.25f);
+    Frames(2.0f);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 2.35f, 0.03f);
+
+    // Made a child of a body's object, the plank becomes part of that body and falls with it.
+    GameObject& crate = Make("Crate", {10, 4, 0});
+    crate.AddComponent<Rigidbody>();
+    plank.GetTransform().SetParent(&crate.GetTransform());
+    Frames(2.0f);
+    EXPECT_LT(plank.GetTransform().Position().y, 1.0f);
+}
+
+// A lone capsule placed off its object's origin is simulated without a compound: the object
+// still reads its own origin back, rests where its shape touches the floor, and the body is
+// found at the object's place.
+TEST_F(PhysicsSystemTest, AnOffsetColliderKeepsItsObjectAtTheObjectsOrigin) {
+    Floor();
+    GameObject& walker = Make("Walker", {1, 3, 2});
+    auto& capsule = walker.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.4f);
+    capsule.SetHeight(1.8f);
+    capsule.SetCenter({0, 0.9f, 0});
+    walker.AddComponent<Rigidbody>().SetConstraints(FreezeRotation);
+    Frames(2.0f);
+    EXPECT_NEAR(walker.GetTransform().Position().y, 0.0f, 0.03f);
+    EXPECT_NEAR(walker.GetTransform().Position().x, 1.0f, 1e-3f);
+    world::BodyHandle h = physics.BodyOf(capsule);
+    ASSERT_TRUE(physics.World().IsValid(h));
+    EXPECT_NEAR(physics.World().GetPosition(h).y, walker.GetTransform().Position().y, 1e-4f);
+
+    // Moved by code, the body goes where the object is put; resized, the object stays put.
+    walker.GetTransform().SetPosition({-3, 0.5f, 0});
+    physics.FixedStep();
+    EXPECT_NEAR(walker.GetTransform().Position().x, -3.0f, 1e-3f);
+    capsule.SetCenter({0, 1.4f, 0});
+    capsule.SetHeight(2.8f);
+    Frames(1.5f);
+    EXPECT_NEAR(walker.GetTransform().Position().y, 0.0f, 0.03f);
+    EXPECT_NEAR(walker.GetTransform().Position().x, -3.0f, 1e-3f);
+}
+
+// Only awake bodies are written back; a body asleep on the floor still answers a move by code.
+TEST_F(PhysicsSystemTest, ASleepingBodyStillAnswersAMoveByCode) {
+    Floor();
+    GameObject& ball = Ball({0, 0.5f, 0});
+    auto* rb = ball.GetComponent<Rigidbody>();
+    world::BodyHandle h = physics.BodyOf(*ball.GetComponent<SphereCollider>());
+    for (int i = 0; i < 1000 && (h.IsNull() || physics.World().IsAwake(h)); ++i) {
+        physics.FixedStep();
+        h = physics.BodyOf(*ball.GetComponent<SphereCollider>());
+    }
+    ASSERT_FALSE(physics.World().IsAwake(h)) << "the resting ball never fell asleep";
+    ball.GetTransform().SetPosition({3, 2, 0});
+    physics.FixedStep();
+    EXPECT_NEAR(ball.GetTransform().Position().x, 3.0f, 1e-3f);
+    EXPECT_LT(ball.GetTransform().Position().y, 2.0f) << "woken, it falls again";
+    EXPECT_LT(rb->Velocity().y, 0.0f);
+}
+
 // Rope joints kept under the ball's object are bodies of their own: the ball's motion must
 // not carry them along, while moving the whole group by code still moves them all.
 TEST_F(PhysicsSystemTest, BodiesUnderAnotherBodysObjectMoveOnTheirOwn) {
