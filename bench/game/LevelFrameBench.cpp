@@ -4,7 +4,9 @@
 // again. Each frame is timed from the start of one frame to the start of the next, so the figures
 // cover every stage of the loop. The second case adds 200 enemies to the level before its
 // composition starts, so they are linked, pursue and strike like the placed ones. The player is
-// made unkillable so every frame is a played one.
+// made unkillable so every frame is a played one. The third and fourth cases add 5,000 static
+// objects (a box collider each, and in the fourth a drawn cube too) far below the arena once
+// the level runs, to show whether a frame's cost depends on how much of the scene stands still.
 //   build/playassets-release/bench/game/bench_game
 #include <benchmark/benchmark.h>
 
@@ -17,12 +19,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/App.h"
 #include "app/AppModule.h"
 #include "app/AppOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/ecs/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/components/BoxCollider.h"
+#include "engine/render/Renderers.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "game/ecs/core/GameStageComponent.h"
@@ -38,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int FRAMES = 3000;
 constexpr int EXTRA_ENEMIES = 200;
+constexpr int STATIC_OBJECTS = 5000;
 constexpr const char* LEVEL = "Level_1";
 
 std::string SourceDir() {
@@ -121,6 +128,42 @@ private:
     }
 
     int _count;
+    bool _done = false;
+};
+
+// Static level geometry that never moves: a grid of boxes 60 m below the arena, added after the
+// level's navigation mesh is baked (so the bake does not cover them), before frame 10.
+class StaticClutterModule final : public app::AppModule {
+public:
+    StaticClutterModule(int count, bool drawn) : _count(count), _drawn(drawn) {}
+    std::string Name() const override { return "bench clutter"; }
+    void Start(app::AppRuntime& rt) override {
+        if (_count == 0)
+            return;
+        rt.Loop.AddPass(app::FrameStage::EndOfFrame, "bench clutter",
+                        [this, &rt](const engine::time::FrameTime&) {
+                            if (_done || rt.FrameNumber() != 5)
+                                return;
+                            _done = true;
+                            engine::scene::Scene* scene = rt.Scenes.GetSceneByName(LEVEL);
+                            if (!scene)
+                                throw std::runtime_error("bench: Level_1 is not loaded");
+                            engine::scene::GameObject& root = scene->CreateGameObject("Clutter");
+                            for (int i = 0; i < _count; ++i) {
+                                engine::scene::GameObject& o = scene->CreateGameObject(
+                                    "Block " + std::to_string(i), &root.GetTransform());
+                                o.GetTransform().SetPosition(
+                                    {float(i % 100) * 2.0f, -60.0f, float(i / 100) * 2.0f});
+                                o.AddComponent<engine::physics::components::BoxCollider>();
+                                if (_drawn)
+                                    o.AddComponent<engine::render::MeshRenderer>();
+                            }
+                        });
+    }
+
+private:
+    int _count;
+    bool _drawn;
     bool _done = false;
 };
 
@@ -219,9 +262,13 @@ double Percentile(std::vector<double> v, double p) {
 
 void LevelFrames(benchmark::State& state) {
     const int extra = int(state.range(0));
+    const int clutter = int(state.range(1));
+    const bool drawn = state.range(2) != 0;
     const std::string source = SourceDir();
     const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("ballast-bench-game-" + std::to_string(extra));
+        std::filesystem::temp_directory_path() /
+        ("ballast-bench-game-" + std::to_string(extra) + "-" + std::to_string(clutter) + "-" +
+         std::to_string(drawn) + "-" + std::to_string(::getpid()));
     std::vector<double> frameMs;
     double walked = 0;
     int linked = 0;
@@ -235,6 +282,7 @@ void LevelFrames(benchmark::State& state) {
                                std::to_string(FRAMES + 1), "--data-dir", data.string()});
         app::AppModules modules = app::MakeAppModules();
         modules.insert(modules.begin(), std::make_unique<CrowdModule>(extra));
+        modules.push_back(std::make_unique<StaticClutterModule>(clutter, drawn));
         modules.push_back(
             std::make_unique<FingerAndStopwatchModule>(frameMs, walked, linked, played));
         if (app::RunApp(options, source, std::move(modules)) != 0) {
@@ -254,9 +302,11 @@ void LevelFrames(benchmark::State& state) {
     state.counters["played_frames"] = played;
 }
 BENCHMARK(LevelFrames)
-    ->ArgName("extraEnemies")
-    ->Arg(0)
-    ->Arg(EXTRA_ENEMIES)
+    ->ArgNames({"extraEnemies", "staticObjects", "staticDrawn"})
+    ->Args({0, 0, 0})
+    ->Args({EXTRA_ENEMIES, 0, 0})
+    ->Args({0, STATIC_OBJECTS, 0})
+    ->Args({0, STATIC_OBJECTS, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
