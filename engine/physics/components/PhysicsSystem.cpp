@@ -105,6 +105,9 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     // Scratch space reused every step.
     std::vector<world::ShapeDef> ShapeScratch;
     std::vector<std::pair<int, BodyBinding*>> WriteOrder;
+    // The Kind::Rigidbody bindings, so a step walks the bodies without the level's static
+    // colliders. Only FullSync creates or removes those bindings; it refills this.
+    std::vector<BodyBinding*> Rigid;
     std::vector<scene::Transform*> MovedScratch;
 
     Impl(scene::SceneManager& scenes, const world::WorldDef& def) : Scenes(scenes), World(def) {
@@ -504,6 +507,10 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             World.DestroyJoint(it->second.Handle);
             it = Joints.erase(it);
         }
+        Rigid.clear();
+        for (auto& [key, b] : Bodies)
+            if (b.Type == Kind::Rigidbody)
+                Rigid.push_back(&b);
     }
 
     // A step with no component enabled or disabled and no change of parent since the last:
@@ -514,9 +521,8 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         TakeMoved(registry);
         for (scene::Transform* moved : MovedScratch)
             VisitWatched(*moved);
-        for (auto& [key, b] : Bodies) {
-            if (b.Type != Kind::Rigidbody)
-                continue;
+        for (BodyBinding* binding : Rigid) {
+            BodyBinding& b = *binding;
             Rigidbody* rb = b.Body.Get();
             if (!rb) {
                 Rebuild = true;
@@ -609,9 +615,8 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     void WriteBack() {
         std::vector<std::pair<int, BodyBinding*>>& order = WriteOrder;
         order.clear();
-        for (auto& [key, b] : Bodies) {
-            if (b.Type != Kind::Rigidbody)
-                continue;
+        for (BodyBinding* binding : Rigid) {
+            BodyBinding& b = *binding;
             Rigidbody* rb = b.Body.Get();
             if (!rb || rb->_isKinematic || !World.IsAwake(b.Handle))
                 continue;

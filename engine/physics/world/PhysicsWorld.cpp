@@ -212,6 +212,10 @@ struct PhysicsWorld::Impl {
         World = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(),
                                                           Solver.get(), Config.get());
         World->setGravity(ToBt(def.Gravity));
+        // Only moving bodies get their bounds refreshed each step: static level geometry
+        // would otherwise cost every step as much as it has boxes. Every pose written from
+        // outside (SetPose, Teleport, shape changes) refreshes that body's bounds itself.
+        World->setForceUpdateAllAabbs(false);
         World->getSolverInfo().m_numIterations = def.SolverIterations;
     }
 
