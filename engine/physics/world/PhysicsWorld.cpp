@@ -271,8 +271,10 @@ struct PhysicsWorld::Impl {
         }
         for (const auto& s : shapes)
             b.Leaves.push_back(MakeLeaf(s));
-        if (shapes.size() == 1) {
-            const ShapeDef& only = shapes.front();
+        const ShapeDef& only = shapes.front();
+        const bool atOrigin =
+            only.Center == Vector3::Zero() && ToBt(only.Rotation) == btQuaternion::getIdentity();
+        if (shapes.size() == 1 && (atOrigin || CanMoveOrigin(b))) {
             b.Offset = ToBt(only.Center, only.Rotation);
             b.OffsetInverse = b.Offset.inverse();
             b.Shape = b.Leaves.front().get();
@@ -285,12 +287,50 @@ struct PhysicsWorld::Impl {
         b.Shape = b.Root.get();
     }
 
+    // The library body may sit at a lone shape off the object's origin only where that cannot
+    // change the motion: a body that never turns by the simulation (static, a trigger, or all
+    // rotation frozen). A body free to turn keeps the compound, and with it its centre of mass
+    // at the object's origin.
+    static bool CanMoveOrigin(const Body& b) {
+        return b.Def.Type == BodyType::Static || b.Def.IsTrigger ||
+               (b.Def.Constraints & Freeze::ROTATION) == Freeze::ROTATION;
+    }
+    static bool HasOffset(const Body& b) { return !(b.Offset == btTransform::getIdentity()); }
+    // Whether the shape would be built differently now (after a change of type, trigger flag
+    // or constraints).
+    static bool ShapeOutOfDate(const Body& b) {
+        if (b.Def.Shapes.size() != 1)
+            return false;
+        const bool lone = !b.Root;
+        const ShapeDef& only = b.Def.Shapes.front();
+        const bool atOrigin =
+            only.Center == Vector3::Zero() && ToBt(only.Rotation) == btQuaternion::getIdentity();
+        return lone != (atOrigin || CanMoveOrigin(b));
+    }
+    // Where the simulation's pushes and pulls are taken about: the object's origin, as for
+    // the compound it replaces (its centre of mass), so a spring pulls a body alike either way.
+    static btVector3 PullCentre(const Body& b) {
+        return HasOffset(b) ? ObjectPose(b).getOrigin() : b.Rigid->getCenterOfMassPosition();
+    }
+
     btVector3 Inertia(const Body& b) const {
         btVector3 inertia(0, 0, 0);
         if (b.Def.Shapes.empty()) {
             // No shape: behave like a solid ball of half a metre radius.
             inertia.setValue(1, 1, 1);
             inertia *= btScalar(0.1) * b.Def.Mass;
+        } else if (HasOffset(b)) {
+            // As the compound it replaces would have it: the box of its bounds in the
+            // object's frame.
+            btVector3 mn, mx;
+            b.Shape->getAabb(b.Offset, mn, mx);
+            // Its sizes along the library body's axes (the offset turns a capsule by right
+            // angles only, so the box's axes map onto them).
+            btVector3 size = quatRotate(b.Offset.getRotation().inverse(), mx - mn).absolute();
+            btScalar k = b.Def.Mass / btScalar(12);
+            inertia.setValue(k * (size.y() * size.y() + size.z() * size.z()),
+                             k * (size.x() * size.x() + size.z() * size.z()),
+                             k * (size.x() * size.x() + size.y() * size.y()));
         } else {
             b.Shape->calculateLocalInertia(b.Def.Mass, inertia);
         }
@@ -413,6 +453,20 @@ struct PhysicsWorld::Impl {
             AddToWorld(b);
     }
 
+    // Builds the shape again from Def (after a change that decides how it is built), keeping
+    // the object's pose and a kinematic body's target.
+    void Reshape(BodyHandle h) {
+        Reconfigure(h, false, [&](Body& b) {
+            btTransform now = ObjectPose(b);
+            btTransform target = TargetPose(b);
+            BuildShape(b);
+            b.Rigid->setCollisionShape(b.Shape);
+            b.Rigid->setWorldTransform(now * b.Offset);
+            b.Rigid->setInterpolationWorldTransform(now * b.Offset);
+            b.Motion->setWorldTransform(target * b.Offset);
+        });
+    }
+
     // Rope links are solved here, after the library's step, as inextensible segments: each
     // pass pulls the two anchors back to the segment length, sharing the correction by
     // inverse mass, and removes the separating speed along the segment. Projecting positions
@@ -517,12 +571,12 @@ struct PhysicsWorld::Impl {
         else
             return;
         btVector3 n = delta / d;  // from the body's anchor toward the connected anchor
-        btVector3 relA = pa - ra.getCenterOfMassPosition();
+        btVector3 relA = pa - PullCentre(a);
         btVector3 va = ra.getVelocityInLocalPoint(relA);
         btVector3 vb(0, 0, 0);
         btVector3 relB(0, 0, 0);
         if (c) {
-            relB = pb - c->Rigid->getCenterOfMassPosition();
+            relB = pb - PullCentre(*c);
             vb = c->Rigid->getVelocityInLocalPoint(relB);
         }
         btScalar rate = (vb - va).dot(n);  // d(distance)/dt
@@ -836,6 +890,8 @@ void PhysicsWorld::SetType(BodyHandle h, BodyType type) {
         body.Rigid->setAngularVelocity(btVector3(0, 0, 0));
         body.PendingAcceleration.setZero();
     });
+    if (Impl::ShapeOutOfDate(b))
+        I.Reshape(h);
 }
 
 float PhysicsWorld::GetMass(BodyHandle h) const {
@@ -883,6 +939,8 @@ void PhysicsWorld::SetConstraints(BodyHandle h, std::uint32_t flags) {
     auto& b = _impl->Get(h);
     b.Def.Constraints = flags;
     _impl->ApplyFactors(b);
+    if (Impl::ShapeOutOfDate(b))
+        _impl->Reshape(h);
 }
 bool PhysicsWorld::IsTrigger(BodyHandle h) const {
     return _impl->Get(h).Def.IsTrigger;
@@ -892,22 +950,13 @@ void PhysicsWorld::SetTrigger(BodyHandle h, bool isTrigger) {
         return;
     // Touching as a solid and overlapping as a trigger are different contacts: start afresh.
     _impl->Reconfigure(h, true, [&](Impl::Body& b) { b.Def.IsTrigger = isTrigger; });
+    if (Impl::ShapeOutOfDate(_impl->Get(h)))
+        _impl->Reshape(h);
 }
 void PhysicsWorld::SetShapes(BodyHandle h, const std::vector<ShapeDef>& shapes) {
     ValidateShapes(shapes);
-    auto& I = *_impl;
-    I.Reconfigure(h, false, [&](Impl::Body& b) {
-        // The object keeps its pose (and a kinematic body its target) while the library
-        // body moves to the new shape's place.
-        btTransform now = Impl::ObjectPose(b);
-        btTransform target = Impl::TargetPose(b);
-        b.Def.Shapes = shapes;
-        I.BuildShape(b);
-        b.Rigid->setCollisionShape(b.Shape);
-        b.Rigid->setWorldTransform(now * b.Offset);
-        b.Rigid->setInterpolationWorldTransform(now * b.Offset);
-        b.Motion->setWorldTransform(target * b.Offset);
-    });
+    _impl->Get(h).Def.Shapes = shapes;
+    _impl->Reshape(h);
 }
 bool PhysicsWorld::IsAwake(BodyHandle h) const {
     const auto& b = _impl->Get(h);

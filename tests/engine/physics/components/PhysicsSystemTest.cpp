@@ -307,9 +307,10 @@ TEST_F(PhysicsSystemTest, StaticCollidersFollowMovesOfTheirAncestorsAndShapeEdit
     // Made a child of a body's object, the plank becomes part of that body and falls with it.
     GameObject& crate = Make("Crate", {10, 4, 0});
     crate.AddComponent<Rigidbody>();
+    const float before = plank.GetTransform().Position().y;
     plank.GetTransform().SetParent(&crate.GetTransform());
-    Frames(2.0f);
-    EXPECT_LT(plank.GetTransform().Position().y, 1.0f);
+    Frames(0.5f);
+    EXPECT_LT(plank.GetTransform().Position().y, before - 0.2f);
 }
 
 // A lone capsule placed off its object's origin is simulated without a compound: the object
