@@ -172,6 +172,7 @@ struct PhysicsWorld::Impl {
         btTransform OffsetInverse = btTransform::getIdentity();
         bool Enabled = true;
         bool InWorld = false;
+        bool Projected = false;  // moved by the rope links in the last step
     };
     struct Joint {
         bool IsLink = false;
@@ -188,6 +189,7 @@ struct PhysicsWorld::Impl {
 
     core::HandlePool<Body, BodyHandle> Bodies;
     core::HandlePool<Joint, JointHandle> Joints;
+    std::vector<Body*> ProjectedBodies;
 
     std::unordered_set<std::uint64_t> Touching;
     std::unordered_set<std::uint64_t> NextTouching;
@@ -481,8 +483,11 @@ struct PhysicsWorld::Impl {
         b.Rigid->setWorldTransform(t);
         b.Rigid->setInterpolationWorldTransform(t);
         b.Motion->setWorldTransform(t);
-        // A projected body has moved: its owner must write it back.
-        b.Rigid->activate(true);
+        // A projected body has moved even when asleep: its owner must write it back.
+        if (!b.Projected) {
+            b.Projected = true;
+            ProjectedBodies.push_back(&b);
+        }
     }
 
     void SolveLinks() {
@@ -745,6 +750,7 @@ void PhysicsWorld::DestroyBody(BodyHandle h) {
         DestroyJoint(jh);
     I.RemoveFromWorld(h.Index, I.Get(h));
     I.ForgetPairs(h.Index);
+    std::erase(I.ProjectedBodies, &I.Get(h));
     I.Bodies.Erase(h);
 }
 
@@ -960,7 +966,7 @@ void PhysicsWorld::SetShapes(BodyHandle h, const std::vector<ShapeDef>& shapes) 
 }
 bool PhysicsWorld::IsAwake(BodyHandle h) const {
     const auto& b = _impl->Get(h);
-    return b.InWorld && b.Def.Type != BodyType::Static && b.Rigid->isActive();
+    return b.InWorld && b.Def.Type != BodyType::Static && (b.Rigid->isActive() || b.Projected);
 }
 bool PhysicsWorld::IsEnabled(BodyHandle h) const {
     return _impl->Get(h).Enabled;
@@ -1055,6 +1061,9 @@ void PhysicsWorld::Step(float dt) {
     if (!Finite(dt) || dt <= 0)
         Fail("Step needs a positive time step");
     auto& I = *_impl;
+    for (Impl::Body* b : I.ProjectedBodies)
+        b->Projected = false;
+    I.ProjectedBodies.clear();
     I.PreStep(dt);
     // No sub-stepping here: the caller already runs fixed steps.
     I.World->stepSimulation(dt, 0, dt);
