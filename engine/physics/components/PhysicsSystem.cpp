@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -109,6 +110,8 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     // colliders. Only FullSync creates or removes those bindings; it refills this.
     std::vector<BodyBinding*> Rigid;
     std::vector<scene::Transform*> MovedScratch;
+    std::vector<BodyBinding*> Asleep;
+    std::unordered_set<const scene::Transform*> Written;
 
     Impl(scene::SceneManager& scenes, const world::WorldDef& def) : Scenes(scenes), World(def) {
         scene::ComponentRegistry& registry = Scenes.Components();
@@ -611,19 +614,32 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     // object moves on its own, and writing the parent afterwards would carry the child along
     // (and the next step would take that for a move by code).
     // Only bodies the step moved are written: a body asleep since the last step is where its
-    // transform says (a move by code would have woken it).
+    // transform says (a move by code would have woken it), unless an ancestor's write carried
+    // it away from there (the rope's links under the ball), so those are written as well.
     void WriteBack() {
         std::vector<std::pair<int, BodyBinding*>>& order = WriteOrder;
         order.clear();
+        Asleep.clear();
+        Written.clear();
         for (BodyBinding* binding : Rigid) {
             BodyBinding& b = *binding;
             Rigidbody* rb = b.Body.Get();
-            if (!rb || rb->_isKinematic || !World.IsAwake(b.Handle))
+            if (!rb || rb->_isKinematic)
                 continue;
-            int depth = 0;
-            for (const scene::Transform* t = rb->GetTransform().Parent(); t; t = t->Parent())
-                ++depth;
-            order.emplace_back(depth, &b);
+            if (!World.IsAwake(b.Handle)) {
+                Asleep.push_back(&b);
+                continue;
+            }
+            order.emplace_back(Depth(rb->GetTransform()), &b);
+            Written.insert(&rb->GetTransform());
+        }
+        for (BodyBinding* b : Asleep) {
+            const scene::Transform& t = b->Body.Get()->GetTransform();
+            for (const scene::Transform* up = t.Parent(); up; up = up->Parent())
+                if (Written.count(up)) {
+                    order.emplace_back(Depth(t), b);
+                    break;
+                }
         }
         std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
             return x.first < y.first ||
@@ -638,6 +654,13 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             b->WrittenPosition = t.Position();
             b->WrittenRotation = t.Rotation();
         }
+    }
+
+    static int Depth(const scene::Transform& t) {
+        int depth = 0;
+        for (const scene::Transform* up = t.Parent(); up; up = up->Parent())
+            ++depth;
+        return depth;
     }
 
     struct Side {
