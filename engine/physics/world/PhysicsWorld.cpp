@@ -418,6 +418,9 @@ struct PhysicsWorld::Impl {
         World->addRigidBody(b.Rigid.get(), group, mask);
         ApplyGravityFlag(b);
         b.InWorld = true;
+        // PreStep leaves static bodies out, so their approach speed is set once here.
+        if (b.Def.Type == BodyType::Static)
+            b.PreStepVelocity.setZero();
         if (b.Def.Type == BodyType::Kinematic || b.Def.IsTrigger)
             b.Rigid->forceActivationState(DISABLE_DEACTIVATION);
         else if (b.Def.Type == BodyType::Dynamic)
@@ -615,10 +618,11 @@ struct PhysicsWorld::Impl {
             if (!j.IsLink)
                 ApplySpring(j.Spring, dt);
         });
-        for (std::size_t i = 0; i < Bodies.Extent(); ++i) {
-            Body* b = Bodies.At(i);
-            if (!b || !b->InWorld)
-                continue;
+        // Only the bodies in the world that can move: static ones keep a zero velocity, and
+        // the level's geometry costs the step nothing here.
+        btAlignedObjectArray<btRigidBody*>& moving = World->getNonStaticRigidBodies();
+        for (int i = 0; i < moving.size(); ++i) {
+            Body* b = static_cast<Body*>(moving[i]->getUserPointer());
             btRigidBody& r = *b->Rigid;
             if (b->Def.Type == BodyType::Dynamic) {
                 btVector3 v = r.getLinearVelocity();
@@ -637,8 +641,6 @@ struct PhysicsWorld::Impl {
                 btTransform target;
                 b->Motion->getWorldTransform(target);
                 b->PreStepVelocity = (target.getOrigin() - r.getWorldTransform().getOrigin()) / dt;
-            } else {
-                b->PreStepVelocity.setZero();
             }
         }
     }
@@ -732,6 +734,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
     BodyHandle handle = I.Bodies.Adopt(std::move(body));
     made.Rigid->setUserIndex(int(handle.Index));
     made.Rigid->setUserIndex2(int(handle.Generation));
+    made.Rigid->setUserPointer(&made);
     I.AddToWorld(made);
     return handle;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
@@ -362,31 +363,61 @@ TEST_F(PhysicsSystemTest, ASleepingBodyStillAnswersAMoveByCode) {
 
 // Rope joints kept under the ball's object are bodies of their own: the ball's motion must
 // not carry them along, while moving the whole group by code still moves them all.
-TEST_F(PhysicsSystemTest, BodiesUnderAnotherBodysObjectMoveOnTheirOwn) {
-    GameObject& ball = Ball({0, 0, 0}, 0.3f, 5.0f);
-    auto* rb = ball.GetComponent<Rigidbody>();
-    rb->SetUseGravity(false);
-    std::vector<GameObject*> joints;
-    for (int i = 0; i < 6; ++i) {
-        GameObject& joint = Make("RopeJoint", {0, 1.0f + float(i), 0}, &ball);
-        joint.AddComponent<SphereCollider>().SetRadius(0.1f);
-        joint.AddComponent<Rigidbody>().SetUseGravity(false);
-        joints.push_back(&joint);
+class BodiesUnderABodyTest : public PhysicsSystemTest {
+protected:
+    BodiesUnderABodyTest() {
+        GameObject& o = Ball({0, 0, 0}, 0.3f, 5.0f);
+        ball = &o;
+        rb = o.GetComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        for (int i = 0; i < 6; ++i) {
+            GameObject& joint = Make("RopeJoint", {0, 1.0f + float(i), 0}, &o);
+            joint.AddComponent<SphereCollider>().SetRadius(0.1f);
+            joint.AddComponent<Rigidbody>().SetUseGravity(false);
+            joints.push_back(&joint);
+        }
     }
+    void ExpectJointsWhereTheyWere() {
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(joints[std::size_t(i)]->GetTransform().Position().x, 0.0f, 1e-4f);
+            EXPECT_NEAR(joints[std::size_t(i)]->GetTransform().Position().y, 1.0f + float(i),
+                        1e-4f);
+        }
+    }
+    GameObject* ball = nullptr;
+    Rigidbody* rb = nullptr;
+    std::vector<GameObject*> joints;
+};
+
+TEST_F(BodiesUnderABodyTest, TheyMoveOnTheirOwnAndAMoveByCodeTakesThemAlong) {
     rb->AddForce({1, 0, 0}, ForceMode::VelocityChange);
     for (int i = 0; i < 50; ++i)
         physics.FixedStep();
-    EXPECT_NEAR(ball.GetTransform().Position().x, 1.0f, 1e-3f);
-    for (int i = 0; i < 6; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_NEAR(joints[std::size_t(i)]->GetTransform().Position().x, 0.0f, 1e-4f);
-        EXPECT_NEAR(joints[std::size_t(i)]->GetTransform().Position().y, 1.0f + float(i), 1e-4f);
-    }
+    EXPECT_NEAR(ball->GetTransform().Position().x, 1.0f, 1e-3f);
+    ExpectJointsWhereTheyWere();
     rb->SetVelocity(Vector3::Zero());
-    ball.GetTransform().SetPosition({1, 0, 10});  // a move by code takes the children along
+    ball->GetTransform().SetPosition({1, 0, 10});  // a move by code takes the children along
     physics.FixedStep();
     EXPECT_NEAR(joints[0]->GetTransform().Position().z, 10.0f, 1e-3f);
     EXPECT_NEAR(joints[0]->GetTransform().Position().x, 0.0f, 1e-3f);
+}
+
+// Sleeping bodies are not written back, but one under a written body is carried by that write
+// and must be put back where the simulation has it.
+TEST_F(BodiesUnderABodyTest, SleepingOnesStayPutWhileTheBodyAboveThemMoves) {
+    physics.FixedStep();
+    world::BodyHandle first = physics.BodyOf(*joints[0]->GetComponent<SphereCollider>());
+    ASSERT_FALSE(first.IsNull());
+    for (int i = 0; i < 1000 && physics.World().IsAwake(first); ++i)
+        physics.FixedStep();
+    ASSERT_FALSE(physics.World().IsAwake(first)) << "the still joint never fell asleep";
+    rb->AddForce({1, 0, 0}, ForceMode::VelocityChange);
+    for (int i = 0; i < 50; ++i)
+        physics.FixedStep();
+    EXPECT_NEAR(ball->GetTransform().Position().x, 1.0f, 1e-3f);
+    EXPECT_FALSE(physics.World().IsAwake(first)) << "nothing touched the joint";
+    ExpectJointsWhereTheyWere();
 }
 
 TEST_F(PhysicsSystemTest, KinematicSwitchesAndDisablingTakeEffectAtRunTime) {
