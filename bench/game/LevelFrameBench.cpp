@@ -1,13 +1,14 @@
-// Headless frame time of Level_1: the executable's own run (app::RunApp with its modules, the
-// game module composing the level, and its frame loop) for 3,000 frames while a scripted finger
-// walks the player in circles, lets go every 150 frames (leap, launch, swing) and touches down
-// again. Each frame is timed from the start of one frame to the start of the next, so the figures
-// cover every stage of the loop. The second case adds 200 enemies to the level before its
-// composition starts, so they are linked, pursue and strike like the placed ones. The player is
-// made unkillable so every frame is a played one. The third and fourth cases add 5,000 static
-// objects (a box collider each, and in the fourth a drawn cube too) far below the arena once
-// the level runs, to show whether a frame's cost depends on how much of the scene stands still.
-//   build/playassets-release/bench/game/bench_game
+// Headless frame time of the shipped levels: the executable's own run (app::RunApp with its
+// modules, the game module composing the level, and its frame loop) for 3,000 frames while a
+// scripted finger walks the player in circles, lets go every 150 frames (leap, launch, swing)
+// and touches down again. Each frame is timed from the start of one frame to the start of the
+// next, so the figures cover every stage of the loop. The first cases play each level as
+// shipped. The crowd case adds 200 enemies to Level_1 before its composition starts, so they
+// are linked, pursue and strike like the placed ones. The player is made unkillable so every
+// frame is a played one. The clutter cases add 5,000 static objects (a box collider each, and
+// in the second a drawn cube too) far below Level_1's arena once it runs, to show whether a
+// frame's cost depends on how much of the scene stands still.
+//   build/release/bench/game/bench_game --benchmark_filter='LevelFrames/level:1/'
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -45,7 +46,13 @@ using Clock = std::chrono::steady_clock;
 constexpr int FRAMES = 3000;
 constexpr int EXTRA_ENEMIES = 200;
 constexpr int STATIC_OBJECTS = 5000;
-constexpr const char* LEVEL = "Level_1";
+// The level the crowd and the clutter cases play; the plain case runs every shipped level.
+constexpr int CROWD_LEVEL = 1;
+constexpr int SHIPPED_LEVELS = 6;
+
+std::string LevelName(int index) {
+    return "Level_" + std::to_string(index);
+}
 
 std::string SourceDir() {
     const char* dir = std::getenv("BALLAST_SOURCE_DIR");
@@ -76,7 +83,7 @@ public:
 private:
     // False while the level is not loaded yet.
     bool Spawn(app::AppRuntime& rt) {
-        engine::scene::Scene* scene = rt.Scenes.GetSceneByName(LEVEL);
+        engine::scene::Scene* scene = rt.Scenes.GetSceneByName(LevelName(CROWD_LEVEL));
         if (!scene || !scene->IsLoaded())
             return false;
         _done = true;
@@ -135,7 +142,8 @@ private:
 // level's navigation mesh is baked (so the bake does not cover them), before frame 10.
 class StaticClutterModule final : public app::AppModule {
 public:
-    StaticClutterModule(int count, bool drawn) : _count(count), _drawn(drawn) {}
+    StaticClutterModule(std::string level, int count, bool drawn)
+        : _level(std::move(level)), _count(count), _drawn(drawn) {}
     std::string Name() const override { return "bench clutter"; }
     void Start(app::AppRuntime& rt) override {
         if (_count == 0)
@@ -145,9 +153,9 @@ public:
                             if (_done || rt.FrameNumber() != 5)
                                 return;
                             _done = true;
-                            engine::scene::Scene* scene = rt.Scenes.GetSceneByName(LEVEL);
+                            engine::scene::Scene* scene = rt.Scenes.GetSceneByName(_level);
                             if (!scene)
-                                throw std::runtime_error("bench: Level_1 is not loaded");
+                                throw std::runtime_error("bench: " + _level + " is not loaded");
                             engine::scene::GameObject& root = scene->CreateGameObject("Clutter");
                             for (int i = 0; i < _count; ++i) {
                                 engine::scene::GameObject& o = scene->CreateGameObject(
@@ -162,6 +170,7 @@ public:
     }
 
 private:
+    std::string _level;
     int _count;
     bool _drawn;
     bool _done = false;
@@ -261,14 +270,15 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 void LevelFrames(benchmark::State& state) {
-    const int extra = int(state.range(0));
-    const int clutter = int(state.range(1));
-    const bool drawn = state.range(2) != 0;
+    const std::string level = LevelName(int(state.range(0)));
+    const int extra = int(state.range(1));
+    const int clutter = int(state.range(2));
+    const bool drawn = state.range(3) != 0;
     const std::string source = SourceDir();
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() /
-        ("ballast-bench-game-" + std::to_string(extra) + "-" + std::to_string(clutter) + "-" +
-         std::to_string(drawn) + "-" + std::to_string(::getpid()));
+        ("ballast-bench-game-" + level + "-" + std::to_string(extra) + "-" +
+         std::to_string(clutter) + "-" + std::to_string(drawn) + "-" + std::to_string(::getpid()));
     std::vector<double> frameMs;
     double walked = 0;
     int linked = 0;
@@ -278,11 +288,11 @@ void LevelFrames(benchmark::State& state) {
         walked = 0;
         played = 0;
         app::AppOptions options =
-            app::ParseOptions({"--headless", "--scene", LEVEL, "--frames",
+            app::ParseOptions({"--headless", "--scene", level, "--frames",
                                std::to_string(FRAMES + 1), "--data-dir", data.string()});
         app::AppModules modules = app::MakeAppModules();
         modules.insert(modules.begin(), std::make_unique<CrowdModule>(extra));
-        modules.push_back(std::make_unique<StaticClutterModule>(clutter, drawn));
+        modules.push_back(std::make_unique<StaticClutterModule>(level, clutter, drawn));
         modules.push_back(
             std::make_unique<FingerAndStopwatchModule>(frameMs, walked, linked, played));
         if (app::RunApp(options, source, std::move(modules)) != 0) {
@@ -301,12 +311,16 @@ void LevelFrames(benchmark::State& state) {
     state.counters["linked_enemies"] = linked;
     state.counters["played_frames"] = played;
 }
+void LevelCases(benchmark::internal::Benchmark* b) {
+    for (int level = 0; level < SHIPPED_LEVELS; ++level)
+        b->Args({level, 0, 0, 0});
+    b->Args({CROWD_LEVEL, EXTRA_ENEMIES, 0, 0});
+    b->Args({CROWD_LEVEL, 0, STATIC_OBJECTS, 0});
+    b->Args({CROWD_LEVEL, 0, STATIC_OBJECTS, 1});
+}
 BENCHMARK(LevelFrames)
-    ->ArgNames({"extraEnemies", "staticObjects", "staticDrawn"})
-    ->Args({0, 0, 0})
-    ->Args({EXTRA_ENEMIES, 0, 0})
-    ->Args({0, STATIC_OBJECTS, 0})
-    ->Args({0, STATIC_OBJECTS, 1})
+    ->ArgNames({"level", "extraEnemies", "staticObjects", "staticDrawn"})
+    ->Apply(LevelCases)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
