@@ -40,7 +40,8 @@ TraceWriter::TraceWriter(const std::string& path) : _path(path), _out(path, std:
 }
 
 void TraceWriter::Write(const nlohmann::json& line) {
-    _out << line.dump() << '\n';
+    // Flushed line by line: a run that is killed or crashes leaves every frame it finished.
+    _out << line.dump() << '\n' << std::flush;
     if (!_out)
         throw std::runtime_error(ErrorPrefix<TraceWriter>() + "can't write " + _path);
 }

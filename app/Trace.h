@@ -2,7 +2,8 @@
 // Trace: one compact JSON object per frame, one per line, for tests, bots and determinism
 // checks. Every line has "frame" (0-based); providers registered by the modules that own the
 // data add their own members ("stage", the player's position, ...). A provider that throws
-// is logged at error level and its member is left out of that line.
+// is logged at error level and its member is left out of that line. Each line reaches the
+// file as it is written, so a run that is killed leaves every frame it finished.
 #include <fstream>
 #include <functional>
 #include <memory>
