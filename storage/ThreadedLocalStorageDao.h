@@ -18,8 +18,9 @@
 // temporary file is never read. A main file that cannot be parsed is logged at error level
 // and the backup's record is returned when the backup parses (nothing otherwise). A file that
 // cannot be parsed stays as it is, and a copy is kept as "<file>.damaged": the next saves
-// rotate it out. An error
-// while reading an existing file reaches the caller as a FileError.
+// rotate it out. A file larger than the read limit (Files::MAX_READ_BYTES) is moved to
+// "<file>.damaged" unread and counts as damaged. Any other error while reading an existing
+// file reaches the caller as a FileError.
 //
 // Remove() deletes the main and backup files (not the temporary one) and does not stop a save
 // in flight, which recreates the main file when it completes.
@@ -261,7 +262,10 @@ private:
     };
 
     std::shared_ptr<T> Parse(const std::string& path) const {
-        std::string text = engine::platform::files::Files::ReadAll(path);
+        auto read = utils::storage::FileHandling::ReadRecordFile(path, "ThreadedLocalStorageDao");
+        if (!read)
+            return nullptr;
+        std::string text = std::move(*read);
         try {
             return std::make_shared<T>(
                 utils::storage::JsonSerializer::Deserialize<T>(text, *_state->Settings));

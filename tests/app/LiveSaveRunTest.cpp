@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/platform/files/Files.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -105,7 +106,7 @@ bool WaitFor(F done, double seconds) {
 
 struct UnusableCase {
     const char* name;
-    const char* bytes;
+    std::string bytes;
     const char* keptAs;  // the file's copy beside the main file
     const char* logSays;
 };
@@ -145,8 +146,33 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableCase{
             "NotFittingTheLevel",
             R"({"SaveState":[{"Prefab":"Ball","Uid":{}},{"Prefab":"Player","Uid":{"_value":1}},{"Uid":{"_value":999}}],"Level":"Level_1"})",
-            ".unrestorable", "Uid #999 is not an entity of Level_1"}),
+            ".unrestorable", "Uid #999 is not an entity of Level_1"},
+        // The document type copies nested values recursively: this crashed the game at start.
+        UnusableCase{"NestedTooDeep",
+                     "{\"SaveState\":" + std::string(200000, '[') + std::string(200000, ']') +
+                         ",\"Level\":\"Level_1\"}",
+                     ".damaged", "nested more than 100 deep"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file past the read limit used to end the start with exit 1 ("module 'Game' failed to
+// start"). It is moved aside unread (a sparse file here: its size is what counts).
+TEST(LiveSaveRun, ASnapshotOverTheReadLimitIsMovedAsideAndTheLevelStarts) {
+    tests::support::ScratchDir dir;
+    const std::string data = dir.Path() + "/data";
+    fs::create_directories(data + "/persistent");
+    const std::string main = data + "/persistent/gameState";
+    const std::uintmax_t size = engine::platform::files::Files::MAX_READ_BYTES + 1;
+    std::ofstream(main, std::ios::binary) << "{";
+    fs::resize_file(main, size);
+    const std::string trace = dir.Path() + "/trace.jsonl";
+    const std::string log = dir.Path() + "/log.txt";
+    ASSERT_EQ(RunBallast(data, "--scene Level_1 --frames 20 --trace " + trace, log), 0)
+        << Slurp(log);
+    EXPECT_EQ(LastStage(trace), "Play") << Slurp(log);
+    EXPECT_NE(Slurp(log).find("more than the limit"), std::string::npos) << Slurp(log);
+    EXPECT_FALSE(fs::exists(main));
+    EXPECT_EQ(fs::file_size(main + ".damaged"), size);
+}
 
 TEST(LiveSaveRun, ALevelClosedMidPlayIsSavedAndTheNextRunStartsFromIt) {
     tests::support::ScratchDir dir;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "engine/platform/files/Files.h"
 #include "storage/DefaultSeparateThreadExecutor.h"
@@ -340,6 +342,36 @@ TEST(ThreadedLocalStorageDao, LoadFallsBackToTheBackup) {
     EXPECT_EQ(log.Texts(LogLevel::Error).size(), 2u);
     EXPECT_EQ(Read(p.Main + ".damaged"), "garbage");
     EXPECT_EQ(Read(p.Old + ".damaged"), "garbage");
+}
+
+// A main file past the read limit (a sparse one here: its size is what counts) is not read:
+// it moves aside unread and byte-exact, and the backup is loaded as for any damaged main file.
+TEST(ThreadedLocalStorageDao, AMainFileOverTheReadLimitMovesAsideAndTheBackupLoads) {
+    TempDir dir;
+    ManualStorage s(dir.Path);
+    const auto& p = s.Dao.Paths();
+    s.SaveFully(WithScore(1));
+    s.SaveFully(WithScore(2));
+    const auto size = static_cast<std::uintmax_t>(Files::MAX_READ_BYTES) + 1;
+    std::filesystem::resize_file(p.Main, size);
+    LogCapture log;
+    auto loaded = s.Dao.Load();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Score, 1);
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Texts(LogLevel::Error)[0].find("more than the limit"), std::string::npos)
+        << log.Texts(LogLevel::Error)[0];
+    EXPECT_NE(log.Texts(LogLevel::Error)[0].find(p.Main + ".damaged"), std::string::npos);
+    EXPECT_FALSE(Files::Exists(p.Main));
+    EXPECT_EQ(std::filesystem::file_size(p.Main + ".damaged"), size);
+
+    // Without a backup: nothing, and the next save writes a fresh main file.
+    Files::Move(p.Main + ".damaged", p.Main);
+    Files::Delete(p.Old);
+    EXPECT_EQ(s.Dao.Load(), nullptr);
+    s.SaveFully(WithScore(3));
+    EXPECT_EQ(s.Dao.Load()->Score, 3);
+    EXPECT_EQ(std::filesystem::file_size(p.Main + ".damaged"), size);
 }
 
 // What an interrupted file task leaves behind, and what Load() makes of it.

@@ -72,4 +72,22 @@ std::string FileHandling::KeepDamagedCopy(const std::string& path, const std::st
     }
 }
 
+std::optional<std::string> FileHandling::ReadRecordFile(const std::string& path,
+                                                        const std::string& who) {
+    try {
+        Files::CheckSize(path);
+    } catch (const engine::platform::files::FileError& e) {
+        const std::string aside = path + DAMAGED_SUFFIX;
+        std::string kept = "; it is kept as '" + aside + "'";
+        try {
+            Files::Move(path, aside);
+        } catch (const std::exception& moveError) {
+            kept = "; it could not be moved aside: " + std::string(moveError.what());
+        }
+        Log::Error("[" + who + "] Could not read '" + path + "': " + e.what() + kept);
+        return std::nullopt;
+    }
+    return Files::ReadAll(path);
+}
+
 }  // namespace utils::storage

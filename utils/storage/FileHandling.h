@@ -2,6 +2,7 @@
 // File steps shared by the storages. Where a step "logs", every failure is written to the error
 // log as the exception's message and the step returns normally; where it "throws", the
 // failure reaches the caller as engine::platform::files::FileError.
+#include <optional>
 #include <string>
 
 #include "utils/storage/DataPool.h"
@@ -35,6 +36,12 @@ public:
     /// file, does not destroy what may still be recovered by hand. The file itself is left
     /// alone. Returns the copy's path, or "" when it could not be written (logged).
     static std::string KeepDamagedCopy(const std::string& path, const std::string& contents);
+    /// A storage's read of its file at `path`: the bytes, or nothing when the file is larger
+    /// than Files::MAX_READ_BYTES. Such a file is not read: it is moved to `path` + ".damaged"
+    /// byte-exact (a copy could be any size) and the refusal is logged at error level with
+    /// `who`, so the caller goes on as for any damaged file. Other read errors throw FileError.
+    static std::optional<std::string> ReadRecordFile(const std::string& path,
+                                                     const std::string& who);
 };
 
 }  // namespace utils::storage

@@ -25,6 +25,7 @@ public:
     bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
 
     bool start_object(std::size_t) {
+        CheckDepth();
         Json* made = Place(Json::object());
         _open.push_back(made);
         return true;
@@ -42,6 +43,7 @@ public:
         return true;
     }
     bool start_array(std::size_t) {
+        CheckDepth();
         Json* made = Place(Json::array());
         _open.push_back(made);
         return true;
@@ -55,6 +57,12 @@ public:
     }
 
 private:
+    void CheckDepth() const {
+        if (_open.size() >= MAX_JSON_DEPTH)
+            throw JsonError("[JsonSerializer] not valid JSON: values are nested more than " +
+                            std::to_string(MAX_JSON_DEPTH) + " deep");
+    }
+
     template <class V>
     bool Put(V&& value) {
         Place(Json(std::forward<V>(value)));

@@ -13,7 +13,8 @@
 // temporary file and a rename, a failed or interrupted save leaves the previous record whole.
 // Load() returns nullptr for a missing file, and for a file that is not a valid record (also
 // logged at error level, naming the file and the fault; the file is left as it is and a copy
-// is kept as "<file>.damaged", since the caller's next save replaces it). An error
+// is kept as "<file>.damaged", since the caller's next save replaces it). A file larger than
+// the read limit is moved to "<file>.damaged" unread and counts as damaged. Any other error
 // while reading an existing file reaches the caller as a FileError.
 #include <memory>
 #include <string>
@@ -62,7 +63,10 @@ public:
         using engine::platform::files::Files;
         if (!Files::Exists(_filePath))
             return nullptr;
-        std::string text = Files::ReadAll(_filePath);
+        auto read = FileHandling::ReadRecordFile(_filePath, "LocalStorageDao");
+        if (!read)
+            return nullptr;
+        std::string text = std::move(*read);
         try {
             return std::make_shared<T>(
                 JsonSerializer::Deserialize<T>(text, FieldSerializerSettings()));

@@ -10,7 +10,16 @@ GameStateService::GameStateService(std::shared_ptr<utils::storage::IDao<GameStat
     : _dao(std::move(dao)), _cachedData(NullState()) {}
 
 void GameStateService::Initialize() {
-    auto loaded = _dao->Load();
+    // The level must start whatever the disk holds: a file that cannot be read at all (a read
+    // error; damaged and oversized files the storage already sets aside) is logged and the
+    // level starts from its scene. The file stays where it is.
+    std::shared_ptr<GameState> loaded;
+    try {
+        loaded = _dao->Load();
+    } catch (const std::exception& e) {
+        engine::core::Log::Error(std::string("[GameStateService] The saved level was not read: ") +
+                                 e.what());
+    }
     _cachedData = loaded ? std::move(loaded) : NullState();
 }
 

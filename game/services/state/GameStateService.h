@@ -22,7 +22,7 @@ public:
 
     explicit GameStateService(std::shared_ptr<utils::storage::IDao<GameState>> dao);
 
-    /// The stored state, or a fresh one when nothing is stored.
+    /// The stored state, or a fresh one when nothing is stored or it cannot be read (logged).
     void Initialize() override;
     /// A new state with an empty list.
     static std::shared_ptr<GameState> NullState();

@@ -37,7 +37,7 @@ TEST(ParseJsonLinear, TextThatIsNotOneJsonValueIsAJsonError) {
         EXPECT_THROW(ParseJsonLinear(text), JsonError) << text;
 }
 
-TEST(ParseJsonLinear, ManyMembersAndDeepNestingParse) {
+TEST(ParseJsonLinear, ManyMembersParse) {
     std::string wide = "{";
     for (int i = 0; i < 200000; ++i)
         wide += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":" + std::to_string(i);
@@ -46,10 +46,43 @@ TEST(ParseJsonLinear, ManyMembersAndDeepNestingParse) {
     ASSERT_EQ(doc.size(), 200000u);
     EXPECT_EQ(doc.begin().key(), "m0");
     EXPECT_EQ(doc["m199999"], 199999);
+}
 
-    // Far deeper than a recursive reader's stack would take.
-    const std::size_t depth = 200000;
-    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
-    const Json nested = ParseJsonLinear(deep);
-    EXPECT_TRUE(nested.is_array());
+// The document copies and writes nested values recursively, so a deep file must be refused
+// while it is read (a live state nested 200,000 deep crashed the game at start).
+TEST(ParseJsonLinear, NestingUpToTheLimitParsesAndDeeperIsAJsonError) {
+    using utils::storage::MAX_JSON_DEPTH;
+    struct Case {
+        std::size_t depth;
+        bool objects;
+        bool parses;
+    };
+    const Case cases[] = {
+        {MAX_JSON_DEPTH, false, true},
+        {MAX_JSON_DEPTH, true, true},
+        {MAX_JSON_DEPTH + 1, false, false},
+        {MAX_JSON_DEPTH + 1, true, false},
+        {200000, false, false},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (std::size_t i = 0; i < c.depth; ++i)
+            text += c.objects && i + 1 < c.depth ? "{\"a\":" : "[";
+        for (std::size_t i = c.depth; i-- > 0;)
+            text += c.objects && i + 1 < c.depth ? "}" : "]";
+        if (c.parses) {
+            const Json doc = ParseJsonLinear(text);
+            const Json copy = doc;  // recursive in the document type
+            EXPECT_EQ(copy, Json::parse(text)) << c.depth;
+        } else {
+            try {
+                ParseJsonLinear(text);
+                ADD_FAILURE() << c.depth << " deep was accepted";
+            } catch (const JsonError& e) {
+                EXPECT_NE(std::string(e.what()).find("nested more than 100 deep"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
 }

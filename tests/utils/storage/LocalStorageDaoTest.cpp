@@ -101,6 +101,21 @@ TEST(LocalStorageDao, InvalidContentLoadsNothingLogsTheFileAndKeepsIt) {
     EXPECT_EQ(Files::ReadAll(dao.GetPath() + ".damaged"), R"({"Index":"x"})");
 }
 
+TEST(LocalStorageDao, AFileOverTheReadLimitMovesAsideUnreadAndLoadsNothing) {
+    TempDir dir;
+    LocalStorageDao<Settings> dao(DataDirectory(dir.Path), "s");
+    dao.Save(Settings{});
+    const auto size = static_cast<std::uintmax_t>(Files::MAX_READ_BYTES) + 1;
+    std::filesystem::resize_file(dao.GetPath(), size);  // sparse: its size is what counts
+    LogCapture log;
+    EXPECT_EQ(dao.Load(), nullptr);
+    ASSERT_EQ(log.Texts(LogLevel::Error).size(), 1u);
+    EXPECT_NE(log.Texts(LogLevel::Error)[0].find("[LocalStorageDao]"), std::string::npos);
+    EXPECT_NE(log.Texts(LogLevel::Error)[0].find("more than the limit"), std::string::npos);
+    EXPECT_FALSE(Files::Exists(dao.GetPath()));
+    EXPECT_EQ(std::filesystem::file_size(dao.GetPath() + ".damaged"), size);
+}
+
 TEST(LocalStorageDao, FailedSaveIsLoggedNotThrownAndKeepsThePreviousRecord) {
     TempDir dir;
     LocalStorageDao<Settings> dao(DataDirectory(dir.Path), "s");
