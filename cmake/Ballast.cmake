@@ -14,6 +14,9 @@
 # The sanitizer build keeps Debug's -O0: its tests run in seconds, while -O1 made the
 # tree compile about one and a half times as long, which counts on a two-core machine.
 set(BALLAST_WARNINGS -Wall -Wextra -Wpedantic)
+if(BALLAST_WERROR)
+  list(APPEND BALLAST_WARNINGS -Werror)
+endif()
 
 function(ballast_apply_common target)
   target_compile_options(${target} PRIVATE ${BALLAST_WARNINGS})

@@ -21,8 +21,8 @@ using engine::input::NavigationKind;
 using namespace game::ecs::core;
 
 constexpr Vector2 SCREEN{400, 800};
+// The finger goes down at (0.5, 0.25) of this screen: 200 200 in the lines below.
 constexpr float L = DeviceControls::DEFAULT_MOVEMENT_LIMIT;  // the world has no player
-const Vector2 ORIGIN{200, 200};                              // (0.5, 0.25) of the screen
 
 class Devices : public ::testing::Test {
 protected:

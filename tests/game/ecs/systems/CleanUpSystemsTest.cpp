@@ -6,7 +6,7 @@
 #include "game/ecs/systems/DelayCleanUpSystem.h"
 #include "game/ecs/systems/ElapsedTimeService.h"
 #include "game/ecs/systems/ElapsedTimeSystem.h"
-#include "tests/game/ecs/systems/ArenaFixture.h"
+#include "tests/support/ArenaFixture.h"
 
 namespace game::ecs::systems {
 namespace {

@@ -10,7 +10,7 @@
 #include "game/ecs/systems/GameStageSystem.h"
 #include "game/ecs/systems/PlayerTakeHitSystem.h"
 #include "game/ecs/systems/SignalHpUpdate.h"
-#include "tests/game/ecs/systems/ArenaFixture.h"
+#include "tests/support/ArenaFixture.h"
 
 namespace game::ecs::systems {
 namespace {
