@@ -47,6 +47,8 @@ public:
     }
     void LoadScene(const std::string& key) override { _calls.push_back("load " + key); }
     void ReloadScene() override { _calls.push_back("reload"); }
+    /// The scene a test pretends is being played from now on.
+    void SetCurrentScene(std::string scene) { _current = std::move(scene); }
 
 private:
     Calls& _calls;

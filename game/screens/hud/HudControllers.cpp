@@ -1,5 +1,6 @@
 #include "game/screens/hud/HudControllers.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "game/ecs/systems/SignalHpUpdate.h"
 #include "game/ecs/systems/SignalJoystickUpdate.h"
 #include "game/screens/hud/HudWindows.h"
+#include "game/services/sceneloading/SceneNames.h"
 #include "ui/extensions/ControllerChecks.h"
 #include "ui/extensions/CustomUIComponentExtensions.h"
 #include "ui/framework/EWindowLayer.h"
@@ -41,6 +43,15 @@ bool IsPlaying(engine::ecs::World& world) {
            stage.Get<game::ecs::core::GameStageComponent>(0).Value == EGameStage::Play;
 }
 
+// The level a scene name stands for, if it is one.
+std::optional<game::services::state::EScene> LevelNamed(const std::string& name) {
+    using game::services::state::EScene;
+    for (int v = static_cast<int>(EScene::Level_0); v <= static_cast<int>(EScene::Level_5); ++v)
+        if (game::services::sceneloading::SceneName(static_cast<EScene>(v)) == name)
+            return static_cast<EScene>(v);
+    return std::nullopt;
+}
+
 }  // namespace
 
 // ---- InGameButtonsController ------------------------------------------------------------
@@ -53,10 +64,12 @@ InGameButtonsController::InGameButtonsController(
 void InGameButtonsController::Construct(std::shared_ptr<InGameButtonsView> view,
                                         std::shared_ptr<PlayerDataService> commonPlayerData,
                                         std::shared_ptr<engine::tween::TweenManager> tweens,
-                                        std::shared_ptr<game::input::DeviceControls> devices) {
+                                        std::shared_ptr<game::input::DeviceControls> devices,
+                                        std::shared_ptr<ISceneLoadingManager> sceneLoading) {
     UiController<InGameButtonsView>::Construct(view);
     _commonPlayerData = std::move(commonPlayerData);
     _devices = std::move(devices);
+    _sceneLoading = std::move(sceneLoading);
     if (view)
         view->SetTweens(std::move(tweens));
 }
@@ -99,7 +112,10 @@ void InGameButtonsController::OnShow() {
     if (!_commonPlayerData)
         throw std::logic_error(ErrorPrefix<InGameButtonsController>() +
                                "no player progress service");
-    view->Show(_commonPlayerData->GetData().Level, _world.get());
+    std::optional<game::services::state::EScene> level;
+    if (_sceneLoading)
+        level = LevelNamed(_sceneLoading->CurrentScene());
+    view->Show(level.value_or(_commonPlayerData->GetData().Level), _world.get());
 }
 
 void InGameButtonsController::OnGameMenu() {

@@ -40,7 +40,8 @@ public:
     using Inject = engine::di::Deps<engine::signals::SignalBus, engine::ecs::World>;
     using InjectMethod =
         engine::di::Deps<InGameButtonsView, PlayerDataService, engine::tween::TweenManager,
-                         engine::di::Optional<game::input::DeviceControls>>;
+                         engine::di::Optional<game::input::DeviceControls>,
+                         engine::di::Optional<ISceneLoadingManager>>;
 
     InGameButtonsController(std::shared_ptr<engine::signals::SignalBus> signalBus,
                             std::shared_ptr<engine::ecs::World> world);
@@ -48,7 +49,8 @@ public:
     void Construct(std::shared_ptr<InGameButtonsView> view,
                    std::shared_ptr<PlayerDataService> commonPlayerData,
                    std::shared_ptr<engine::tween::TweenManager> tweens,
-                   std::shared_ptr<game::input::DeviceControls> devices = nullptr);
+                   std::shared_ptr<game::input::DeviceControls> devices = nullptr,
+                   std::shared_ptr<ISceneLoadingManager> sceneLoading = nullptr);
 
     /// Pause button -> OnGameMenu; SignalJoystickUpdate and SignalHpUpdate -> the view; the
     /// devices' menu buttons (Escape, the pad's B or Start) -> OnGameMenu while its window has
@@ -58,7 +60,9 @@ public:
     void OnGameMenu();
 
 protected:
-    /// Prepares the view for the level stored in the player's progress.
+    /// Prepares the view for the level being played: the scene the scene loading names when
+    /// it is a level (the main menu starts Level_1 whatever the progress holds, and a level
+    /// can be started directly), else the level stored in the player's progress.
     void OnShow() override;
 
 private:
@@ -66,6 +70,7 @@ private:
     std::shared_ptr<engine::ecs::World> _world;
     std::shared_ptr<PlayerDataService> _commonPlayerData;
     std::shared_ptr<game::input::DeviceControls> _devices;
+    std::shared_ptr<ISceneLoadingManager> _sceneLoading;
     engine::rx::CompositeDisposable _disposables;
 };
 

@@ -88,7 +88,7 @@ protected:
             c.Bind<engine::ecs::World>().FromInstance(world);
             c.Bind<PlayerDataService>().FromInstance(playerData);
             c.Bind<IPauseService>().FromInstance(std::make_shared<FakePause>(calls));
-            c.Bind<ISceneLoadingManager>().FromInstance(std::make_shared<FakeSceneLoading>(calls));
+            c.Bind<ISceneLoadingManager>().FromInstance(sceneLoading);
             c.Bind<utils::services::IAnalyticsService>().FromInstance(
                 std::make_shared<FakeAnalytics>(calls));
             c.BindInterfacesAndSelfTo<GameHudWindow>().AsSingle();
@@ -191,6 +191,7 @@ protected:
     engine::ecs::Entity stage;
     Calls calls;
     std::shared_ptr<FakePlayerData> playerData = std::make_shared<FakePlayerData>(calls);
+    std::shared_ptr<FakeSceneLoading> sceneLoading = std::make_shared<FakeSceneLoading>(calls);
     engine::scene::GameObject* canvas = nullptr;
     engine::ui::events::EventSystem* events = nullptr;
     engine::di::Context project{"project"};

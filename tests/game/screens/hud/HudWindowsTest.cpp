@@ -47,12 +47,10 @@ TEST_F(HudWindows, AllViewsStartHiddenAndLevelStartShowsButtonsAboveThePad) {
     EXPECT_FALSE(Start().GetGameObject().ActiveSelf());
     EXPECT_FALSE(Pad().GetGameObject().ActiveSelf());
 
-    playerData->Data.Level = game::services::state::EScene::Level_2;
     OpenHud();
     EXPECT_EQ(TopWindow(), "GameHudWindow");
     EXPECT_TRUE(Active(Buttons()));
     EXPECT_TRUE(Active(Pad()));
-    EXPECT_EQ(Buttons().LevelLabel()->GetText(), "Level 2");
     // The buttons view lies above (after) the pad among the canvas's children.
     EXPECT_GT(Buttons().GetTransform().GetSiblingIndex(), Pad().GetTransform().GetSiblingIndex());
 
@@ -61,6 +59,30 @@ TEST_F(HudWindows, AllViewsStartHiddenAndLevelStartShowsButtonsAboveThePad) {
     EXPECT_EQ(PointerDowns(), 1);
     Tap(CentreOf(*Buttons().InGameMenuButtonControl()));
     EXPECT_EQ(PointerDowns(), 1);
+}
+
+// The label names the level being played, whatever the progress holds: the main menu starts
+// Level_1 over any progress, and a level can be started directly. Only a scene that is no
+// level (a test arena) falls back to the stored one.
+TEST_F(HudWindows, TheLevelLabelNamesTheLevelBeingPlayed) {
+    using game::services::state::EScene;
+    struct Case {
+        const char* playing;
+        EScene stored;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"Level_3", EScene::Level_1, "Level 3"}, {"Level_1", EScene::Level_4, "Level 1"},
+        {"Level_0", EScene::Level_0, "Level 0"}, {"Level_5", EScene::Level_2, "Level 5"},
+        {"Arena", EScene::Level_2, "Level 2"},
+    };
+    for (const Case& c : cases) {
+        sceneLoading->SetCurrentScene(c.playing);
+        playerData->Data.Level = c.stored;
+        OpenHud();
+        EXPECT_EQ(Buttons().LevelLabel()->GetText(), c.label) << c.playing;
+        SignalExtensions::BackWindow(*bus);
+    }
 }
 
 TEST_F(HudWindows, TheJoystickFollowsTheSignalWhilePressedAndStaysPutOnRelease) {
