@@ -20,6 +20,7 @@
 #include "game/composition/project/FlowTrace.h"
 #include "game/composition/project/ProjectContext.h"
 #include "game/input/DeviceControls.h"
+#include "game/input/MenuButtons.h"
 #include "game/input/SwipeManager.h"
 #include "utils/audio/AudioServiceTypes.h"
 
@@ -111,9 +112,12 @@ void GameModule::Start(AppRuntime& rt) {
     // After the UI events (a click on continue came first) and before the pipeline's pass.
     rt.Loop.AddPass(FrameStage::UiEvents, "game devices", [this, &rt](const auto&) {
         engine::di::Context* scene = _project->CurrentSceneContext();
-        if (auto devices =
-                scene ? scene->GetContainer().TryResolve<game::input::DeviceControls>() : nullptr)
-            devices->Update(rt.Input, rt.ScreenSize());
+        if (!scene)
+            return;
+        if (auto devices = scene->GetContainer().TryResolve<game::input::DeviceControls>())
+            devices->Update(rt.Input, rt.ScreenSize());  // its menu buttons too
+        else if (auto buttons = scene->GetContainer().TryResolve<game::input::MenuButtons>())
+            buttons->Dispatch(rt.Input.NavigationEvents());
     });
     rt.Loop.AddPass(FrameStage::Update, "game contexts", [this](const auto&) { _project->Tick(); });
     rt.Loop.AddPass(FrameStage::LateUpdate, "game contexts", [this](const auto&) {

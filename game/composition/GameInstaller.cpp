@@ -6,6 +6,7 @@
 #include "game/ecs/systems/ElapsedTimeService.h"
 #include "game/ecs/views/SpawnService.h"
 #include "game/input/DeviceControls.h"
+#include "game/input/MenuButtons.h"
 #include "game/screens/hud/HudWindows.h"
 #include "game/screens/menus/MenuWindows.h"
 #include "game/services/pause/PauseService.h"
@@ -25,6 +26,7 @@ void GameInstaller::InstallBindings(engine::di::Container& container) {
     container.BindInterfacesAndSelfTo<hud::InGameButtonsWindow>().AsSingle();
 
     // Keys and pads steer through the touch pad and reach the heads-up windows' menu buttons.
+    container.BindInterfacesAndSelfTo<input::MenuButtons>().AsSingle();
     container.BindInterfacesAndSelfTo<input::DeviceControls>().AsSingle();
     container.BindInterfacesTo<ecs::views::SpawnService>().AsSingle();
     container.BindInterfacesTo<services::pause::Impl::PauseService>().AsSingle();

@@ -3,7 +3,9 @@
 #include "engine/di/Container.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/canvas/Canvas.h"
+#include "game/composition/ButtonClickSounds.h"
 #include "game/composition/SceneUi.h"
+#include "game/input/MenuButtons.h"
 #include "game/screens/menus/MenuControllers.h"
 #include "game/screens/menus/MenuViews.h"
 #include "game/screens/menus/MenuWindows.h"
@@ -18,6 +20,10 @@ void MenuInstaller::InstallBindings(engine::di::Container& container) {
     container.BindInterfacesAndSelfTo<MenuInitializer>().AsSingle();
     container.BindInterfacesAndSelfTo<menus::MainMenuWindow>().AsSingle();
     container.BindInterfacesAndSelfTo<menus::ConsentWindow>().AsSingle();
+    // Escape and the pad's B reach the windows (the question pop-up answers no); the buttons
+    // click like the level's.
+    container.BindInterfacesAndSelfTo<input::MenuButtons>().AsSingle();
+    container.BindInterfacesAndSelfTo<ButtonClickSounds>().AsSingle().NonLazy();
 }
 
 MenuUiPrefabInstaller::MenuUiPrefabInstaller(engine::scene::Scene& scene)

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu scene's composition: MenuInstaller binds the scene's initialiser, then the
-// main-menu window and the question pop-up; MenuUiPrefabInstaller makes the menu canvas in the
+// main-menu window and the question pop-up, the devices' menu buttons (MenuButtons, fed by the
+// app) and the buttons' click sound; MenuUiPrefabInstaller makes the menu canvas in the
 // scene, binds it, and binds the question pop-up's and the main menu's views with their
 // controllers (not enabled). Analytics and the application's quit come from the project
 // context.

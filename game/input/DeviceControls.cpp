@@ -17,11 +17,13 @@ using engine::core::ErrorPrefix;
 namespace game::input {
 
 using engine::core::Vector2;
-using engine::input::NavigationKind;
 
 DeviceControls::DeviceControls(std::shared_ptr<engine::ecs::World> world,
-                               std::shared_ptr<TouchpadViewController> touchpad)
-    : _world(std::move(world)), _touchpad(std::move(touchpad)) {
+                               std::shared_ptr<TouchpadViewController> touchpad,
+                               std::shared_ptr<MenuButtons> menuButtons)
+    : _world(std::move(world)),
+      _touchpad(std::move(touchpad)),
+      _menuButtons(menuButtons ? std::move(menuButtons) : std::make_shared<MenuButtons>()) {
     if (!_world || !_touchpad)
         throw std::invalid_argument(ErrorPrefix<DeviceControls>() +
                                     "The world and the touch pad are required");
@@ -62,15 +64,7 @@ void DeviceControls::Update(const engine::input::Input& input, Vector2 screen) {
 void DeviceControls::Update(Vector2 walk, bool hold,
                             const std::vector<engine::input::NavigationEvent>& navigation,
                             Vector2 screen) {
-    for (const auto& e : navigation) {
-        if (e.Kind != NavigationKind::Cancel && e.Kind != NavigationKind::Menu)
-            continue;
-        // A copy: a handler may add or remove handlers (a window it opens, a scene it ends).
-        auto handlers = *_handlers;
-        for (const auto& h : handlers)
-            if (h.Call(e.Kind))
-                break;
-    }
+    _menuButtons->Dispatch(navigation);
 
     if (!IsLive())
         return;
@@ -93,16 +87,6 @@ void DeviceControls::Update(Vector2 walk, bool hold,
         _at = target;
         _touchpad->DragTo(target);
     }
-}
-
-engine::rx::Disposable DeviceControls::AddMenuHandler(MenuHandler handler) {
-    const int id = _nextHandler++;
-    _handlers->push_back({id, std::move(handler)});
-    std::weak_ptr<std::vector<Handler>> handlers = _handlers;
-    return engine::rx::Disposable([handlers, id] {
-        if (auto list = handlers.lock())
-            std::erase_if(*list, [id](const Handler& h) { return h.Id == id; });
-    });
 }
 
 }  // namespace game::input

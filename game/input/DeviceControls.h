@@ -14,9 +14,9 @@
 // Nothing is sent outside stage Play or while the pad is inactive: the finger's state is kept
 // and caught up with the devices when play resumes (keys let go during the pause then leap).
 //
-// The menu buttons (Escape, the pad's B and Start, as Cancel and Menu navigation) are handed to
-// the menu handlers in the order they were added, until one takes the request; screens add
-// theirs (the heads-up window opens the pause menu, the pause menu continues).
+// The menu buttons (Escape, the pad's B and Start, as Cancel and Menu navigation) go to the
+// scene's MenuButtons (its own when none is bound), whose handlers the screens add (the heads-up
+// window opens the pause menu, the pause menu continues, the question pop-up answers no).
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,15 +27,17 @@
 #include "engine/input/Input.h"
 #include "engine/input/NavigationEvent.h"
 #include "engine/rx/Disposable.h"
+#include "game/input/MenuButtons.h"
 #include "game/input/TouchpadViewController.h"
 
 namespace game::input {
 
 class DeviceControls {
 public:
-    using Inject = engine::di::Deps<engine::ecs::World, TouchpadViewController>;
+    using Inject = engine::di::Deps<engine::ecs::World, TouchpadViewController,
+                                    engine::di::Optional<MenuButtons>>;
     /// Answers true when it took the request (Cancel or Menu); later handlers do not see it.
-    using MenuHandler = std::function<bool(engine::input::NavigationKind)>;
+    using MenuHandler = MenuButtons::Handler;
 
     /// Where the finger goes down, in viewport units of the screen (0..1 from the bottom-left).
     static constexpr engine::core::Vector2 ORIGIN_VIEWPORT{0.5f, 0.25f};
@@ -43,7 +45,8 @@ public:
     static constexpr float DEFAULT_MOVEMENT_LIMIT = 0.045f;
 
     DeviceControls(std::shared_ptr<engine::ecs::World> world,
-                   std::shared_ptr<TouchpadViewController> touchpad);
+                   std::shared_ptr<TouchpadViewController> touchpad,
+                   std::shared_ptr<MenuButtons> menuButtons = nullptr);
 
     /// One frame of the devices: `screen` is the screen in pixels. Call before the frame's
     /// pipeline pass (the UI-events stage), so the pass sees the finger's events.
@@ -55,7 +58,9 @@ public:
                 engine::core::Vector2 screen);
 
     /// Adds a handler of the menu buttons; disposing the handle removes it.
-    engine::rx::Disposable AddMenuHandler(MenuHandler handler);
+    engine::rx::Disposable AddMenuHandler(MenuHandler handler) {
+        return _menuButtons->Add(std::move(handler));
+    }
 
     /// Whether the devices hold the finger down on the pad.
     bool IsPressed() const { return _pressed; }
@@ -68,12 +73,7 @@ private:
 
     std::shared_ptr<engine::ecs::World> _world;
     std::shared_ptr<TouchpadViewController> _touchpad;
-    struct Handler {
-        int Id;
-        MenuHandler Call;
-    };
-    std::shared_ptr<std::vector<Handler>> _handlers = std::make_shared<std::vector<Handler>>();
-    int _nextHandler = 0;
+    std::shared_ptr<MenuButtons> _menuButtons;
     bool _pressed = false;
     engine::core::Vector2 _at;  // where the finger is, screen pixels
 };

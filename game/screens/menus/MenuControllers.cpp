@@ -177,9 +177,11 @@ ConsentPopUpViewController::~ConsentPopUpViewController() {
 }
 
 void ConsentPopUpViewController::Construct(std::shared_ptr<ConsentPopUpTarget> view,
-                                           std::shared_ptr<engine::tween::TweenManager> tweens) {
+                                           std::shared_ptr<engine::tween::TweenManager> tweens,
+                                           std::shared_ptr<game::input::MenuButtons> menuButtons) {
     UiController<ConsentPopUpTarget>::Construct(view);
     _tweens = std::move(tweens);
+    _menuButtons = std::move(menuButtons);
 }
 
 void ConsentPopUpViewController::Initialize() {
@@ -203,6 +205,15 @@ void ConsentPopUpViewController::Initialize() {
     Click(
         RequireField(view.YesButton(), "ConsentPopUpViewController", "Yes"),
         [this] { Confirm(true); }, _disposables);
+    if (_menuButtons)
+        _disposables.Add(_menuButtons->Add([this, ref](engine::input::NavigationKind kind) {
+            if (kind != engine::input::NavigationKind::Cancel || !InFocus() || !ref)
+                return false;
+            // The blocker is up while the pop-up fades in or out: answers are not taken then.
+            if (auto* block = ref->BlockMouse(); block && !block->ActiveSelf())
+                Confirm(false);
+            return true;
+        }));
 }
 
 void ConsentPopUpViewController::OnShow() {

@@ -13,6 +13,7 @@
 #include "engine/rx/CompositeDisposable.h"
 #include "engine/signals/SignalBus.h"
 #include "engine/tween/TweenManager.h"
+#include "game/input/MenuButtons.h"
 #include "game/screens/menus/IApplicationQuit.h"
 #include "game/screens/menus/MenuViews.h"
 #include "game/services/sceneloading/ISceneLoadingManager.h"
@@ -142,13 +143,16 @@ private:
 
 /// The yes/no question pop-up. The question arrives by SignalQuestionChoice before the
 /// window opens; an answer fades the pop-up out, hands the answer to the question's action
-/// and closes the window. Back requests are refused until the first answer.
+/// and closes the window. Back requests are refused until the first answer. The devices' back
+/// button (Escape, the pad's B) answers "No" while the pop-up is in focus and takes answers;
+/// pressed while it fades in or out, it is taken and does nothing.
 class ConsentPopUpViewController : public ui::framework::UiController<ConsentPopUpTarget>,
                                    public engine::di::IInitializable,
                                    public ui::framework::ICheckWindowBack {
 public:
     using Inject = engine::di::Deps<engine::signals::SignalBus>;
-    using InjectMethod = engine::di::Deps<ConsentPopUpTarget, engine::tween::TweenManager>;
+    using InjectMethod = engine::di::Deps<ConsentPopUpTarget, engine::tween::TweenManager,
+                                          engine::di::Optional<game::input::MenuButtons>>;
 
     static constexpr float FADE_DURATION = 0.2f;
     /// After fading in, answers are held back this long (seconds).
@@ -158,7 +162,8 @@ public:
     /// Stops a fade still running: its end calls back into the controller.
     ~ConsentPopUpViewController() override;
     void Construct(std::shared_ptr<ConsentPopUpTarget> view,
-                   std::shared_ptr<engine::tween::TweenManager> tweens);
+                   std::shared_ptr<engine::tween::TweenManager> tweens,
+                   std::shared_ptr<game::input::MenuButtons> menuButtons = nullptr);
 
     void Initialize() override;
     /// Fades out, then the action gets `value`, back is allowed, and the window closes.
@@ -171,6 +176,7 @@ protected:
 private:
     std::shared_ptr<engine::signals::SignalBus> _signalBus;
     std::shared_ptr<engine::tween::TweenManager> _tweens;
+    std::shared_ptr<game::input::MenuButtons> _menuButtons;
     std::function<void(bool)> _onComplete;
     bool _canBack = false;
     engine::rx::CompositeDisposable _disposables;
