@@ -36,6 +36,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/di/Deps.h"
 #include "engine/platform/files/DataDirectory.h"
@@ -262,7 +263,8 @@ private:
     };
 
     std::shared_ptr<T> Parse(const std::string& path) const {
-        auto read = utils::storage::FileHandling::ReadRecordFile(path, "ThreadedLocalStorageDao");
+        auto read = utils::storage::FileHandling::ReadRecordFile(
+            path, engine::core::ErrorPrefix<ThreadedLocalStorageDao>());
         if (!read)
             return nullptr;
         std::string text = std::move(*read);

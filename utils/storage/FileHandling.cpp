@@ -73,7 +73,7 @@ std::string FileHandling::KeepDamagedCopy(const std::string& path, const std::st
 }
 
 std::optional<std::string> FileHandling::ReadRecordFile(const std::string& path,
-                                                        const std::string& who) {
+                                                        const std::string& errorPrefix) {
     try {
         Files::CheckSize(path);
     } catch (const engine::platform::files::FileError& e) {
@@ -84,7 +84,7 @@ std::optional<std::string> FileHandling::ReadRecordFile(const std::string& path,
         } catch (const std::exception& moveError) {
             kept = "; it could not be moved aside: " + std::string(moveError.what());
         }
-        Log::Error("[" + who + "] Could not read '" + path + "': " + e.what() + kept);
+        Log::Error(errorPrefix + "Could not read '" + path + "': " + e.what() + kept);
         return std::nullopt;
     }
     return Files::ReadAll(path);

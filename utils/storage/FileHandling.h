@@ -38,10 +38,11 @@ public:
     static std::string KeepDamagedCopy(const std::string& path, const std::string& contents);
     /// A storage's read of its file at `path`: the bytes, or nothing when the file is larger
     /// than Files::MAX_READ_BYTES. Such a file is not read: it is moved to `path` + ".damaged"
-    /// byte-exact (a copy could be any size) and the refusal is logged at error level with
-    /// `who`, so the caller goes on as for any damaged file. Other read errors throw FileError.
+    /// byte-exact (a copy could be any size) and the refusal is logged at error level after
+    /// `errorPrefix` (the storage's "[Class] "), so the caller goes on as for any damaged file.
+    /// Other read errors throw FileError.
     static std::optional<std::string> ReadRecordFile(const std::string& path,
-                                                     const std::string& who);
+                                                     const std::string& errorPrefix);
 };
 
 }  // namespace utils::storage

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/di/Deps.h"
 #include "engine/platform/files/DataDirectory.h"
@@ -63,7 +64,8 @@ public:
         using engine::platform::files::Files;
         if (!Files::Exists(_filePath))
             return nullptr;
-        auto read = FileHandling::ReadRecordFile(_filePath, "LocalStorageDao");
+        auto read =
+            FileHandling::ReadRecordFile(_filePath, engine::core::ErrorPrefix<LocalStorageDao>());
         if (!read)
             return nullptr;
         std::string text = std::move(*read);

@@ -1,5 +1,6 @@
 #include "game/services/state/GameStateService.h"
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/files/Files.h"
 #include "storage/ThreadedLocalStorageDao.h"
@@ -17,8 +18,8 @@ void GameStateService::Initialize() {
     try {
         loaded = _dao->Load();
     } catch (const std::exception& e) {
-        engine::core::Log::Error(std::string("[GameStateService] The saved level was not read: ") +
-                                 e.what());
+        engine::core::Log::Error(engine::core::ErrorPrefix<GameStateService>() +
+                                 "The saved level was not read: " + e.what());
     }
     _cachedData = loaded ? std::move(loaded) : NullState();
 }
