@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,21 @@ private:
     std::vector<AppModule*> _started;
 };
 
+// What the renderer drew this frame, for --profile's figures.
+void RecordRenderStats(const engine::render::RenderStats& s, FrameProfile& profile) {
+    profile.Record("draw calls", s.DrawCalls);
+    profile.Record("meshes drawn", s.Meshes);
+    profile.Record("meshes culled", s.Culled);
+    profile.Record("triangles", s.Triangles);
+    profile.Record("shadow casters", s.ShadowCasters);
+    profile.Record("shadow triangles", s.ShadowTriangles);
+    profile.Record("shadow map width", s.ShadowWidth);
+    profile.Record("shadow map height", s.ShadowHeight);
+    profile.Record("shadow pass ms", s.ShadowMs);
+    profile.Record("camera passes ms", s.CamerasMs);
+    profile.Record("overlay pass ms", s.OverlayMs);
+}
+
 }  // namespace
 
 int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules) {
@@ -392,11 +408,14 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         }
     }
 
+    std::optional<FrameProfile> profile;
     // Drawn after the modules' Render-stage passes, so what they add is on this frame.
     loop.AddPass(FrameStage::Render, "draw", [&](const engine::time::FrameTime&) {
         if (!renderer)
             return;
         renderer->Render(frame, screen());
+        if (profile)
+            RecordRenderStats(renderer->LastStats(), *profile);
         if (!o.Screenshot.empty() && !screenshotWritten &&
             (current == shotFrame || (shotFrame < 0 && quit))) {
             try {
@@ -407,10 +426,15 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
                 throw;
             }
         }
+        const auto swapStart = std::chrono::steady_clock::now();
         window->SwapBuffers();
+        if (profile)
+            // A software driver finishes drawing here, so this is most of what the GL costs.
+            profile->Record("swap ms", std::chrono::duration<double, std::milli>(
+                                           std::chrono::steady_clock::now() - swapStart)
+                                           .count());
     });
 
-    std::optional<FrameProfile> profile;
     if (o.Profile) {
         profile.emplace();
         loop.SetProfile(&*profile);

@@ -18,12 +18,23 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, std::size_t(double(v.size()) * p))];
 }
 
+double Mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
 std::string Line(std::string_view name, const std::vector<double>& v, double frameMean) {
-    double mean = v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
     char text[160];
     std::snprintf(text, sizeof text, "  %-28.*s %9.4f %9.4f %9.4f %6.1f%%\n", int(name.size()),
-                  name.data(), Percentile(v, 0.5), Percentile(v, 0.99), mean,
-                  frameMean > 0 ? 100.0 * mean / frameMean : 0.0);
+                  name.data(), Percentile(v, 0.5), Percentile(v, 0.99), Mean(v),
+                  frameMean > 0 ? 100.0 * Mean(v) / frameMean : 0.0);
+    return text;
+}
+
+// Figures run to tens of thousands (triangles), so they get wider columns and no share.
+std::string FigureLine(std::string_view name, const std::vector<double>& v) {
+    char text[160];
+    std::snprintf(text, sizeof text, "  %-28.*s %11.2f %11.2f %11.2f\n", int(name.size()),
+                  name.data(), Percentile(v, 0.5), Percentile(v, 0.99), Mean(v));
     return text;
 }
 
@@ -69,6 +80,14 @@ void FrameProfile::Add(FrameStage stage, std::string_view pass, double ms) {
     _frame.Ran = true;
 }
 
+void FrameProfile::Record(std::string_view name, double value) {
+    auto it = std::find_if(_figures.begin(), _figures.end(),
+                           [&](const auto& f) { return f.first == name; });
+    if (it == _figures.end())
+        it = _figures.insert(_figures.end(), {std::string(name), {}});
+    it->second.push_back(value);
+}
+
 void FrameProfile::Close(Series& s) {
     s.PerFrame.push_back(s.Current);
     s.Current = 0;
@@ -88,7 +107,7 @@ std::string FrameProfile::Report() const {
     if (_frames == 0)
         return "profile: no frames profiled\n";
     const std::vector<double>& frame = _frame.PerFrame;
-    double frameMean = std::accumulate(frame.begin(), frame.end(), 0.0) / double(frame.size());
+    const double frameMean = Mean(frame);
     std::string out = "profile over " + std::to_string(_frames) +
                       " frames (ms per frame)            median       p99      mean  share\n";
     out += Line("frame (all passes)", frame, frameMean);
@@ -102,6 +121,11 @@ std::string FrameProfile::Report() const {
     out += "passes:\n";
     for (const std::string& key : _order)
         out += Line(key, _passes.at(key).PerFrame, frameMean);
+    if (!_figures.empty()) {
+        out += "figures per frame                   median         p99        mean\n";
+        for (const auto& [name, values] : _figures)
+            out += FigureLine(name, values);
+    }
     return out;
 }
 

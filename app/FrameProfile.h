@@ -13,10 +13,13 @@
 //   render list   Render passes other than "draw" (the draw list, the UI's quads)
 //   GL            Render/draw (the GL draw, the screenshot and the swap; 0 headless)
 //   other         platform events and the end of frame (destroys, scene operations)
-// followed by every pass on its own. Main-thread only.
+// followed by every pass on its own, then the figures recorded (counts and sizes that are not
+// times, such as what the renderer drew), each its median, p99 and mean over the frames that
+// recorded it. Main-thread only.
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/FrameLoop.h"
@@ -27,6 +30,9 @@ class FrameProfile {
 public:
     /// One pass's time in one frame, milliseconds.
     void Add(FrameStage stage, std::string_view pass, double ms);
+    /// A figure of the current frame that is not a time (triangles drawn, a map's width).
+    /// Reported in the order first recorded; frames that do not record it do not count.
+    void Record(std::string_view name, double value);
     /// Closes the current frame (the loop calls it after the last pass).
     void EndFrame();
     long Frames() const { return _frames; }
@@ -47,6 +53,7 @@ private:
     std::vector<std::string> _groupOrder;
     std::unordered_map<std::string, Series> _groups;
     Series _frame;
+    std::vector<std::pair<std::string, std::vector<double>>> _figures;
     long _frames = 0;
 };
 

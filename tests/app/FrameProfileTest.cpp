@@ -61,6 +61,37 @@ TEST(FrameProfile, ReportsMedianP99MeanAndShareOfEachGroupAndPass) {
     EXPECT_NE(line("FixedUpdate/physics").find("11.0000"), std::string::npos);
 }
 
+// Figures are not times: no share of the frame, and only the frames that recorded one count
+// (a window opened late must not pull the median of what it drew toward 0).
+TEST(FrameProfile, ReportsFiguresOverTheFramesThatRecordedThemInFirstRecordedOrder) {
+    FrameProfile profile;
+    for (int frame = 0; frame < 10; ++frame) {
+        profile.Add(FrameStage::Render, "draw", 1.0);
+        if (frame >= 6)
+            profile.Record("triangles", frame == 9 ? 40000.0 : 16000.0);
+        profile.Record("draw calls", 35.0);
+        profile.EndFrame();
+    }
+    const std::string report = profile.Report();
+    const std::size_t figures = report.find("figures per frame");
+    ASSERT_NE(figures, std::string::npos) << report;
+    const std::size_t triangles = report.find("  triangles "), calls = report.find("  draw calls ");
+    ASSERT_NE(triangles, std::string::npos) << report;
+    ASSERT_NE(calls, std::string::npos) << report;
+    // "draw calls" came first (frame 0), "triangles" from frame 6.
+    EXPECT_LT(figures, calls);
+    EXPECT_LT(calls, triangles);
+    // Four frames: 16000 three times and 40000 once, so median 16000, p99 40000, mean 22000.
+    const std::string line = report.substr(triangles, report.find('\n', triangles) - triangles);
+    EXPECT_NE(line.find("16000.00    40000.00    22000.00"), std::string::npos) << line;
+    EXPECT_EQ(line.find('%'), std::string::npos) << line;
+
+    FrameProfile none;
+    none.Add(FrameStage::Render, "draw", 1.0);
+    none.EndFrame();
+    EXPECT_EQ(none.Report().find("figures"), std::string::npos);
+}
+
 TEST(FrameProfile, TheFrameLoopTimesEveryPassThrowingOnesIncluded) {
     FrameLoop loop;
     FrameProfile profile;

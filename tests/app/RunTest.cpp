@@ -261,8 +261,21 @@ TEST(BallastSmoke, SceneFileRendersWithTheUiCameraOnTop) {
     std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 timeout 120 " BALLAST_VIRTUAL_DISPLAY " " + Exe() +
         " --scene RenderTest --frames 10 --fixed-dt 0.0166667 --size 540x960 --screenshot " + shot +
-        " >" + log + " 2>&1";
+        " --profile >" + log + " 2>&1";
     ASSERT_EQ(Shell(cmd), 0) << Slurp(log);
+    // --profile reports what the renderer drew: the median of each figure is on its line.
+    auto figure = [&](const std::string& name) {
+        const std::string text = Slurp(log);
+        const std::size_t at = text.find("\n  " + name + " ");
+        return at == std::string::npos ? -1.0 : std::atof(text.c_str() + at + 3 + name.size());
+    };
+    EXPECT_GT(figure("triangles"), 0) << Slurp(log);
+    EXPECT_GT(figure("shadow triangles"), 0) << Slurp(log);
+    EXPECT_GT(figure("triangles"), figure("shadow triangles"));
+    EXPECT_GT(figure("draw calls"), 0);
+    EXPECT_GT(figure("shadow map width"), 0);
+    EXPECT_LE(figure("shadow map width"), 2048);
+    EXPECT_GE(figure("swap ms"), 0);
     EXPECT_NE(Slurp(log).find("OpenGL"), std::string::npos);
     EXPECT_EQ(Slurp(log).find("[error]"), std::string::npos) << Slurp(log);
     // The context is the one asked for: 3.3 core or newer, never a compatibility profile.
