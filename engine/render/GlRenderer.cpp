@@ -98,7 +98,8 @@ void main() {
     vec3 amb = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 col = base.rgb * (amb + uLightColor * ndl * sh);
     vec3 v = normalize(uEye - vWorld);
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float rim = edge * edge * edge * uRim;  // a cube by hand: pow costs a log and an exp
     col += rim * vec3(1.0, 0.97, 0.9) + uEmission;
     frag = vec4(col, base.a);
 }
@@ -268,14 +269,70 @@ struct CameraView {
     }
 };
 
-// A mesh draw with the detail level it is drawn at.
+// Closed meshes hide their back faces behind their front ones, so the camera skips them;
+// planes and quads are one-sided and seen from both sides.
+bool Closed(PrimitiveMesh mesh) {
+    return mesh != PrimitiveMesh::Plane && mesh != PrimitiveMesh::Quad;
+}
+
+// A model that mirrors (negative determinant) turns its mesh's winding around.
+bool Mirrors(const Matrix4x4& m) {
+    const float det = m.At(0, 0) * (m.At(1, 1) * m.At(2, 2) - m.At(1, 2) * m.At(2, 1)) -
+                      m.At(0, 1) * (m.At(1, 0) * m.At(2, 2) - m.At(1, 2) * m.At(2, 0)) +
+                      m.At(0, 2) * (m.At(1, 0) * m.At(2, 1) - m.At(1, 1) * m.At(2, 0));
+    return det < 0.0f;
+}
+
+// A mesh draw with the detail level it is drawn at. Draws that share material, mesh, level and
+// winding form a run, drawn as one instanced call.
 struct QueuedDraw {
     const MeshDraw* Draw;
     int Level;
+    bool Mirrored = false;
+    float Depth = 0;  // of its centre along the camera's forward axis
+
+    bool SameRun(const QueuedDraw& o) const {
+        return &MaterialOf(*Draw) == &MaterialOf(*o.Draw) && Draw->Mesh == o.Draw->Mesh &&
+               Level == o.Level && Mirrored == o.Mirrored;
+    }
 };
 
-// One camera's meshes: the opaque ones sorted into runs of one material, mesh kind and detail
-// (each run one instanced draw), then the transparent ones farthest first.
+// Opaque runs nearest first, each run's instances nearest first: what is drawn early hides
+// what lies behind it from the depth test before the costly lit shading of its pixels.
+void SortNearestFirst(std::vector<QueuedDraw>& opaque) {
+    std::sort(opaque.begin(), opaque.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
+        const Material *ma = &MaterialOf(*a.Draw), *mb = &MaterialOf(*b.Draw);
+        if (ma != mb)
+            return std::less<const Material*>()(ma, mb);
+        if (a.Draw->Mesh != b.Draw->Mesh)
+            return a.Draw->Mesh < b.Draw->Mesh;
+        if (a.Level != b.Level)
+            return a.Level < b.Level;
+        if (a.Mirrored != b.Mirrored)
+            return b.Mirrored;
+        return a.Depth < b.Depth;
+    });
+    std::vector<std::pair<std::size_t, std::size_t>> runs;  // [begin, end)
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].SameRun(opaque[i]))
+            ++j;
+        runs.push_back({i, j});
+        i = j;
+    }
+    std::stable_sort(runs.begin(), runs.end(), [&](const auto& a, const auto& b) {
+        return opaque[a.first].Depth < opaque[b.first].Depth;
+    });
+    std::vector<QueuedDraw> sorted;
+    sorted.reserve(opaque.size());
+    for (const auto& [begin, end] : runs)
+        sorted.insert(sorted.end(), opaque.begin() + std::ptrdiff_t(begin),
+                      opaque.begin() + std::ptrdiff_t(end));
+    opaque = std::move(sorted);
+}
+
+// One camera's meshes: the opaque ones in runs nearest first (SortNearestFirst), then the
+// transparent ones farthest first.
 struct DrawQueues {
     std::vector<QueuedDraw> Opaque;
     std::vector<QueuedDraw> Transparent;
@@ -301,19 +358,12 @@ DrawQueues QueueCameraDraws(const RenderFrame& frame, const CameraView& view) {
             transparent.push_back({(c - view.Eye).SqrMagnitude(), {&d, level}});
             continue;
         }
-        q.Opaque.push_back({&d, level});
+        q.Opaque.push_back(
+            {&d, level, Mirrors(d.Model), Vector3::Dot(centre - view.Eye, view.Forward)});
     }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::stable_sort(q.Opaque.begin(), q.Opaque.end(),
-                     [](const QueuedDraw& a, const QueuedDraw& b) {
-                         const Material *ma = &MaterialOf(*a.Draw), *mb = &MaterialOf(*b.Draw);
-                         if (ma != mb)
-                             return std::less<const Material*>()(ma, mb);
-                         if (a.Draw->Mesh != b.Draw->Mesh)
-                             return a.Draw->Mesh < b.Draw->Mesh;
-                         return a.Level < b.Level;
-                     });
+    SortNearestFirst(q.Opaque);
     q.Instances.reserve(q.Opaque.size() + transparent.size());
     for (const QueuedDraw& d : q.Opaque)
         q.Instances.push_back(MakeInstance(d.Draw->Model));
@@ -640,7 +690,7 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
     g.Stats.ShadowMs = MsSince(start);
 
     start = std::chrono::steady_clock::now();
-    glDisable(GL_CULL_FACE);  // the scene's meshes are seen from both sides (floors, quads)
+    glDisable(GL_CULL_FACE);  // the opaque pass culls the back faces of closed meshes only
     glEnable(GL_SCISSOR_TEST);
     for (std::size_t ci : CameraDrawOrder(frame))
         g.CameraPass(frame, frame.Cameras[ci], screen, fit);
@@ -688,11 +738,14 @@ void GlRenderer::Gl::ShadowPass(const RenderFrame& frame, const ShadowFit& fit) 
     casters.reserve(fit.Casters.size());
     for (std::size_t i : fit.Casters) {
         const MeshDraw& d = frame.Meshes[i];
-        casters.push_back({&d, DetailFor(d.Mesh, RadiusAroundY(d) * fit.TexelsPerUnit)});
+        casters.push_back(
+            {&d, DetailFor(d.Mesh, RadiusAroundY(d) * fit.TexelsPerUnit), Mirrors(d.Model)});
     }
-    // One instanced draw per mesh kind and detail.
+    // One instanced draw per mesh kind, detail and winding.
     std::stable_sort(casters.begin(), casters.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
-        return a.Draw->Mesh != b.Draw->Mesh ? a.Draw->Mesh < b.Draw->Mesh : a.Level < b.Level;
+        if (a.Draw->Mesh != b.Draw->Mesh)
+            return a.Draw->Mesh < b.Draw->Mesh;
+        return a.Level != b.Level ? a.Level < b.Level : b.Mirrored && !a.Mirrored;
     });
     std::vector<Instance> instances;
     instances.reserve(casters.size());
@@ -703,11 +756,13 @@ void GlRenderer::Gl::ShadowPass(const RenderFrame& frame, const ShadowFit& fit) 
     for (std::size_t i = 0; i < casters.size();) {
         std::size_t j = i;
         while (j < casters.size() && casters[j].Draw->Mesh == casters[i].Draw->Mesh &&
-               casters[j].Level == casters[i].Level)
+               casters[j].Level == casters[i].Level && casters[j].Mirrored == casters[i].Mirrored)
             ++j;
+        glFrontFace(casters[i].Mirrored ? GL_CW : GL_CCW);
         DrawInstances(casters[i].Draw->Mesh, casters[i].Level, i, j - i);
         i = j;
     }
+    glFrontFace(GL_CCW);
     Stats.ShadowCasters = int(casters.size());
     Stats.ShadowTriangles = Stats.Triangles - before;
     Stats.ShadowWidth = fit.Width;
@@ -822,19 +877,27 @@ void GlRenderer::Gl::OpaquePass(const DrawQueues& queues, const ShadowFit& fit,
     UploadInstances(queues.Instances);
     const auto& opaque = queues.Opaque;
     const Material* current = nullptr;
+    glCullFace(GL_BACK);
     for (std::size_t i = 0; i < opaque.size();) {
         const Material* m = &MaterialOf(*opaque[i].Draw);
-        std::size_t j = i;
-        while (j < opaque.size() && &MaterialOf(*opaque[j].Draw) == m &&
-               opaque[j].Draw->Mesh == opaque[i].Draw->Mesh && opaque[j].Level == opaque[i].Level)
+        std::size_t j = i + 1;
+        while (j < opaque.size() && opaque[j].SameRun(opaque[i]))
             ++j;
         if (m != current)
             SetMaterial(*m);
         current = m;
+        if (Closed(opaque[i].Draw->Mesh))
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        glFrontFace(opaque[i].Mirrored ? GL_CW : GL_CCW);
         DrawInstances(opaque[i].Draw->Mesh, opaque[i].Level, i, j - i);
         Stats.Meshes += int(j - i);
         i = j;
     }
+    // Lines, sprites and transparent meshes show both sides.
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 // Lines: flat ribbons facing the camera, unlit.

@@ -6,7 +6,8 @@
 //                (ShadowFit.h), drawn from the casters that reach into it;
 //   per camera, in depth order, over the layers of its culling mask:
 //     clear      as the camera's flags say (the sky gradient for Skybox);
-//     opaque     meshes lit by the light, the hemisphere ambient and a rim term, instanced;
+//     opaque     meshes lit by the light, the hemisphere ambient and a rim term, instanced,
+//                nearest first, closed meshes without their back faces;
 //     lines      flat ribbons facing the camera;
 //     transparent  meshes back to front, blended;
 //     particles  round sprites facing the camera;

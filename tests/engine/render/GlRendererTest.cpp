@@ -101,7 +101,7 @@ TEST(GlRenderer, CasesPassUnderAVirtualDisplay) {
     text << in.rdbuf();
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << text.str();
     // The cases really ran there (none skipped for want of a display).
-    EXPECT_NE(text.str().find("[  PASSED  ] 4 tests"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 5 tests"), std::string::npos) << text.str();
     std::remove(log.c_str());
 }
 
@@ -185,6 +185,57 @@ TEST(GlRendererOnScreen, ACubeShadowsTheFloorBesideItAndLitFacesStayClean) {
     EXPECT_GT(s.ShadowWidth, 0);
     EXPECT_LT(s.ShadowWidth, 1024);
     EXPECT_LT(s.ShadowHeight, 1024);
+}
+
+// Closed meshes are drawn without their back faces, and a mirrored one (negative scale) turns
+// its winding around: it looks like its unmirrored twin, in the camera's pass and in the
+// shadow map (its lit top stays clean). A plane seen from behind is still drawn.
+TEST(GlRendererOnScreen, MirroredMeshesLookLikeTheirTwinsAndPlanesShowBothSides) {
+    NEEDS_DISPLAY();
+    GlRenderer& r = *TheGl().Renderer;
+    auto grey = std::make_shared<Material>();
+    grey->Color = {0.7f, 0.7f, 0.7f, 1};
+    const Color green{0.1f, 0.7f, 0.2f, 1};
+    RenderFrame f;
+    f.Light.Direction = Vector3(0.3f, -1, 0.4f).Normalized();
+    RenderCamera cam;
+    cam.Settings.Clear = ClearFlags::SolidColor;
+    cam.Settings.Background = Color::Black();
+    cam.Position = {0, 6, -4.5f};
+    cam.Rotation = Quaternion::Euler(53, 0, 0);
+    f.Cameras.push_back(cam);
+    MeshDraw underside;  // a plane turned to face down, seen from above
+    underside.Mesh = PrimitiveMesh::Plane;
+    underside.Model = Matrix4x4::TRS({}, Quaternion::Euler(180, 0, 0), {1, 1, 1});
+    underside.MaterialRef = Flat(green);
+    f.Meshes.push_back(underside);
+    MeshDraw plain = Cube({-1.2f, 0.5f, 0}, grey);
+    MeshDraw mirrored = Cube({1.2f, 0.5f, 0}, grey);
+    mirrored.Model = Matrix4x4::TRS({1.2f, 0.5f, 0}, Quaternion::Identity(), {-1, 1, 1});
+    f.Meshes.push_back(plain);
+    f.Meshes.push_back(mirrored);
+    r.Render(f, SCREEN);
+    Image img = r.ReadPixels();
+    CameraProjection proj(cam.Settings, cam.Position, cam.Rotation, SCREEN);
+    auto at = [&](Vector3 world) {
+        Vector3 p = proj.WorldToScreenPoint(world);
+        return img.At(int(p.x), int(p.y));
+    };
+    EXPECT_TRUE(Near(at({0, 0, 2}), green)) << "the plane seen from behind: " << at({0, 0, 2});
+    // The two stand mirror-wise about the camera's axis, so a point of one and its mirror
+    // image on the other see the light and the eye alike.
+    const Vector3 plainCentre{-1.2f, 0.5f, 0}, mirroredCentre{1.2f, 0.5f, 0};
+    const Vector3 onFaces[] = {{-0.25f, 0.5f, 0},
+                               {0, 0.5f, 0.2f},
+                               {0.25f, 0.5f, -0.2f},  // top
+                               {-0.25f, 0.2f, -0.5f},
+                               {0.2f, -0.2f, -0.5f}};  // side toward us
+    for (Vector3 p : onFaces) {
+        const Color a = at(plainCentre + p), b = at(mirroredCentre + Vector3(-p.x, p.y, p.z));
+        EXPECT_GT(a.r, 0.2f) << "the plain cube is not lit at " << p.x << "," << p.y << "," << p.z;
+        EXPECT_TRUE(Near(a, b, 0.02f))
+            << "at " << p.x << "," << p.y << "," << p.z << ": plain " << a << ", mirrored " << b;
+    }
 }
 
 // Screen quads draw their whole texture by default and only the chosen part with a Uv rect,
