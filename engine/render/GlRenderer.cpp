@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/ShadowFit.h"
+#include "engine/render/ShadowRegion.h"
 
 namespace engine::render {
 
@@ -54,7 +57,9 @@ void main() {
 }
 )";
 
-const char* LIT_FS = R"(#version 330 core
+// Compiled in three variants (LitVariantSource): SHADING 0 unlit, 1 lit, 2 lit and shadowed.
+// Branching on a uniform instead would cost as much here: a software GL runs both sides.
+const char* LIT_FS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -62,11 +67,9 @@ in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uRim;
-uniform int uLit;
 uniform int uUseTex;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform int uShadows;
 uniform vec2 uShadowTexel;  // one texel of the map in texture coordinates
 uniform vec2 uShadowScale;  // the part of the texture this frame's map covers
 uniform vec2 uShadowBias;   // constant and slope bias, in the map's depth units
@@ -76,6 +79,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uEye;
 out vec4 frag;
+#if SHADING == 2
 float Shadow(vec3 n) {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
@@ -88,13 +92,20 @@ float Shadow(vec3 n) {
                                        p.z - bias));
     return s / 4.0;
 }
+#endif
 void main() {
     vec4 base = uColor;
     if (uUseTex == 1) base *= texture(uTex, vUv);
-    if (uLit == 0) { frag = vec4(base.rgb + uEmission, base.a); return; }
+#if SHADING == 0
+    frag = vec4(base.rgb + uEmission, base.a);
+#else
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, -uLightDir), 0.0);
-    float sh = uShadows == 1 ? Shadow(n) : 1.0;
+#if SHADING == 2
+    float sh = Shadow(n);
+#else
+    float sh = 1.0;
+#endif
     vec3 amb = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 col = base.rgb * (amb + uLightColor * ndl * sh);
     vec3 v = normalize(uEye - vWorld);
@@ -102,6 +113,7 @@ void main() {
     float rim = edge * edge * edge * uRim;  // a cube by hand: pow costs a log and an exp
     col += rim * vec3(1.0, 0.97, 0.9) + uEmission;
     frag = vec4(col, base.a);
+#endif
 }
 )";
 
@@ -179,6 +191,14 @@ GLuint Link(const char* vs, const char* fs) {
         throw std::runtime_error(std::string("[GlRenderer] shader failed to link: ") + log);
     }
     return p;
+}
+
+// How a lit-program draw is shaded; the values index GlRenderer::Gl::LitPrograms.
+enum class Shading { Unlit = 0, Lit = 1, Shadowed = 2 };
+constexpr int SHADING_COUNT = 3;
+
+std::string LitVariantSource(Shading shading) {
+    return "#version 330 core\n#define SHADING " + std::to_string(int(shading)) + "\n" + LIT_FS;
 }
 
 struct SpriteVertex {
@@ -374,6 +394,46 @@ DrawQueues QueueCameraDraws(const RenderFrame& frame, const CameraView& view) {
     return q;
 }
 
+// A run across the shadow region's border is drawn once per box when it has at most this
+// many triangles (a floor, a few walls); heavier runs are drawn once, with the lookup.
+constexpr int SPLIT_MAX_TRIANGLES = 64;
+
+Shading ShadingOf(const Material& m, const ShadowFit& fit) {
+    if (!m.Lit)
+        return Shading::Unlit;
+    return fit.Enabled ? Shading::Shadowed : Shading::Lit;
+}
+
+// The screen box of the draws [begin, end) of `queued`; false when it is not bounded.
+bool RunBounds(const std::vector<QueuedDraw>& queued, std::size_t begin, std::size_t end,
+               const CameraView& view, Rect& out) {
+    float x0 = std::numeric_limits<float>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (std::size_t k = begin; k < end; ++k) {
+        Rect r;
+        if (!ScreenBounds(view.Projection, *queued[k].Draw, r))
+            return false;
+        x0 = std::min(x0, r.X);
+        y0 = std::min(y0, r.Y);
+        x1 = std::max(x1, r.X + r.Width);
+        y1 = std::max(y1, r.Y + r.Height);
+    }
+    out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// Sets the scissor to the part of `box` under `bounds` (grown to whole pixels); false when
+// they do not meet.
+bool ScissorTo(const PixelBox& box, const Rect& bounds) {
+    const int x0 = std::max(box.X, int(std::floor(bounds.X)) - 1);
+    const int y0 = std::max(box.Y, int(std::floor(bounds.Y)) - 1);
+    const int x1 = std::min(box.X + box.Width, int(std::ceil(bounds.X + bounds.Width)) + 1);
+    const int y1 = std::min(box.Y + box.Height, int(std::ceil(bounds.Y + bounds.Height)) + 1);
+    if (x0 >= x1 || y0 >= y1)
+        return false;
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    return true;
+}
+
 // Milliseconds since `start`, for the per-pass costs of RenderStats.
 double MsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -389,7 +449,16 @@ struct GlRenderer::Gl {
     };
     // Every detail level of every primitive (levels a kind lacks stay empty).
     std::array<std::array<MeshBuffers, PRIMITIVE_DETAIL_LEVELS>, PRIMITIVE_MESH_COUNT> Meshes{};
-    GLuint Lit = 0, Shadow = 0, Sprite = 0;
+    // A lit-program variant and its uniform locations.
+    struct LitProgram {
+        GLuint Id = 0;
+        GLint uViewProj, uLightViewProj, uColor, uEmission, uRim, uUseTex, uTex, uShadowMap,
+            uShadowTexel, uShadowScale, uShadowBias, uLightDir, uLightColor, uSky, uGround, uEye;
+    };
+    std::array<LitProgram, SHADING_COUNT> LitPrograms{};
+    const LitProgram* CurrentLit = nullptr;  // the variant in use within a pass
+    const Material* CurrentMaterial = nullptr;
+    GLuint Shadow = 0, Sprite = 0;
     GLuint SpriteVao = 0, SpriteVbo = 0;
     GLuint InstanceVbo = 0;  // the instances of the current pass, refilled per pass
     GLuint ShadowFbo = 0, ShadowTex = 0;
@@ -402,10 +471,6 @@ struct GlRenderer::Gl {
     };
     std::map<const Image*, Uploaded> ImageTextures;
 
-    // Uniform locations of the lit program.
-    GLint uViewProj, uLightViewProj, uColor, uEmission, uRim, uLit, uUseTex, uTex, uShadowMap,
-        uShadows, uShadowTexel, uShadowScale, uShadowBias, uLightDir, uLightColor, uSky, uGround,
-        uEye;
     GLint sLightViewProj;
     GLint pViewProj, pMode, pTex;
 
@@ -430,7 +495,8 @@ struct GlRenderer::Gl {
             glDeleteTextures(1, &tex);
         for (auto& [img, up] : ImageTextures)
             glDeleteTextures(1, &up.Tex);
-        glDeleteProgram(Lit);
+        for (const LitProgram& p : LitPrograms)
+            glDeleteProgram(p.Id);
         glDeleteProgram(Shadow);
         glDeleteProgram(Sprite);
     }
@@ -529,16 +595,19 @@ struct GlRenderer::Gl {
     // The passes of a frame, in the order Render runs them.
     void ShadowPass(const RenderFrame& frame, const ShadowFit& fit);
     void CameraPass(const RenderFrame& frame, const RenderCamera& cam, Vector2 screen,
-                    const ShadowFit& fit);
+                    const ShadowFit& fit, bool fitted);
     void ClearPass(const CameraSettings& settings);
-    void OpaquePass(const DrawQueues& queues, const ShadowFit& fit, const RenderFrame& frame,
+    void OpaquePass(const DrawQueues& queues, const ShadowFit& fit, const ShadowRegion* region,
                     const CameraView& view);
     void LinePass(const RenderFrame& frame, const CameraView& view);
-    void TransparentPass(const DrawQueues& queues);
+    void TransparentPass(const DrawQueues& queues, const ShadowFit& fit);
     void ParticlePass(const RenderFrame& frame, const CameraView& view);
     void OverlayPass(const RenderFrame& frame);
 
-    void SetMaterial(const Material& m);
+    void SetLighting(const ShadowFit& fit, const RenderFrame& frame, const CameraView& view);
+    void SetMaterial(const LitProgram& p, const Material& m);
+    // Binds the variant for `shading` with `m`'s uniforms (each only when it changes).
+    void Use(Shading shading, const Material& m);
     void EnsureShadowTexture(int width, int height);
 };
 
@@ -556,28 +625,29 @@ GlRenderer::GlRenderer(std::string dataDir) : _gl(std::make_unique<Gl>()) {
         throw std::runtime_error("[GlRenderer] no OpenGL 3.3 functions in this context");
 
     Gl& g = *_gl;
-    g.Lit = Link(LIT_VS, LIT_FS);
+    auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    for (int i = 0; i < SHADING_COUNT; ++i) {
+        Gl::LitProgram& p = g.LitPrograms[std::size_t(i)];
+        p.Id = Link(LIT_VS, LitVariantSource(Shading(i)).c_str());
+        p.uViewProj = U(p.Id, "uViewProj");
+        p.uLightViewProj = U(p.Id, "uLightViewProj");
+        p.uColor = U(p.Id, "uColor");
+        p.uEmission = U(p.Id, "uEmission");
+        p.uRim = U(p.Id, "uRim");
+        p.uUseTex = U(p.Id, "uUseTex");
+        p.uTex = U(p.Id, "uTex");
+        p.uShadowMap = U(p.Id, "uShadow");
+        p.uShadowTexel = U(p.Id, "uShadowTexel");
+        p.uShadowScale = U(p.Id, "uShadowScale");
+        p.uShadowBias = U(p.Id, "uShadowBias");
+        p.uLightDir = U(p.Id, "uLightDir");
+        p.uLightColor = U(p.Id, "uLightColor");
+        p.uSky = U(p.Id, "uSky");
+        p.uGround = U(p.Id, "uGround");
+        p.uEye = U(p.Id, "uEye");
+    }
     g.Shadow = Link(SHADOW_VS, SHADOW_FS);
     g.Sprite = Link(SPRITE_VS, SPRITE_FS);
-    auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    g.uViewProj = U(g.Lit, "uViewProj");
-    g.uLightViewProj = U(g.Lit, "uLightViewProj");
-    g.uColor = U(g.Lit, "uColor");
-    g.uEmission = U(g.Lit, "uEmission");
-    g.uRim = U(g.Lit, "uRim");
-    g.uLit = U(g.Lit, "uLit");
-    g.uUseTex = U(g.Lit, "uUseTex");
-    g.uTex = U(g.Lit, "uTex");
-    g.uShadowMap = U(g.Lit, "uShadow");
-    g.uShadows = U(g.Lit, "uShadows");
-    g.uShadowTexel = U(g.Lit, "uShadowTexel");
-    g.uShadowScale = U(g.Lit, "uShadowScale");
-    g.uShadowBias = U(g.Lit, "uShadowBias");
-    g.uLightDir = U(g.Lit, "uLightDir");
-    g.uLightColor = U(g.Lit, "uLightColor");
-    g.uSky = U(g.Lit, "uSky");
-    g.uGround = U(g.Lit, "uGround");
-    g.uEye = U(g.Lit, "uEye");
     g.sLightViewProj = U(g.Shadow, "uLightViewProj");
     g.pViewProj = U(g.Sprite, "uViewProj");
     g.pMode = U(g.Sprite, "uMode");
@@ -692,8 +762,9 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
     start = std::chrono::steady_clock::now();
     glDisable(GL_CULL_FACE);  // the opaque pass culls the back faces of closed meshes only
     glEnable(GL_SCISSOR_TEST);
-    for (std::size_t ci : CameraDrawOrder(frame))
-        g.CameraPass(frame, frame.Cameras[ci], screen, fit);
+    const std::vector<std::size_t> order = CameraDrawOrder(frame);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        g.CameraPass(frame, frame.Cameras[order[k]], screen, fit, k == 0);
     g.Stats.CamerasMs = MsSince(start);
 
     start = std::chrono::steady_clock::now();
@@ -775,7 +846,7 @@ void GlRenderer::Gl::ShadowPass(const RenderFrame& frame, const ShadowFit& fit) 
 
 // One camera: its clear, then opaque meshes, lines, transparent meshes and particles.
 void GlRenderer::Gl::CameraPass(const RenderFrame& frame, const RenderCamera& cam, Vector2 screen,
-                                const ShadowFit& fit) {
+                                const ShadowFit& fit, bool fitted) {
     const CameraView view(cam, screen);
     Rect px = view.Projection.PixelRect();
     GLint x = GLint(std::lround(px.X)), y = GLint(std::lround(px.Y));
@@ -791,11 +862,15 @@ void GlRenderer::Gl::CameraPass(const RenderFrame& frame, const RenderCamera& ca
 
     const DrawQueues queues = QueueCameraDraws(frame, view);
     Stats.Culled += queues.Culled;
-    OpaquePass(queues, fit, frame, view);
+    std::optional<ShadowRegion> region;
+    if (fitted && fit.Enabled)
+        region = FindShadowRegion(frame, fit, view.Projection);
+    SetLighting(fit, frame, view);
+    OpaquePass(queues, fit, region ? &*region : nullptr, view);
     LinePass(frame, view);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    TransparentPass(queues);
+    TransparentPass(queues, fit);
     ParticlePass(frame, view);
     glDisable(GL_BLEND);
 }
@@ -832,67 +907,110 @@ void GlRenderer::Gl::ClearPass(const CameraSettings& settings) {
     }
 }
 
-void GlRenderer::Gl::SetMaterial(const Material& m) {
-    glUniform4f(uColor, m.Color.r, m.Color.g, m.Color.b, m.Color.a);
-    glUniform3f(uEmission, m.Emission.r, m.Emission.g, m.Emission.b);
-    glUniform1f(uRim, m.Rim);
-    glUniform1i(uLit, m.Lit ? 1 : 0);
+void GlRenderer::Gl::SetMaterial(const LitProgram& p, const Material& m) {
+    glUniform4f(p.uColor, m.Color.r, m.Color.g, m.Color.b, m.Color.a);
+    glUniform3f(p.uEmission, m.Emission.r, m.Emission.g, m.Emission.b);
+    glUniform1f(p.uRim, m.Rim);
     GLuint tex = m.Texture.empty() ? 0 : MaterialTexture(DataDir, m.Texture);
-    glUniform1i(uUseTex, tex ? 1 : 0);
+    glUniform1i(p.uUseTex, tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : WhiteTex);
 }
 
-// Opaque meshes lit by the light, the hemisphere ambient and the rim term, one instanced draw
-// per run of one material, mesh kind and detail. Also uploads the transparent ones' instances
-// and leaves the lit program's lighting set for them.
-void GlRenderer::Gl::OpaquePass(const DrawQueues& queues, const ShadowFit& fit,
-                                const RenderFrame& frame, const CameraView& view) {
-    glDisable(GL_BLEND);
-    glUseProgram(Lit);
-    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, view.Projection.ViewProjection().m.data());
-    glUniformMatrix4fv(uLightViewProj, 1, GL_FALSE, fit.LightViewProj.m.data());
+// What every lit variant reads for this camera; the variants are then picked draw by draw.
+void GlRenderer::Gl::SetLighting(const ShadowFit& fit, const RenderFrame& frame,
+                                 const CameraView& view) {
     const Vector3 lightDir = fit.LightDirection;
-    glUniform3f(uLightDir, lightDir.x, lightDir.y, lightDir.z);
     const Color lc = frame.Light.Color * frame.Light.Intensity;
-    glUniform3f(uLightColor, lc.r, lc.g, lc.b);
-    glUniform3f(uSky, frame.Light.AmbientSky.r, frame.Light.AmbientSky.g, frame.Light.AmbientSky.b);
-    glUniform3f(uGround, frame.Light.AmbientGround.r, frame.Light.AmbientGround.g,
-                frame.Light.AmbientGround.b);
-    glUniform3f(uEye, view.Eye.x, view.Eye.y, view.Eye.z);
-    glUniform1i(uShadows, fit.Enabled ? 1 : 0);
-    if (fit.Enabled) {
-        glUniform2f(uShadowTexel, 1.0f / float(ShadowTexWidth), 1.0f / float(ShadowTexHeight));
-        glUniform2f(uShadowScale, float(fit.Width) / float(ShadowTexWidth),
+    // Clip depth -1..1 spans DepthRange world units; the map stores it as 0..1.
+    const float perUnit = 1.0f / std::max(fit.DepthRange, 1e-3f);
+    for (const LitProgram& p : LitPrograms) {
+        glUseProgram(p.Id);
+        glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, view.Projection.ViewProjection().m.data());
+        glUniformMatrix4fv(p.uLightViewProj, 1, GL_FALSE, fit.LightViewProj.m.data());
+        glUniform3f(p.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(p.uLightColor, lc.r, lc.g, lc.b);
+        glUniform3f(p.uSky, frame.Light.AmbientSky.r, frame.Light.AmbientSky.g,
+                    frame.Light.AmbientSky.b);
+        glUniform3f(p.uGround, frame.Light.AmbientGround.r, frame.Light.AmbientGround.g,
+                    frame.Light.AmbientGround.b);
+        glUniform3f(p.uEye, view.Eye.x, view.Eye.y, view.Eye.z);
+        glUniform2f(p.uShadowTexel, 1.0f / float(ShadowTexWidth), 1.0f / float(ShadowTexHeight));
+        glUniform2f(p.uShadowScale, float(fit.Width) / float(ShadowTexWidth),
                     float(fit.Height) / float(ShadowTexHeight));
-        // Clip depth -1..1 spans DepthRange world units; the map stores it as 0..1.
-        const float perUnit = 1.0f / std::max(fit.DepthRange, 1e-3f);
-        glUniform2f(uShadowBias, SHADOW_BIAS_WORLD * perUnit, SHADOW_SLOPE_BIAS_WORLD * perUnit);
+        glUniform2f(p.uShadowBias, SHADOW_BIAS_WORLD * perUnit, SHADOW_SLOPE_BIAS_WORLD * perUnit);
+        glUniform1i(p.uTex, 0);
+        glUniform1i(p.uShadowMap, 1);
     }
-    glUniform1i(uTex, 0);
-    glUniform1i(uShadowMap, 1);
+    CurrentLit = nullptr;
+    CurrentMaterial = nullptr;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, ShadowTex);
     glActiveTexture(GL_TEXTURE0);
+}
 
+void GlRenderer::Gl::Use(Shading shading, const Material& m) {
+    const LitProgram& p = LitPrograms[std::size_t(shading)];
+    if (&p != CurrentLit) {
+        glUseProgram(p.Id);
+        CurrentLit = &p;
+        CurrentMaterial = nullptr;  // the material's uniforms are the program's own
+    }
+    if (&m != CurrentMaterial)
+        SetMaterial(p, m);
+    CurrentMaterial = &m;
+}
+
+// Opaque meshes lit by the light, the hemisphere ambient and the rim term, one instanced draw
+// per run (SortNearestFirst). On the camera the map was fitted to, the shadow lookup runs only
+// within the shadow region: a run outside it is drawn without, and a cheap run across its
+// border (a floor) is drawn once per box of the region and of the rest, cut by the scissor.
+// Also uploads the transparent ones' instances.
+void GlRenderer::Gl::OpaquePass(const DrawQueues& queues, const ShadowFit& fit,
+                                const ShadowRegion* region, const CameraView& view) {
+    glDisable(GL_BLEND);
     UploadInstances(queues.Instances);
     const auto& opaque = queues.Opaque;
-    const Material* current = nullptr;
+    std::vector<PixelBox> shadowedBoxes, litBoxes;
+    if (region) {
+        shadowedBoxes = region->Boxes(true);
+        litBoxes = region->Boxes(false);
+    }
     glCullFace(GL_BACK);
     for (std::size_t i = 0; i < opaque.size();) {
-        const Material* m = &MaterialOf(*opaque[i].Draw);
+        const Material& m = MaterialOf(*opaque[i].Draw);
+        const QueuedDraw& first = opaque[i];
         std::size_t j = i + 1;
-        while (j < opaque.size() && opaque[j].SameRun(opaque[i]))
+        while (j < opaque.size() && opaque[j].SameRun(first))
             ++j;
-        if (m != current)
-            SetMaterial(*m);
-        current = m;
-        if (Closed(opaque[i].Draw->Mesh))
+        if (Closed(first.Draw->Mesh))
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
-        glFrontFace(opaque[i].Mirrored ? GL_CW : GL_CCW);
-        DrawInstances(opaque[i].Draw->Mesh, opaque[i].Level, i, j - i);
+        glFrontFace(first.Mirrored ? GL_CW : GL_CCW);
         Stats.Meshes += int(j - i);
+        Shading shading = ShadingOf(m, fit);
+        Rect bounds;
+        if (shading == Shading::Shadowed && region && RunBounds(opaque, i, j, view, bounds)) {
+            const int triangles =
+                int(j - i) * Meshes[std::size_t(first.Draw->Mesh)][std::size_t(first.Level)].Count /
+                3;
+            if (!region->Touches(bounds)) {
+                shading = Shading::Lit;
+            } else if (!region->Covers(bounds) && triangles <= SPLIT_MAX_TRIANGLES) {
+                for (const Shading part : {Shading::Shadowed, Shading::Lit}) {
+                    Use(part, m);
+                    for (const PixelBox& b : part == Shading::Shadowed ? shadowedBoxes : litBoxes)
+                        if (ScissorTo(b, bounds))
+                            DrawInstances(first.Draw->Mesh, first.Level, i, j - i);
+                }
+                glScissor(region->Viewport.X, region->Viewport.Y, region->Viewport.Width,
+                          region->Viewport.Height);
+                i = j;
+                continue;
+            }
+        }
+        Use(shading, m);
+        DrawInstances(first.Draw->Mesh, first.Level, i, j - i);
         i = j;
     }
     // Lines, sprites and transparent meshes show both sides.
@@ -922,14 +1040,14 @@ void GlRenderer::Gl::LinePass(const RenderFrame& frame, const CameraView& view) 
 
 // Transparent meshes one by one, farthest first, blended, not writing depth. Their instances
 // follow the opaque ones' in the buffer OpaquePass uploaded.
-void GlRenderer::Gl::TransparentPass(const DrawQueues& queues) {
+void GlRenderer::Gl::TransparentPass(const DrawQueues& queues, const ShadowFit& fit) {
     if (queues.Transparent.empty())
         return;
-    glUseProgram(Lit);
+    CurrentLit = nullptr;  // the lines bound their own program since
     glDepthMask(GL_FALSE);
     for (std::size_t i = 0; i < queues.Transparent.size(); ++i) {
         const QueuedDraw& t = queues.Transparent[i];
-        SetMaterial(MaterialOf(*t.Draw));
+        Use(ShadingOf(MaterialOf(*t.Draw), fit), MaterialOf(*t.Draw));
         DrawInstances(t.Draw->Mesh, t.Level, queues.Opaque.size() + i, 1);
         ++Stats.Meshes;
     }

@@ -116,18 +116,14 @@ MeshData Cylinder() {
 
 MeshData Plane() {
     MeshData m;
-    // A 10 x 10 grid so per-vertex lighting and shadow lookups stay smooth on a large floor.
-    const int n = 10;
-    for (int z = 0; z <= n; ++z)
-        for (int x = 0; x <= n; ++x)
-            m.Vertices.push_back({{-5.0f + float(x), 0.0f, -5.0f + float(z)},
+    // Two triangles: lighting and the shadow lookup are per pixel, and every vertex output
+    // varies linearly across the plane, so a grid would only add triangles to set up.
+    for (int z = 0; z <= 1; ++z)
+        for (int x = 0; x <= 1; ++x)
+            m.Vertices.push_back({{-5.0f + 10.0f * float(x), 0.0f, -5.0f + 10.0f * float(z)},
                                   {0, 1, 0},
-                                  {float(x) / float(n), float(z) / float(n)}});
-    for (std::uint32_t z = 0; z < std::uint32_t(n); ++z)
-        for (std::uint32_t x = 0; x < std::uint32_t(n); ++x) {
-            std::uint32_t a = z * (n + 1) + x, b = a + 1, c = a + (n + 1), d = c + 1;
-            m.Indices.insert(m.Indices.end(), {a, b, c, b, d, c});
-        }
+                                  {float(x), float(z)}});
+    m.Indices = {0, 1, 2, 1, 3, 2};
     return m;
 }
 

@@ -72,8 +72,16 @@ bool Receives(const MeshDraw& d) {
     return !d.MaterialRef || (d.MaterialRef->Lit && !d.MaterialRef->Transparent);
 }
 
-bool Casts(const MeshDraw& d) {
-    return !d.MaterialRef || (d.MaterialRef->CastShadows && !d.MaterialRef->Transparent);
+bool Casts(const MeshDraw& d, Vector3 light) {
+    if (d.MaterialRef && (!d.MaterialRef->CastShadows || d.MaterialRef->Transparent))
+        return false;
+    if (d.Mesh != PrimitiveMesh::Plane && d.Mesh != PrimitiveMesh::Quad)
+        return true;
+    // The side a one-sided mesh's faces turn to, as the normal matrix carries it (a mirroring
+    // model turns the winding with it, and the renderer follows).
+    const Vector3 local = d.Mesh == PrimitiveMesh::Plane ? Vector3::Up() : Vector3::Back();
+    const Vector3 facing = d.Model.Inverse().Transposed().MultiplyVector(local);
+    return Vector3::Dot(facing, light) > 0.0f;
 }
 
 }  // namespace
@@ -193,7 +201,7 @@ ShadowFit FitShadow(const RenderFrame& frame, Vector2 screen) {
     float zFar = std::max(box.Max.z, box.Min.z);
     for (std::size_t i = 0; i < frame.Meshes.size(); ++i) {
         const MeshDraw& d = frame.Meshes[i];
-        if (!Casts(d))
+        if (!Casts(d, dir))
             continue;
         Vector3 min, max;
         WorldBounds(d, min, max);
@@ -210,6 +218,7 @@ ShadowFit FitShadow(const RenderFrame& frame, Vector2 screen) {
     zFar += 0.5f;
     fit.DepthRange = zFar - zNear;
     fit.TexelsPerUnit = density;
+    fit.ReceiversBottom = lowest;
     fit.LightViewProj = Matrix4x4::Orthographic(x0, x1, y0, y1, zNear, zFar) * toLight;
     fit.Enabled = true;
     return fit;

@@ -33,7 +33,11 @@ struct ShadowFit {
     float TexelsPerUnit = 0.0f;
     /// World units from the box's near plane (toward the light) to its far plane.
     float DepthRange = 0.0f;
-    /// Indices into RenderFrame::Meshes of the meshes drawn into the map.
+    /// The height of the lowest receiver the map was fitted to: no shadow falls below it.
+    float ReceiversBottom = 0.0f;
+    /// Indices into RenderFrame::Meshes of the meshes drawn into the map. A one-sided mesh
+    /// (Plane, Quad) that faces the light is left out: the map is drawn from the faces turned
+    /// away from the light, and it has none.
     std::vector<std::size_t> Casters;
 };
 

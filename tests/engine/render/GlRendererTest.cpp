@@ -18,6 +18,8 @@
 #include "engine/render/CameraProjection.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/ShadowFit.h"
+#include "engine/render/ShadowRegion.h"
 
 using namespace engine::render;
 using engine::core::Color;
@@ -181,6 +183,17 @@ TEST(GlRendererOnScreen, ACubeShadowsTheFloorBesideItAndLitFacesStayClean) {
     for (Vector3 p : {Vector3(-0.3f, 1, -0.3f), Vector3(0.3f, 1, 0.3f), Vector3(0.3f, 1, -0.3f)})
         EXPECT_NEAR(brightness(at(p)), top, 0.03f)
             << "the lit top is speckled at " << p.x << ", " << p.z;
+    // The floor away from the shadow is drawn without the lookup, the floor near the cube with
+    // it: along a row from one to the other the light runs on without a step.
+    const ShadowRegion region = FindShadowRegion(f, FitShadow(f, SCREEN), proj);
+    const Vector3 far = proj.WorldToScreenPoint({-2.6f, 0, 0.05f}),
+                  close = proj.WorldToScreenPoint({-0.6f, 0, 0.05f});
+    ASSERT_FALSE(region.Touches({far.x, far.y, 0, 0}));
+    ASSERT_TRUE(region.Touches({close.x, close.y, 0, 0}));
+    const int y = int(far.y);
+    for (int x = int(far.x); x < int(close.x); ++x)
+        EXPECT_NEAR(brightness(img.At(x, y)), brightness(img.At(x + 1, y)), 0.015f)
+            << "a step at x " << x;
     RenderStats s = r.LastStats();
     EXPECT_GT(s.ShadowWidth, 0);
     EXPECT_LT(s.ShadowWidth, 1024);
