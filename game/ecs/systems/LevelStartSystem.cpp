@@ -1,5 +1,6 @@
 #include "game/ecs/systems/LevelStartSystem.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/ErrorText.h"
@@ -172,7 +173,11 @@ void LevelStartSystem::HandleBallCollision(const engine::scene::CollisionEnterEv
     if (!other)
         return;
     views::BallView& ball = Need(_ballView, "ball");
-    const float speed = ball.GetRigidbody()->Velocity().Magnitude();
+    // The collision is reported after the step that resolved it, when a ball that hit a crate
+    // head-on has already been stopped by it; the speed the two met at is the relative speed
+    // before the step. A ball that was sped up by the step itself keeps counting its own speed.
+    const float speed = std::max(ball.GetRigidbody()->Velocity().Magnitude(),
+                                 collision.RelativeVelocity.Magnitude());
     if (other->CompareTag("Enemy") && speed >= MAGNITUDE_TOLERANCE_ENEMIES_VALUE) {
         auto* enemy = other->GetComponent<views::EnemyView>();
         if (!enemy)

@@ -118,15 +118,20 @@ TEST_F(Systems, AnythingTouchingThePushTriggerLaunchesTheBallAndShakesTheCamera)
 
 // The ball kills an enemy or breaks a block only when it arrives at least as fast as the
 // level's tolerance for that kind (test level: 6 m/s for enemies, 8 m/s for blocks); a ball
-// that merely touches, or hits the other kind's threshold, leaves it standing.
+// that merely touches, or hits the other kind's threshold, leaves it standing. The speed they
+// met at counts: a ball that the hit itself stopped (speed 0 when the collision is reported,
+// the relative speed before the step high) still breaks what it hit.
 TEST_F(Systems, TheBallKillsAndBreaksOnlyAtTheLevelsSpeedForEachKind) {
     const struct {
         const char* Target;
-        float Speed;
+        float Speed;   // the ball's speed when the collision is reported
+        float Impact;  // the two bodies' relative speed before the step
         bool Destroyed;
     } cases[] = {
-        {"Enemy", 6.5f, true}, {"Enemy", 5.5f, false}, {"Enemy", 0.5f, false},
-        {"Crate", 8.5f, true}, {"Crate", 7.0f, false}, {"Crate", 0.5f, false},
+        {"Enemy", 6.5f, 0.0f, true},  {"Enemy", 5.5f, 0.0f, false}, {"Enemy", 0.5f, 0.0f, false},
+        {"Crate", 8.5f, 0.0f, true},  {"Crate", 7.0f, 0.0f, false}, {"Crate", 0.5f, 0.0f, false},
+        {"Crate", 0.0f, 12.0f, true}, {"Crate", 0.3f, 7.5f, false}, {"Enemy", 0.2f, 6.5f, true},
+        {"Enemy", 0.0f, 5.0f, false},
     };
     for (const auto& c : cases) {
         PlayWorld fresh;
@@ -144,13 +149,15 @@ TEST_F(Systems, TheBallKillsAndBreaksOnlyAtTheLevelsSpeedForEachKind) {
         engine::scene::CollisionEnterEvent hit;
         hit.Other = target->SelfRef();
         hit.OtherTag = target->Tag();
+        hit.RelativeVelocity = {-c.Impact, 0, 0};
         levelStart->HandleBallCollision(hit);
         bool destroyed = false;
         if (auto* enemy = target->GetComponent<ecs::views::EnemyView>())
             destroyed = enemy->IsKilled();
         else if (auto* block = target->GetComponentInParent<ecs::views::DestructibleBlockView>())
             destroyed = !block->GetMesh()->ActiveSelf();
-        EXPECT_EQ(destroyed, c.Destroyed) << c.Target << " hit at " << c.Speed << " m/s";
+        EXPECT_EQ(destroyed, c.Destroyed)
+            << c.Target << " hit at " << c.Speed << " m/s, met at " << c.Impact << " m/s";
     }
 }
 
