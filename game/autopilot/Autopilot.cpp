@@ -21,30 +21,31 @@ constexpr float CORNER = 0.5f;
 constexpr double REPLAN = 0.25;
 // A crate is wound up for once the player is this close to it (metres).
 constexpr float NEAR_CRATE = 5.0f;
-// While aiming, a target farther than the reach plus this is walked toward first.
+// Backing off from a crate farther than the reach plus this (metres) has missed the line.
 constexpr float DRIFT = 2.5f;
-// After this long aiming without a clean shot, any aligned shot will do.
-constexpr double AIM_PATIENCE = 5.0;
-// Walking up to a target stops this far inside the reach.
-constexpr float CLOSE_IN = 1.2f;
-// How far ahead (metres) a swing checks the floor is free.
-constexpr float LOOK_AHEAD = 1.1f;
 // Less headway than this (metres) in STUCK seconds of play is being stuck...
 constexpr float PROGRESS = 0.5f;
 constexpr double STUCK = 1.5;
 // ...and walking back toward the ball for this long frees the rope.
 constexpr double UNSTICK = 0.6;
-// The sharpest turn (degrees) a swing walks across the rope: past a quarter turn the walk
-// heads back beside the ball, which brings it round fastest.
-constexpr float SWING = 135.0f;
-// A target nearer than the ball plus this (metres) is not hit: the leap meets it first and
-// the ball flies off the other way.
-constexpr float BEYOND = 0.1f;
 // Enemies within this bearing (degrees) of where the player walks are in the way...
 constexpr float AHEAD = 60.0f;
 // ...and one moving this close (metres) is upon the player. One that stands still is walked
 // past: it strikes nobody until it wakes and comes.
 constexpr float CLOSE = 4.5f;
+// How far ahead (metres) a player on the run looks for open floor.
+constexpr float ROOM = 4.0f;
+// The ball's radius and an enemy's half width across the floor (metres), as drawn.
+constexpr float BALL_RADIUS = 0.6f;
+constexpr float ENEMY_HALF_WIDTH = 0.4f;
+// A launch pushes the ball by the rope's length times this (the ball's multiplier: what the
+// player learns from seeing how far a launch goes).
+constexpr float LAUNCH_PUSH = 6.5f;
+// Lining up for a crate: the player comes this far off its face (metres), this far to one side
+// of its centre, and starts over (from the other side) after this many seconds in one step.
+constexpr float FACE_GAP = 1.1f;
+constexpr float SWEEP = 2.0f;
+constexpr double LINE_UP_PATIENCE = 5.0;
 // Crates seen again within this distance of a remembered one are that one.
 constexpr float SAME_CRATE = 0.3f;
 
@@ -93,8 +94,25 @@ float FingerAngleFor(float want) {
     return 0.5f * (lo + hi);
 }
 
+// The walkable floor at the player's height runs under `at` (the tops of the walls are on the
+// mesh too, a metre up: they do not count).
+bool OnFloor(const engine::nav::mesh::NavMesh& mesh, Vector3 at) {
+    Vector3 onMesh;
+    return mesh.SamplePosition(at, {0.3f, 0.4f, 0.3f}, &onMesh) &&
+           FlatDistance(at, onMesh) <= 0.15f && std::fabs(onMesh.y - at.y) < 0.4f;
+}
+
 float CrateHalfDepth(const SeenBlock& b) {
     return std::min(b.HalfExtents.x, b.HalfExtents.z);
+}
+
+// A crate's ends are set into the walls of its gate, and a ball aimed at its edge meets the
+// wall: what counts as the target is its middle, the ball's width in from either end.
+Vector3 ExposedFace(const SeenBlock& b) {
+    Vector3 half = b.HalfExtents;
+    float& across = half.x > half.z ? half.x : half.z;
+    across = std::max(across - 0.5f, 0.2f);
+    return half;
 }
 
 }  // namespace
@@ -179,11 +197,17 @@ void Autopilot::SeeLevel(const SeenLevel& level, double time) {
         _enemiesAtStart = level.Enemies.size();
         _legs.clear();
         _plannedAt = -1e9;
-        _aimingSince = -1.0;
         _watched.clear();
         _progressAt = time;
         _unstickUntil = -1.0;
+        _ballSeenAt = -1.0;
+        _ballDrift = Vector3::Zero();
     }
+    // The ball's drift as seen over the last frame: a launch adds to it.
+    if (time > _ballSeenAt && _ballSeenAt >= 0.0)
+        _ballDrift = Flat(level.Ball - _ballSeen) * float(1.0 / (time - _ballSeenAt));
+    _ballSeen = level.Ball;
+    _ballSeenAt = time;
     Remember(level.Blocks);
     Track(level.Enemies, time);
     LevelRecord& r = *_current;
@@ -270,19 +294,18 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
         if (auto enemy = Threat(level)) {
             _foe = enemy;
             _doing = "fight";
-            Aim(level, *enemy, *enemy, ENEMY_REACH, time, out);
+            _lineUpBlock = -1;  // a wind-up for a crate starts again after the fight
+            Fight(level, *enemy, time, out);
             return;
         }
     if (auto kit = KitWorthFetching(level)) {
         _doing = "kit";
-        _aimingSince = -1.0;
         WalkTo(level, *kit, out);
         return;
     }
     const std::vector<Leg>& legs = Legs(level, time);
     if (legs.empty()) {
         _doing = "walk";
-        _aimingSince = -1.0;
         WalkTo(level, level.Goal, out);
         return;
     }
@@ -295,12 +318,11 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
         if (!crate.Standing ||
             (!_wasAiming && FlatDistance(level.Player, crate.Center) > NEAR_CRATE))
             break;
-        const Vector3 nearSide = i > 0 ? legs[i - 1].To : level.Player;
         _doing = "aim";
-        Aim(level, crate.Center, nearSide, BLOCK_REACH + CrateHalfDepth(crate), time, out);
+        BreakCrate(level, std::size_t(legs[i].Block), time, out);
         return;
     }
-    _aimingSince = -1.0;
+    _lineUpBlock = -1;
     _doing = "walk";
     const Leg& leg = legs.front();
     if (leg.Type == Leg::Kind::Cross)
@@ -309,86 +331,180 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
         WalkTo(level, leg.To, out);
 }
 
-void Autopilot::Aim(const SeenLevel& level, Vector3 target, Vector3 approach, float reach,
-                    double time, std::vector<PointerAction>& out) {
-    _target = target;
-    if (_aimingSince < 0.0) {
-        _aimingSince = time;
-        _closing = false;
+Vector3 Autopilot::AwayFromEnemies(const SeenLevel& level) const {
+    Vector3 away = Vector3::Zero();
+    for (const Watched& w : _watched) {
+        const Vector3 from = Flat(level.Player - w.At);
+        const float d = from.Magnitude();
+        if (d > 1e-3f && d < ENGAGE && _now - w.MovedAt < 1.0)
+            away += from * (1.0f / std::max(d * d, 0.25f));
     }
-    const Vector3 toTarget = Flat(target - level.Player);
-    const float distance = toTarget.Magnitude();
+    return away;
+}
+
+void Autopilot::Fight(const SeenLevel& level, Vector3 enemy, double time,
+                      std::vector<PointerAction>& out) {
+    _target = enemy;
     const Vector3 rope = Flat(level.Ball - level.Player);
-    const float off = Wrap(Bearing(toTarget) - Bearing(rope));
-    // The launch carries the ball from where it lies a couple of metres on along the line:
-    // the target must lie beyond the ball, and not much farther than that.
-    const float ropeLength = std::max(rope.Magnitude(), ROPE);
-    const float nearest = ropeLength + BEYOND;
-    const float farthest = ropeLength + reach;
-    if (distance < nearest) {
-        // Too close to hit: step away from it (and from every enemy near), which also lays
-        // the ball toward it.
-        Vector3 away = toTarget * (-1.0f / std::max(distance * distance, 0.25f));
-        for (const Vector3& e : level.Enemies) {
-            const Vector3 from = Flat(level.Player - e);
-            const float d = from.Magnitude();
-            if (d > 1e-3f && d < ENGAGE * 0.5f && FlatDistance(e, target) > 0.3f)
-                away += from * (1.0f / std::max(d * d, 0.25f));
-        }
-        Steer(level, FreeWalk(level, Bearing(away), off < 0.0f), out);
-        return;
-    }
-    // Walk up to a target out of reach (the ball trails behind meanwhile), then swing; the
-    // swing walks away from it, so it only walks up again once it has drifted well out.
-    if (distance > farthest + DRIFT)
-        _closing = true;
-    if (_closing && distance < farthest - CLOSE_IN)
-        _closing = false;
-    if (_closing) {
-        WalkTo(level, approach, out);
-        return;
-    }
-    const bool patient = time - _aimingSince < AIM_PATIENCE;
-    if (rope.Magnitude() >= ROPE &&
-        ((std::fabs(off) <= ALIGNED && (distance <= farthest || !patient)) ||
-         EnemyInLine(level, rope))) {
+    if (rope.Magnitude() >= ENEMY_ROPE && EnemyInLine(level, rope)) {
         Launch(out, time);
         return;
     }
-    Steer(level, SwingWalk(level, rope, off), out);
+    // Walking away from an enemy that gives chase lays the ball in tow between the two: the
+    // chaser walks into the launch's line by itself. Away from the others too, so that the
+    // next one is not met on the way.
+    const Vector3 toEnemy = Flat(enemy - level.Player);
+    const float distance = toEnemy.Magnitude();
+    Vector3 away = toEnemy * (-1.0f / std::max(distance * distance, 0.25f));
+    away = away * 2.0f + AwayFromEnemies(level);
+    _fled = RoomyWalk(level, away);
+    Steer(level, _fled, out);
 }
 
-Vector3 Autopilot::SwingWalk(const SeenLevel& level, Vector3 rope, float off) const {
-    // The ball trails opposite to the walk: walking at an angle to the rope swings it round by
-    // that angle (with the ball within a quarter turn of the target that is walking straight
-    // away from the target), walking straight away from the ball draws the rope taut.
-    return FreeWalk(level, Bearing(rope) + 180.0f + std::clamp(off, -SWING, SWING), off >= 0.0f);
+Vector3 Autopilot::RoomyWalk(const SeenLevel& level, Vector3 away) const {
+    // A player on the run heads where the floor stays open: straight into a corner the chase
+    // ends there. Each bearing scores how well it leads away and how far it stays free.
+    if (!level.Mesh || away.SqrMagnitude() < 1e-8f)
+        return away;
+    const Vector3 want = away.Normalized();
+    Vector3 best = want;
+    float bestScore = -1e9f;
+    for (int i = 0; i < 18; ++i) {
+        const Vector3 d = FromBearing(float(i) * 20.0f);
+        float room = 0.0f;
+        for (; room < ROOM; room += 0.5f) {
+            const Vector3 at = level.Player + d * (room + 0.5f);
+            if (!OnFloor(*level.Mesh, at))
+                break;
+        }
+        // Under a metre of floor ahead is a wall, whatever the bearing's merit.
+        float score = Vector3::Dot(d, want) + room / ROOM - (room < 1.0f ? 3.0f : 0.0f);
+        for (const Watched& w : _watched) {
+            const Vector3 to = Flat(w.At - level.Player);
+            const float dist = to.Magnitude();
+            if (dist > 1e-3f && dist < 3.0f && Vector3::Dot(d, to * (1.0f / dist)) > 0.5f)
+                score -= 2.0f;  // into an enemy's arms
+        }
+        // Keeping to the bearing taken last: a walk that changes its mind every frame stands.
+        if (Vector3::Dot(d, _fled) > 0.9f)
+            score += 0.4f;
+        if (score > bestScore) {
+            bestScore = score;
+            best = d;
+        }
+    }
+    return best;
 }
 
-Vector3 Autopilot::FreeWalk(const SeenLevel& level, float bearing, bool turnRight) const {
-    // Against a wall, the nearest free bearing, looked for on the side of the turn first; a
-    // bearing with room for a few steps beats one that only has room for the next.
-    const float sense = turnRight ? 1.0f : -1.0f;
-    for (float ahead : {LOOK_AHEAD * 2.0f, LOOK_AHEAD})
-        for (float step :
-             {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f, 150.0f, -150.0f})
-            if (Free(level, FromBearing(bearing + sense * step), ahead))
-                return FromBearing(bearing + sense * step);
-    return FromBearing(bearing + 180.0f);
+void Autopilot::BreakCrate(const SeenLevel& level, std::size_t block, double time,
+                           std::vector<PointerAction>& out) {
+    const SeenBlock& crate = _blocks[block];
+    _target = crate.Center;
+    // The crate's thin axis, turned toward the player's side of it.
+    Vector3 n =
+        Flat(crate.Rotation *
+             (crate.HalfExtents.x < crate.HalfExtents.z ? Vector3::Right() : Vector3::Forward()))
+            .Normalized();
+    if (Vector3::Dot(Flat(level.Player - crate.Center), n) < 0.0f)
+        n = n * -1.0f;
+    const Vector3 t{n.z, 0.0f, -n.x};
+    const Vector3 face = Flat(crate.Center) + n * CrateHalfDepth(crate);
+    const Vector3 rel = Flat(level.Player) - face;
+    const float along = Vector3::Dot(rel, n), lateral = Vector3::Dot(rel, t);
+    if (_lineUpBlock != int(block)) {
+        _lineUpBlock = int(block);
+        _lineUp = LineUp::Approach;
+        _lineUpSide = lateral >= 0.0f ? 1.0f : -1.0f;
+        _lineUpSince = time;
+    }
+    auto restart = [&](bool otherSide) {
+        _lineUp = LineUp::Approach;
+        if (otherSide)
+            _lineUpSide = -_lineUpSide;
+        _lineUpSince = time;
+    };
+    if (time - _lineUpSince > LINE_UP_PATIENCE)
+        restart(true);
+    switch (_lineUp) {
+        case LineUp::Approach: {
+            const Vector3 from = face + n * FACE_GAP + t * (_lineUpSide * SWEEP);
+            if (FlatDistance(level.Player, from) < REACHED) {
+                _lineUp = LineUp::Sweep;
+                _lineUpSince = time;
+            }
+            WalkTo(level, from, out);
+            return;
+        }
+        case LineUp::Sweep:
+            if (lateral * _lineUpSide <= 0.0f) {
+                _lineUp = LineUp::BackOff;
+                _lineUpSince = time;
+            }
+            Steer(level, t * -_lineUpSide + n * ((FACE_GAP - along) * 0.5f), out);
+            return;
+        case LineUp::BackOff: {
+            const Vector3 rope = Flat(level.Ball - level.Player);
+            const float ropeLength = rope.Magnitude();
+            if (ropeLength >= ROPE && LaunchMeets(level, rope, crate.Center, ExposedFace(crate),
+                                                  crate.Rotation, BLOCK_REACH)) {
+                Launch(out, time);
+                _lineUpBlock = -1;
+                return;
+            }
+            if (along > std::max(ropeLength, ROPE) + BLOCK_REACH + DRIFT) {
+                restart(false);
+                return;
+            }
+            // Straight away, leaning to keep the player in front of the crate.
+            Steer(level, n - t * (lateral * 0.6f), out);
+            return;
+        }
+    }
 }
 
 bool Autopilot::EnemyInLine(const SeenLevel& level, Vector3 rope) const {
     if (_mode != AutopilotMode::Full)
         return false;
-    const float length = std::max(rope.Magnitude(), ROPE);
-    for (const Vector3& e : level.Enemies) {
-        const Vector3 to = Flat(e - level.Player);
-        const float d = to.Magnitude();
-        if (d >= length + BEYOND && d <= length + ENEMY_REACH &&
-            std::fabs(Wrap(Bearing(to) - Bearing(rope))) <= ALIGNED)
+    for (const Vector3& e : level.Enemies)
+        if (LaunchMeets(level, rope, e, {ENEMY_HALF_WIDTH, 1.0f, ENEMY_HALF_WIDTH},
+                        Quaternion::Identity(), ENEMY_REACH))
             return true;
-    }
     return false;
+}
+
+bool Autopilot::LaunchMeets(const SeenLevel& level, Vector3 rope, Vector3 center, Vector3 half,
+                            Quaternion rotation, float reach) const {
+    // The launch carries the ball on from where it lies, along the line from the player
+    // through it: what that stretch sweeps (the ball's own radius either side) within `reach`
+    // is hit. A box the ball already touches is not: touching it again starts no hit.
+    // The launch's push is the rope times the ball's multiplier, added to how the ball moves.
+    const Vector3 flight = Flat(rope) * LAUNCH_PUSH + _ballDrift;
+    if (flight.SqrMagnitude() < 1e-6f)
+        return false;
+    const Vector3 u = flight.Normalized();
+    const Vector3 axes[2] = {Flat(rotation * Vector3::Right()).Normalized(),
+                             Flat(rotation * Vector3::Forward()).Normalized()};
+    const float halves[2] = {half.x + BALL_RADIUS, half.z + BALL_RADIUS};
+    const Vector3 from = Flat(level.Ball) - Flat(center);
+    float enter = 0.0f, leave = reach;
+    bool inside = true;
+    for (int i = 0; i < 2; ++i) {
+        const float o = Vector3::Dot(from, axes[i]), d = Vector3::Dot(u, axes[i]);
+        inside = inside && std::fabs(o) <= halves[i];
+        if (std::fabs(d) < 1e-6f) {
+            if (std::fabs(o) > halves[i])
+                return false;
+            continue;
+        }
+        float t1 = (-halves[i] - o) / d, t2 = (halves[i] - o) / d;
+        if (t1 > t2)
+            std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (enter > leave)
+            return false;
+    }
+    return !inside;
 }
 
 bool Autopilot::Free(const SeenLevel& level, Vector3 direction, float distance) const {
@@ -397,9 +513,7 @@ bool Autopilot::Free(const SeenLevel& level, Vector3 direction, float distance) 
     direction = Flat(direction).Normalized();
     for (float ahead : {distance * 0.5f, distance}) {
         const Vector3 at = level.Player + direction * ahead;
-        Vector3 onMesh;
-        if (!level.Mesh->SamplePosition(at, {0.3f, 1.0f, 0.3f}, &onMesh) ||
-            FlatDistance(at, onMesh) > 0.15f)
+        if (!OnFloor(*level.Mesh, at))
             return false;
     }
     return true;
@@ -474,7 +588,6 @@ void Autopilot::Press(std::vector<PointerAction>& out) {
 }
 
 void Autopilot::Launch(std::vector<PointerAction>& out, double time) {
-    _aimingSince = -1.0;
     _doing = "leap";
     Lift(out, time);
     if (_current && !_ended)

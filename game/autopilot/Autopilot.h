@@ -61,13 +61,14 @@ public:
     static constexpr Vector2 PAD{0.5f, 0.4f};
     /// Enemies closer than this (metres, along the mesh) are fought.
     static constexpr float ENGAGE = 9.0f;
-    /// Let go when the target lies beyond the ball by at most this much (metres)...
-    static constexpr float ENEMY_REACH = 2.2f;
-    static constexpr float BLOCK_REACH = 1.8f;
-    /// ...the ball lies within this angle (degrees) of the line to it...
-    static constexpr float ALIGNED = 15.0f;
-    /// ...and the rope is at least this long (metres): a short rope launches slowly.
+    /// Let go when a launch now would carry the ball into the target within this many metres
+    /// of where it lies (the stretch it flies fast enough to kill or break)...
+    static constexpr float ENEMY_REACH = 2.6f;
+    static constexpr float BLOCK_REACH = 2.4f;
+    /// ...and the rope is at least this long (metres): a short rope launches slowly (a crate
+    /// needs a faster ball than an enemy does).
     static constexpr float ROPE = 1.9f;
+    static constexpr float ENEMY_ROPE = 1.6f;
     /// Seconds with the finger lifted after letting go: the leap and the launch.
     static constexpr float LEAP = 0.45f;
     /// Seconds between two taps on a screen's button.
@@ -103,8 +104,9 @@ private:
     void SeeLevel(const SeenLevel& level, double time);
     void Remember(const std::vector<SeenBlock>& blocks);
     void PlayLevel(const SeenLevel& level, double time, std::vector<PointerAction>& out);
-    void Aim(const SeenLevel& level, Vector3 target, Vector3 approach, float reach, double time,
-             std::vector<PointerAction>& out);
+    void Fight(const SeenLevel& level, Vector3 enemy, double time, std::vector<PointerAction>& out);
+    void BreakCrate(const SeenLevel& level, std::size_t block, double time,
+                    std::vector<PointerAction>& out);
     void WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAction>& out);
     void Steer(const SeenLevel& level, Vector3 direction, std::vector<PointerAction>& out);
     void Press(std::vector<PointerAction>& out);
@@ -115,8 +117,14 @@ private:
     bool Free(const SeenLevel& level, Vector3 direction, float distance) const;
     /// Some enemy lies on the rope's line within a launch's reach.
     bool EnemyInLine(const SeenLevel& level, Vector3 rope) const;
-    Vector3 SwingWalk(const SeenLevel& level, Vector3 rope, float off) const;
-    Vector3 FreeWalk(const SeenLevel& level, float bearing, bool turnRight) const;
+    /// A launch now (the ball at `rope` from the player) would hit the box at `center` with
+    /// these half sizes and turn within `reach` metres of the ball's flight.
+    bool LaunchMeets(const SeenLevel& level, Vector3 rope, Vector3 center, Vector3 half,
+                     Quaternion rotation, float reach) const;
+    /// The way away from the moving enemies near, nearer ones weighing more (zero: none).
+    Vector3 AwayFromEnemies(const SeenLevel& level) const;
+    /// The bearing that best leads along `away` with open floor ahead.
+    Vector3 RoomyWalk(const SeenLevel& level, Vector3 away) const;
     std::optional<Vector3> KitWorthFetching(const SeenLevel& level) const;
     const std::vector<Leg>& Legs(const SeenLevel& level, double time);
 
@@ -142,9 +150,14 @@ private:
     std::vector<Leg> _legs;
     double _plannedAt = -1e9;
     std::vector<bool> _plannedWith;
-    double _aimingSince = -1.0;
-    bool _closing = false;
     bool _wasAiming = false;
+    // Lining up for a crate: come to its face from one side, walk across it (the ball swings
+    // out to that side), then straight away from it (the ball swings in behind, toward it).
+    enum class LineUp { Approach, Sweep, BackOff };
+    LineUp _lineUp = LineUp::Approach;
+    int _lineUpBlock = -1;
+    float _lineUpSide = 1.0f;
+    double _lineUpSince = 0.0;
     Vector3 _progressFrom;
     double _progressAt = 0.0;
     double _unstickUntil = -1.0;
@@ -159,6 +172,10 @@ private:
     std::vector<Watched> _watched;
     std::optional<Vector3> _foe;  // the enemy fought last
     Vector3 _heading;             // where the last walk headed
+    Vector3 _fled;                // where the last run from enemies headed
+    Vector3 _ballSeen;            // where the ball was last seen, when, and how it moved
+    double _ballSeenAt = -1.0;
+    Vector3 _ballDrift;
     double _now = 0.0;
     // Figures.
     std::optional<LevelRecord> _current;
