@@ -43,9 +43,27 @@ constexpr float ENEMY_HALF_WIDTH = 0.4f;
 constexpr float LAUNCH_PUSH = 6.5f;
 // Lining up for a crate: the player comes this far off its face (metres), this far to one side
 // of its centre, and starts over (from the other side) after this many seconds in one step.
-constexpr float FACE_GAP = 1.1f;
+constexpr float FACE_GAP = 1.3f;
 constexpr float SWEEP = 2.0f;
 constexpr double LINE_UP_PATIENCE = 5.0;
+// Seconds over which the ball's drift is measured.
+constexpr double DRIFT_WINDOW = 0.1;
+// A ball seen moving this fast (m/s) has been launched (a dragged one stays under 6)...
+constexpr float FLYING = 8.0f;
+// ...and the finger goes down again no sooner than this (seconds) after letting go.
+constexpr double MIN_LEAP = 0.12;
+// An enemy standing this close (metres) in the way is fought where it stands...
+constexpr float IN_THE_WAY = 3.2f;
+// ...lined up for from this far off (its strike reaches 2 m from its middle)...
+constexpr float ENEMY_GAP = 2.1f;
+// ...and is the one fought last while it stays this close to where it was last seen.
+constexpr float SAME_SPOT = 0.6f;
+// Seconds a line-up on an enemy that stands is kept at before it is weighed again.
+constexpr double COMMITTED = 8.0;
+// ...and then enemies that stand are walked past for this long.
+constexpr double PASS = 6.0;
+// A target that has strayed this far (metres) from where the line-up began is lined up anew.
+constexpr float LINE_UP_DRIFT = 2.0f;
 // Crates seen again within this distance of a remembered one are that one.
 constexpr float SAME_CRATE = 0.3f;
 
@@ -102,16 +120,20 @@ bool OnFloor(const engine::nav::mesh::NavMesh& mesh, Vector3 at) {
            FlatDistance(at, onMesh) <= 0.15f && std::fabs(onMesh.y - at.y) < 0.4f;
 }
 
-float CrateHalfDepth(const SeenBlock& b) {
-    return std::min(b.HalfExtents.x, b.HalfExtents.z);
+// How deep a lined-up target is along the line it is hit on: a crate its thin half, an enemy
+// its half width.
+float CrateOrFoeDepth(const Autopilot::Mark& mark) {
+    return std::min(mark.Half.x, mark.Half.z);
 }
 
 // A crate's ends are set into the walls of its gate, and a ball aimed at its edge meets the
-// wall: what counts as the target is its middle, the ball's width in from either end.
+// wall: what counts as the target is its middle, this far in from either end (metres; the
+// ball's radius is added back when a flight is checked against it).
+constexpr float WALL_MARGIN = 1.1f;
 Vector3 ExposedFace(const SeenBlock& b) {
     Vector3 half = b.HalfExtents;
     float& across = half.x > half.z ? half.x : half.z;
-    across = std::max(across - 0.5f, 0.2f);
+    across = std::max(across - WALL_MARGIN, 0.2f);
     return half;
 }
 
@@ -203,11 +225,16 @@ void Autopilot::SeeLevel(const SeenLevel& level, double time) {
         _ballSeenAt = -1.0;
         _ballDrift = Vector3::Zero();
     }
-    // The ball's drift as seen over the last frame: a launch adds to it.
-    if (time > _ballSeenAt && _ballSeenAt >= 0.0)
+    // The ball's drift as seen over the last tenth of a second (frames and physics steps do
+    // not tick together, so over one frame it may not have moved at all): a launch adds to it.
+    if (_ballSeenAt >= 0.0 && time - _ballSeenAt >= DRIFT_WINDOW) {
         _ballDrift = Flat(level.Ball - _ballSeen) * float(1.0 / (time - _ballSeenAt));
-    _ballSeen = level.Ball;
-    _ballSeenAt = time;
+        _ballSeen = level.Ball;
+        _ballSeenAt = time;
+    } else if (_ballSeenAt < 0.0) {
+        _ballSeen = level.Ball;
+        _ballSeenAt = time;
+    }
     Remember(level.Blocks);
     Track(level.Enemies, time);
     LevelRecord& r = *_current;
@@ -262,7 +289,10 @@ const std::vector<Leg>& Autopilot::Legs(const SeenLevel& level, double time) {
 void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<PointerAction>& out) {
     _wasAiming = _doing == "aim";
     if (!_down) {
-        if (time - _liftedAt < LEAP) {
+        // The finger stays up until the ball is seen flying (a press before that would call
+        // the launch off), and no longer: enemies near the landing strike a player who lingers.
+        const bool flying = _ballDrift.Magnitude() >= FLYING && time - _liftedAt >= MIN_LEAP;
+        if (time - _liftedAt < LEAP && !flying) {
             _doing = "leap";
             return;
         }
@@ -290,12 +320,46 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
         return;
     }
     const bool fights = _mode == AutopilotMode::Full;
+    std::optional<Foe> threat = fights ? Threat(level) : std::nullopt;
+    // Once lined up on one that stands, keep at it while it stays about where it was (the
+    // line to it opens and shuts with every step round it), unless another comes for us.
+    if (fights && _lineUpKey == STANDING_FOE && (!threat || !threat->Moving) &&
+        time - _committedAt < COMMITTED)
+        for (const Vector3& e : level.Enemies)
+            if (Vector3::Distance(e, _lineUpAt) < LINE_UP_DRIFT) {
+                threat = Foe{e, false};
+                break;
+            }
+    // A line-up on one that stands that has not paid off in that time is given up for a
+    // while: the player walks on past it instead (and fights it if it follows).
+    if (_lineUpKey == STANDING_FOE && time - _committedAt >= COMMITTED) {
+        _lineUpKey = -1;
+        _passUntil = time + PASS;
+    }
+    if (threat && !threat->Moving && time < _passUntil)
+        threat.reset();
     if (fights)
-        if (auto enemy = Threat(level)) {
-            _foe = enemy;
+        if (auto enemy = threat) {
+            _foe = enemy->At;
             _doing = "fight";
-            _lineUpBlock = -1;  // a wind-up for a crate starts again after the fight
-            Fight(level, *enemy, time, out);
+            if (enemy->Moving) {
+                _lineUpKey = -1;  // a wind-up for a crate starts again after the fight
+                Fight(level, enemy->At, time, out);
+            } else {
+                // One that stands is lined up for as a crate is, from out of its reach.
+                Vector3 n = Flat(level.Player - enemy->At);
+                n = n.SqrMagnitude() > 1e-6f ? n.Normalized() : Vector3::Forward();
+                LineUpOn(level,
+                         {enemy->At,
+                          {ENEMY_HALF_WIDTH, 1.0f, ENEMY_HALF_WIDTH},
+                          Quaternion::Identity(),
+                          n,
+                          ENEMY_GAP,
+                          ENEMY_REACH,
+                          ENEMY_ROPE,
+                          STANDING_FOE},
+                         time, out);
+            }
             return;
         }
     if (auto kit = KitWorthFetching(level)) {
@@ -322,12 +386,15 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
         BreakCrate(level, std::size_t(legs[i].Block), time, out);
         return;
     }
-    _lineUpBlock = -1;
+    _lineUpKey = -1;
     _doing = "walk";
     const Leg& leg = legs.front();
-    if (leg.Type == Leg::Kind::Cross)
-        Steer(level, leg.To - level.Player, out);  // straight through the gate
-    else
+    if (leg.Type == Leg::Kind::Cross) {
+        // Straight through the gate (the mesh has a hole where the crate stood).
+        _target = leg.To;
+        _heading = Flat(leg.To - level.Player);
+        Steer(level, leg.To - level.Player, out);
+    } else
         WalkTo(level, leg.To, out);
 }
 
@@ -399,7 +466,6 @@ Vector3 Autopilot::RoomyWalk(const SeenLevel& level, Vector3 away) const {
 void Autopilot::BreakCrate(const SeenLevel& level, std::size_t block, double time,
                            std::vector<PointerAction>& out) {
     const SeenBlock& crate = _blocks[block];
-    _target = crate.Center;
     // The crate's thin axis, turned toward the player's side of it.
     Vector3 n =
         Flat(crate.Rotation *
@@ -407,16 +473,31 @@ void Autopilot::BreakCrate(const SeenLevel& level, std::size_t block, double tim
             .Normalized();
     if (Vector3::Dot(Flat(level.Player - crate.Center), n) < 0.0f)
         n = n * -1.0f;
+    LineUpOn(level,
+             {crate.Center, ExposedFace(crate), crate.Rotation, n, FACE_GAP, BLOCK_REACH, ROPE,
+              int(block)},
+             time, out);
+}
+
+void Autopilot::LineUpOn(const SeenLevel& level, const Mark& mark, double time,
+                         std::vector<PointerAction>& out) {
+    _target = mark.Center;
+    if (_lineUpKey != mark.Key || Vector3::Distance(_lineUpAt, mark.Center) > LINE_UP_DRIFT) {
+        _lineUpKey = mark.Key;
+        _committedAt = time;
+        _lineUpAt = mark.Center;
+        _lineUpNormal = mark.Normal;
+        _lineUp = LineUp::Approach;
+        _lineUpSince = time;
+        const Vector3 t{mark.Normal.z, 0.0f, -mark.Normal.x};
+        _lineUpSide = Vector3::Dot(Flat(level.Player - mark.Center), t) >= 0.0f ? 1.0f : -1.0f;
+    }
+    // The side it is lined up from stays the one chosen at the start.
+    const Vector3 n = _lineUpNormal;
     const Vector3 t{n.z, 0.0f, -n.x};
-    const Vector3 face = Flat(crate.Center) + n * CrateHalfDepth(crate);
+    const Vector3 face = Flat(mark.Center) + n * CrateOrFoeDepth(mark);
     const Vector3 rel = Flat(level.Player) - face;
     const float along = Vector3::Dot(rel, n), lateral = Vector3::Dot(rel, t);
-    if (_lineUpBlock != int(block)) {
-        _lineUpBlock = int(block);
-        _lineUp = LineUp::Approach;
-        _lineUpSide = lateral >= 0.0f ? 1.0f : -1.0f;
-        _lineUpSince = time;
-    }
     auto restart = [&](bool otherSide) {
         _lineUp = LineUp::Approach;
         if (otherSide)
@@ -427,7 +508,16 @@ void Autopilot::BreakCrate(const SeenLevel& level, std::size_t block, double tim
         restart(true);
     switch (_lineUp) {
         case LineUp::Approach: {
-            const Vector3 from = face + n * FACE_GAP + t * (_lineUpSide * SWEEP);
+            Vector3 from = face + n * mark.Gap + t * (_lineUpSide * SWEEP);
+            from.y = level.Player.y;
+            // A side against a wall has no room for the sweep: the other side then.
+            if (level.Mesh && !OnFloor(*level.Mesh, from)) {
+                const Vector3 other = face + n * mark.Gap - t * (_lineUpSide * SWEEP);
+                if (OnFloor(*level.Mesh, {other.x, level.Player.y, other.z})) {
+                    _lineUpSide = -_lineUpSide;
+                    from = {other.x, level.Player.y, other.z};
+                }
+            }
             if (FlatDistance(level.Player, from) < REACHED) {
                 _lineUp = LineUp::Sweep;
                 _lineUpSince = time;
@@ -440,22 +530,22 @@ void Autopilot::BreakCrate(const SeenLevel& level, std::size_t block, double tim
                 _lineUp = LineUp::BackOff;
                 _lineUpSince = time;
             }
-            Steer(level, t * -_lineUpSide + n * ((FACE_GAP - along) * 0.5f), out);
+            Steer(level, t * -_lineUpSide + n * ((mark.Gap - along) * 0.5f), out);
             return;
         case LineUp::BackOff: {
             const Vector3 rope = Flat(level.Ball - level.Player);
             const float ropeLength = rope.Magnitude();
-            if (ropeLength >= ROPE && LaunchMeets(level, rope, crate.Center, ExposedFace(crate),
-                                                  crate.Rotation, BLOCK_REACH)) {
+            if (ropeLength >= mark.Rope &&
+                LaunchMeets(level, rope, mark.Center, mark.Half, mark.Rotation, mark.Reach)) {
                 Launch(out, time);
-                _lineUpBlock = -1;
+                _lineUpKey = -1;
                 return;
             }
-            if (along > std::max(ropeLength, ROPE) + BLOCK_REACH + DRIFT) {
+            if (along > std::max(ropeLength, mark.Rope) + mark.Reach + DRIFT) {
                 restart(false);
                 return;
             }
-            // Straight away, leaning to keep the player in front of the crate.
+            // Straight away, leaning to keep the player in front of the target.
             Steer(level, n - t * (lateral * 0.6f), out);
             return;
         }
@@ -600,28 +690,35 @@ void Autopilot::Lift(std::vector<PointerAction>& out, double time) {
     out.push_back({PointerPhase::Up, _at});
 }
 
-std::optional<Vector3> Autopilot::Threat(const SeenLevel& level) const {
-    std::vector<Vector3> near;
+std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) const {
+    std::vector<Foe> near;
     for (const Watched& w : _watched) {
         const float d = FlatDistance(level.Player, w.At);
         const bool moving = _now - w.MovedAt < 1.0;
         // One that chases from behind is outwalked; one coming in the way, or upon the
-        // player, is fought.
+        // player, is fought; so is one that stands right in the way (guards waiting in a gate).
         const Vector3 to = Flat(w.At - level.Player);
         const bool ahead = _heading.SqrMagnitude() > 0.0f &&
                            std::fabs(Wrap(Bearing(to) - Bearing(_heading))) <= AHEAD;
-        if (moving && (d <= CLOSE || (ahead && d <= ENGAGE)))
-            near.push_back(w.At);
+        // The one fought last stays fought while it stays near: the way ahead turns with
+        // every step taken to line up on it.
+        const bool fought = _foe && Vector3::Distance(w.At, *_foe) < SAME_SPOT;
+        if ((moving && (d <= CLOSE || (ahead && d <= ENGAGE))) ||
+            ((ahead || fought) && d <= IN_THE_WAY + (fought ? 1.5f : 0.0f)) ||
+            (fought && d <= CLOSE))
+            near.push_back({w.At, moving});
     }
-    std::sort(near.begin(), near.end(), [&](Vector3 a, Vector3 b) {
-        return FlatDistance(level.Player, a) < FlatDistance(level.Player, b);
-    });
+    auto nearer = [&](const Foe& a, const Foe& b) {
+        return FlatDistance(level.Player, a.At) < FlatDistance(level.Player, b.At);
+    };
+    std::sort(near.begin(), near.end(), nearer);
     // Keep to the enemy fought last unless another is clearly nearer: switching targets
     // every frame never finishes a wind-up.
     if (_foe && !near.empty()) {
         for (std::size_t i = 0; i < near.size(); ++i)
-            if (Vector3::Distance(near[i], *_foe) < 0.6f &&
-                FlatDistance(level.Player, near[i]) < FlatDistance(level.Player, near[0]) + 1.0f) {
+            if (Vector3::Distance(near[i].At, *_foe) < 0.6f &&
+                FlatDistance(level.Player, near[i].At) <
+                    FlatDistance(level.Player, near[0].At) + 1.0f) {
                 std::rotate(near.begin(), near.begin() + long(i), near.begin() + long(i) + 1);
                 break;
             }
@@ -629,11 +726,42 @@ std::optional<Vector3> Autopilot::Threat(const SeenLevel& level) const {
     for (std::size_t i = 0; i < near.size() && i < 3; ++i) {
         if (!level.Mesh)
             return near[i];
-        const float walk = RoutePlanner::WalkLength(*level.Mesh, level.Player, near[i]);
+        const float walk = RoutePlanner::WalkLength(*level.Mesh, level.Player, near[i].At);
         if (walk >= 0.0f && walk <= ENGAGE * 1.4f)
             return near[i];
+        // No walk joins them, yet it stands right there: across a broken crate's gap (the
+        // mesh keeps the crate's hole). It cannot come, so it is lined up for where it is.
+        const bool fought = _foe && Vector3::Distance(near[i].At, *_foe) < SAME_SPOT;
+        if (FlatDistance(level.Player, near[i].At) <= IN_THE_WAY + (fought ? 1.5f : 0.0f) &&
+            OpenLine(level, near[i].At))
+            return Foe{near[i].At, false};
     }
     return std::nullopt;
+}
+
+bool Autopilot::OpenLine(const SeenLevel& level, Vector3 to) const {
+    // Floor all the way, or the gap a broken crate left: a wall or a standing crate between
+    // would take the ball.
+    const Vector3 from = Flat(level.Player), span = Flat(to) - from;
+    const int steps = int(span.Magnitude() / 0.3f);
+    for (int i = 1; i < steps; ++i) {
+        Vector3 at = from + span * (float(i) / float(steps));
+        at.y = level.Player.y;
+        if (OnFloor(*level.Mesh, at))
+            continue;
+        const bool inGap = std::any_of(_blocks.begin(), _blocks.end(), [&](const SeenBlock& b) {
+            if (b.Standing)
+                return false;
+            const Vector3 rel = Flat(at) - Flat(b.Center);
+            const Vector3 ax = Flat(b.Rotation * Vector3::Right()).Normalized();
+            const Vector3 az = Flat(b.Rotation * Vector3::Forward()).Normalized();
+            return std::fabs(Vector3::Dot(rel, ax)) <= b.HalfExtents.x + 0.5f &&
+                   std::fabs(Vector3::Dot(rel, az)) <= b.HalfExtents.z + 0.5f;
+        });
+        if (!inGap)
+            return false;
+    }
+    return true;
 }
 
 std::optional<Vector3> Autopilot::KitWorthFetching(const SeenLevel& level) const {

@@ -107,12 +107,38 @@ private:
     void Fight(const SeenLevel& level, Vector3 enemy, double time, std::vector<PointerAction>& out);
     void BreakCrate(const SeenLevel& level, std::size_t block, double time,
                     std::vector<PointerAction>& out);
+
+public:
+    /// Something to line a launch up on: a box (centre, half sizes, turn), the side it is
+    /// hit from (unit, across the floor), how far off its face the player comes, how far the
+    /// ball must carry, the rope it needs, and who it is (a crate's index, or STANDING_FOE).
+    struct Mark {
+        Vector3 Center;
+        Vector3 Half;
+        Quaternion Rotation;
+        Vector3 Normal;
+        float Gap = 0.0f;
+        float Reach = 0.0f;
+        float Rope = 0.0f;
+        int Key = -1;
+    };
+    static constexpr int STANDING_FOE = -2;
+
+private:
+    void LineUpOn(const SeenLevel& level, const Mark& mark, double time,
+                  std::vector<PointerAction>& out);
+    struct Foe {
+        Vector3 At;
+        bool Moving = false;
+    };
     void WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAction>& out);
     void Steer(const SeenLevel& level, Vector3 direction, std::vector<PointerAction>& out);
     void Press(std::vector<PointerAction>& out);
     void Lift(std::vector<PointerAction>& out, double time);
     void Launch(std::vector<PointerAction>& out, double time);
-    std::optional<Vector3> Threat(const SeenLevel& level) const;
+    std::optional<Foe> Threat(const SeenLevel& level) const;
+    /// Nothing but floor (or a broken crate's gap) lies between the player and `to`.
+    bool OpenLine(const SeenLevel& level, Vector3 to) const;
     void Track(const std::vector<Vector3>& enemies, double time);
     bool Free(const SeenLevel& level, Vector3 direction, float distance) const;
     /// Some enemy lies on the rope's line within a launch's reach.
@@ -155,7 +181,11 @@ private:
     // out to that side), then straight away from it (the ball swings in behind, toward it).
     enum class LineUp { Approach, Sweep, BackOff };
     LineUp _lineUp = LineUp::Approach;
-    int _lineUpBlock = -1;
+    int _lineUpKey = -1;
+    Vector3 _lineUpAt;
+    Vector3 _lineUpNormal;
+    double _committedAt = -1e9;
+    double _passUntil = -1e9;
     float _lineUpSide = 1.0f;
     double _lineUpSince = 0.0;
     Vector3 _progressFrom;

@@ -109,16 +109,18 @@ bool LetsGoAt(AutopilotMode mode, Vector3 enemyAt) {
 }
 
 TEST(Autopilot, LetsGoWhenTheBallLiesBetweenThePlayerAndAnEnemyWithinReach) {
-    EXPECT_TRUE(LetsGoAt(AutopilotMode::Full, {3.0f, 0, 0.3f}));
+    EXPECT_TRUE(LetsGoAt(AutopilotMode::Full, {3.6f, 0, 0.3f}));
     EXPECT_TRUE(LetsGoAt(AutopilotMode::Full, {4.2f, 0, -0.5f}));
     // Behind the player, beside the rope, nearer than the ball or out of reach: a launch now
-    // would not meet it.
+    // would not meet it. Already touching the ball: the touch has begun, a launch starts no
+    // new hit.
+    EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {3.0f, 0, 0.3f}));
     EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {-3.0f, 0, 0}));
     EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {0, 0, 3.0f}));
     EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {1.8f, 0, 0.1f}));
     EXPECT_FALSE(LetsGoAt(AutopilotMode::Full, {7.5f, 0, 0}));
     // Walking, it never lets go.
-    EXPECT_FALSE(LetsGoAt(AutopilotMode::Walk, {3.0f, 0, 0.3f}));
+    EXPECT_FALSE(LetsGoAt(AutopilotMode::Walk, {3.6f, 0, 0.3f}));
 }
 
 TEST(Autopilot, WalkModeNeverLetsGoInALevel) {
