@@ -325,11 +325,10 @@ def levels():
     # screen is calm (the guards stand 8 m off and across from the start, the sleeper wakes
     # only halfway to the gate) and its goal lies straight up from the start, on the right, clear
     # of where the heads-up preview draws its bar.
-    l1 = Level("Level_1", 10, 18, 3.4, (3.4, 6.8), tuning(3.0, 20, 1.3))
+    l1 = Level("Level_1", 10, 18, 3.4, (3.4, 6.8), tuning(2.8, 20, 1.4))
     l1.gates(1.5)
     l1.foe(-3.8, -0.6)
     l1.foe(-2.0, 0.2)
-    l1.foe(-4.0, -2.6)
     l1.foe(1.0, 4.4)
     l1.foe(-1.8, 7.2)
     # a guard that steps out beside the gate once the player is halfway there
