@@ -17,8 +17,12 @@ constexpr float DEG = PI / 180.0f;
 constexpr float REACHED = 0.7f;
 // Corners of a mesh path closer than this are passed over when steering.
 constexpr float CORNER = 0.5f;
-// Seconds between two plans of the route while nothing changes.
-constexpr double REPLAN = 0.25;
+// Walks from the player measured anew per frame while the plan stands.
+constexpr std::size_t PLAN_BUDGET = 1;
+// Seconds a walk's length to an enemy is taken as it was last measured.
+constexpr double WALK_AGE = 0.25;
+// Seconds a mesh path to the same destination is walked before it is looked up again.
+constexpr double PATH_AGE = 0.2;
 // A crate is wound up for once the player is this close to it (metres).
 constexpr float NEAR_CRATE = 5.0f;
 // Backing off from a crate farther than the reach plus this (metres) has missed the line.
@@ -218,7 +222,8 @@ void Autopilot::SeeLevel(const SeenLevel& level, double time) {
         _blocks.clear();
         _enemiesAtStart = level.Enemies.size();
         _legs.clear();
-        _plannedAt = -1e9;
+        _path.clear();
+        _pathAt = -1e9;
         _watched.clear();
         _progressAt = time;
         _unstickUntil = -1.0;
@@ -268,15 +273,18 @@ void Autopilot::Remember(const std::vector<SeenBlock>& blocks) {
             _blocks[i].Standing = false;
 }
 
-const std::vector<Leg>& Autopilot::Legs(const SeenLevel& level, double time) {
+const std::vector<Leg>& Autopilot::Legs(const SeenLevel& level) {
     std::vector<bool> standing;
     for (const auto& b : _blocks)
         standing.push_back(b.Standing);
     const bool reached = !_legs.empty() && _legs.front().Type == Leg::Kind::Walk &&
                          FlatDistance(level.Player, _legs.front().To) < REACHED;
-    if (level.Mesh && (time - _plannedAt >= REPLAN || standing != _plannedWith || reached)) {
-        _legs = _planner.Plan(*level.Mesh, level.Player, level.Goal, _blocks);
-        _plannedAt = time;
+    if (level.Mesh) {
+        // A crate broken or a leg's end reached asks for a full plan at once; otherwise the
+        // plan is kept fresh a walk or two a frame, so that no frame pays for all of them.
+        const bool full = standing != _plannedWith || reached || _legs.empty();
+        _legs = _planner.Plan(*level.Mesh, level.Player, level.Goal, _blocks,
+                              full ? static_cast<std::size_t>(-1) : PLAN_BUDGET);
         _plannedWith = standing;
     }
     // Walks that end where the player already stands are done.
@@ -327,7 +335,7 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
         time - _committedAt < COMMITTED)
         for (const Vector3& e : level.Enemies)
             if (Vector3::Distance(e, _lineUpAt) < LINE_UP_DRIFT) {
-                threat = Foe{e, false};
+                threat = Foe{e, false, 0};
                 break;
             }
     // A line-up on one that stands that has not paid off in that time is given up for a
@@ -367,7 +375,7 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
         WalkTo(level, *kit, out);
         return;
     }
-    const std::vector<Leg>& legs = Legs(level, time);
+    const std::vector<Leg>& legs = Legs(level);
     if (legs.empty()) {
         _doing = "walk";
         WalkTo(level, level.Goal, out);
@@ -638,10 +646,17 @@ void Autopilot::WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAc
         _target = to;
     Vector3 next = to;
     if (level.Mesh) {
-        const std::vector<Vector3> path = level.Mesh->FindPath(level.Player, to);
-        for (std::size_t i = 1; i < path.size(); ++i)
-            if (FlatDistance(level.Player, path[i]) > CORNER) {
-                next = path[i];
+        // The path is looked up again when the destination moves, now and then, or when the
+        // player has strayed from its start.
+        if (_now - _pathAt >= PATH_AGE || FlatDistance(_pathTo, to) > 0.3f || _path.empty() ||
+            FlatDistance(_path.front(), level.Player) > 1.0f) {
+            _path = level.Mesh->FindPath(level.Player, to);
+            _pathTo = to;
+            _pathAt = _now;
+        }
+        for (std::size_t i = 1; i < _path.size(); ++i)
+            if (FlatDistance(level.Player, _path[i]) > CORNER) {
+                next = _path[i];
                 break;
             }
     }
@@ -690,9 +705,10 @@ void Autopilot::Lift(std::vector<PointerAction>& out, double time) {
     out.push_back({PointerPhase::Up, _at});
 }
 
-std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) const {
+std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) {
     std::vector<Foe> near;
-    for (const Watched& w : _watched) {
+    for (std::size_t k = 0; k < _watched.size(); ++k) {
+        const Watched& w = _watched[k];
         const float d = FlatDistance(level.Player, w.At);
         const bool moving = _now - w.MovedAt < 1.0;
         // One that chases from behind is outwalked; one coming in the way, or upon the
@@ -706,7 +722,7 @@ std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) const {
         if ((moving && (d <= CLOSE || (ahead && d <= ENGAGE))) ||
             ((ahead || fought) && d <= IN_THE_WAY + (fought ? 1.5f : 0.0f)) ||
             (fought && d <= CLOSE))
-            near.push_back({w.At, moving});
+            near.push_back({w.At, moving, k});
     }
     auto nearer = [&](const Foe& a, const Foe& b) {
         return FlatDistance(level.Player, a.At) < FlatDistance(level.Player, b.At);
@@ -723,10 +739,18 @@ std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) const {
                 break;
             }
     }
+    int searches = 0;
     for (std::size_t i = 0; i < near.size() && i < 3; ++i) {
         if (!level.Mesh)
             return near[i];
-        const float walk = RoutePlanner::WalkLength(*level.Mesh, level.Player, near[i].At);
+        // How far the walk to it is, looked up again now and then: one mesh search a frame.
+        Watched& w = _watched[near[i].Index];
+        if ((_now - w.WalkAt >= WALK_AGE || w.WalkAt < 0.0) && searches < 1) {
+            w.Walk = RoutePlanner::WalkLength(*level.Mesh, level.Player, w.At);
+            w.WalkAt = _now;
+            ++searches;
+        }
+        const float walk = w.Walk;
         if (walk >= 0.0f && walk <= ENGAGE * 1.4f)
             return near[i];
         // No walk joins them, yet it stands right there: across a broken crate's gap (the
@@ -734,7 +758,7 @@ std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) const {
         const bool fought = _foe && Vector3::Distance(near[i].At, *_foe) < SAME_SPOT;
         if (FlatDistance(level.Player, near[i].At) <= IN_THE_WAY + (fought ? 1.5f : 0.0f) &&
             OpenLine(level, near[i].At))
-            return Foe{near[i].At, false};
+            return Foe{near[i].At, false, near[i].Index};
     }
     return std::nullopt;
 }

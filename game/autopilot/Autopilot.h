@@ -130,13 +130,14 @@ private:
     struct Foe {
         Vector3 At;
         bool Moving = false;
+        std::size_t Index = 0;  // in _watched
     };
     void WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAction>& out);
     void Steer(const SeenLevel& level, Vector3 direction, std::vector<PointerAction>& out);
     void Press(std::vector<PointerAction>& out);
     void Lift(std::vector<PointerAction>& out, double time);
     void Launch(std::vector<PointerAction>& out, double time);
-    std::optional<Foe> Threat(const SeenLevel& level) const;
+    std::optional<Foe> Threat(const SeenLevel& level);
     /// Nothing but floor (or a broken crate's gap) lies between the player and `to`.
     bool OpenLine(const SeenLevel& level, Vector3 to) const;
     void Track(const std::vector<Vector3>& enemies, double time);
@@ -152,7 +153,7 @@ private:
     /// The bearing that best leads along `away` with open floor ahead.
     Vector3 RoomyWalk(const SeenLevel& level, Vector3 away) const;
     std::optional<Vector3> KitWorthFetching(const SeenLevel& level) const;
-    const std::vector<Leg>& Legs(const SeenLevel& level, double time);
+    const std::vector<Leg>& Legs(const SeenLevel& level);
 
     AutopilotMode _mode;
     Vector2 _screen;
@@ -174,7 +175,9 @@ private:
     std::size_t _enemiesAtStart = 0;
     RoutePlanner _planner;
     std::vector<Leg> _legs;
-    double _plannedAt = -1e9;
+    std::vector<Vector3> _path;  // the mesh path last walked, to where and when it was found
+    Vector3 _pathTo;
+    double _pathAt = -1e9;
     std::vector<bool> _plannedWith;
     bool _wasAiming = false;
     // Lining up for a crate: come to its face from one side, walk across it (the ball swings
@@ -198,6 +201,8 @@ private:
         Vector3 At;
         Vector3 Anchor;
         double MovedAt = -1e9;
+        float Walk = -1.0f;  // the walk's length to it when last measured (< 0: none)
+        double WalkAt = -1.0;
     };
     std::vector<Watched> _watched;
     std::optional<Vector3> _foe;  // the enemy fought last

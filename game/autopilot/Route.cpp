@@ -45,6 +45,8 @@ void RoutePlanner::Prepare(const engine::nav::mesh::NavMesh& mesh, Vector3 goal,
     _mesh = &mesh;
     _goal = goal;
     _layout = std::move(layout);
+    _start.clear();
+    _startSet.clear();
     _doors.clear();
     const Vector3 extents = mesh.DefaultPlacementExtents();
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -85,16 +87,34 @@ void RoutePlanner::Prepare(const engine::nav::mesh::NavMesh& mesh, Vector3 goal,
 }
 
 std::vector<Leg> RoutePlanner::Plan(const engine::nav::mesh::NavMesh& mesh, Vector3 from,
-                                    Vector3 goal, const std::vector<SeenBlock>& blocks) {
+                                    Vector3 goal, const std::vector<SeenBlock>& blocks,
+                                    std::size_t budget) {
     Prepare(mesh, goal, blocks);
     const std::size_t n = _nodes.size();
-    _measured = 0;
-    // Walks from the player: the one leg that changes while the level is played.
-    std::vector<float> start(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        start[i] = WalkLength(mesh, from, _nodes[i]);
-        ++_measured;
+    if (_start.size() != n) {
+        _start.assign(n, -1.0f);
+        _startSet.assign(n, false);
+        _nextStart = 0;
     }
+    _measured = 0;
+    // Walks from the player: the one leg that changes while the level is played. Those never
+    // measured come first, then the oldest, as many as the budget allows.
+    std::vector<bool> now(n, false);
+    auto measure = [&](std::size_t i) {
+        _start[i] = WalkLength(mesh, from, _nodes[i]);
+        _startSet[i] = now[i] = true;
+        ++_measured;
+    };
+    for (std::size_t i = 0; i < n && _measured < budget; ++i)
+        if (!_startSet[i])
+            measure(i);
+    for (std::size_t k = 0; k < n && _measured < budget; ++k) {
+        const std::size_t i = _nextStart;
+        _nextStart = (_nextStart + 1) % n;
+        if (!now[i])
+            measure(i);
+    }
+    const std::vector<float>& start = _start;
 
     // Dijkstra over the nodes; the start is a node of its own outside _nodes.
     std::vector<float> cost(n, INF);

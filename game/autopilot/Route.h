@@ -39,8 +39,14 @@ public:
 
     /// The cheapest legs from `from` to `goal`; empty when nothing joins them even with every
     /// crate broken. A walk that reaches the goal straight away is one Walk leg.
+    ///
+    /// The walks from `from` to the door sides and the goal are kept between calls; each call
+    /// measures at most `budget` of them anew (those never measured first, then the oldest),
+    /// so a caller that plans every frame spreads the mesh searches over frames. The default
+    /// measures them all.
     std::vector<Leg> Plan(const engine::nav::mesh::NavMesh& mesh, Vector3 from, Vector3 goal,
-                          const std::vector<SeenBlock>& blocks);
+                          const std::vector<SeenBlock>& blocks,
+                          std::size_t budget = static_cast<std::size_t>(-1));
 
     /// Length of the mesh path from `from` to `to` in metres, or a negative value when the mesh
     /// does not join them (a partial path does not count).
@@ -64,7 +70,10 @@ private:
     std::vector<Vector3> _layout;  // crate centres the cache was built for
     std::vector<Door> _doors;
     std::vector<Vector3> _nodes;
-    std::vector<float> _walk;  // _nodes.size() squared; < 0: no walk
+    std::vector<float> _walk;     // _nodes.size() squared; < 0: no walk
+    std::vector<float> _start;    // walks from the caller's point to each node
+    std::vector<bool> _startSet;  // measured at least once for this layout
+    std::size_t _nextStart = 0;   // the oldest walk from the caller's point
     std::size_t _measured = 0;
 };
 
