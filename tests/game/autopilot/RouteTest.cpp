@@ -82,4 +82,29 @@ TEST(RoutePlanner, TheWalksBetweenDoorsAreMeasuredOnceAndOnlyThePlayersAfterward
     EXPECT_EQ(legs[1].Type, Leg::Kind::Cross);
 }
 
+// Plans made every frame with a budget of one walk from the player each, after a full one:
+// the oldest walk is measured anew each time, and once every walk has been (one round), the
+// route is the one a full plan from there gives.
+TEST(RoutePlanner, ABudgetSpreadsThePlayersWalksOverPlansWithoutChangingTheRoute) {
+    GatedRooms rooms;
+    RoutePlanner spread, full;
+    const Vector3 goal{-4, 0, 6};
+    // From the goal's room the way is one walk; the player is then seen in the other room.
+    ASSERT_EQ(spread.Plan(*rooms.Mesh, {-4, 0, 4}, goal, {rooms.Crate}).size(), 1u);
+    EXPECT_EQ(spread.LastMeasured(), 3u);
+    const Vector3 from{-3, 0, -5};
+    std::vector<Leg> legs;
+    for (int call = 0; call < 3; ++call) {
+        legs = spread.Plan(*rooms.Mesh, from, goal, {rooms.Crate}, 1);
+        EXPECT_EQ(spread.LastMeasured(), 1u) << "call " << call;
+    }
+    const auto want = full.Plan(*rooms.Mesh, from, goal, {rooms.Crate});
+    ASSERT_EQ(want.size(), 3u);
+    ASSERT_EQ(legs.size(), want.size());
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        EXPECT_EQ(legs[i].Type, want[i].Type) << "leg " << i;
+        EXPECT_LT(Vector3::Distance(legs[i].To, want[i].To), 1e-4f) << "leg " << i;
+    }
+}
+
 }  // namespace
