@@ -118,7 +118,13 @@ protected:
     }
 
     std::string Who() const {
-        return "[" + engine::signals::TypeName<TView>() + " collection '" + Name() + "']";
+        // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on "[" + string&&.
+        std::string who(1, '[');
+        who += engine::signals::TypeName<TView>();
+        who += " collection '";
+        who += Name();
+        who += "']";
+        return who;
     }
 
     engine::assets::AssetRef<engine::scene::Template> _viewTemplate;

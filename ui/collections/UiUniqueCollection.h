@@ -26,7 +26,10 @@ std::string KeyText(const TKey& key) {
     if constexpr (requires(std::ostream & o) { o << key; }) {
         std::ostringstream out;
         out << key;
-        return "'" + out.str() + "'";
+        std::string text(1, '\'');
+        text += out.str();
+        text += '\'';
+        return text;
     } else {
         return "(unprintable key)";
     }

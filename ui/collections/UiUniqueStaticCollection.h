@@ -77,8 +77,13 @@ protected:
 
 private:
     std::string Who() const {
-        return "[" + engine::signals::TypeName<TView>() + " keyed static collection '" + Name() +
-               "']";
+        // Appended piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on "[" + string&&.
+        std::string who(1, '[');
+        who += engine::signals::TypeName<TView>();
+        who += " keyed static collection '";
+        who += Name();
+        who += "']";
+        return who;
     }
     void BuildMap() {
         _views.clear();
