@@ -57,9 +57,20 @@ const FontAtlas& Font::Atlas(int pixelSize) {
     atlas->_descent = -descent * scale;
     atlas->_lineGap = gap * scale;
 
+    // The glyphs' boxes (with the packer's one-texel gap) bound the area any atlas needs, so
+    // the search starts at the first side that can hold them: every smaller one would be
+    // packed, rasterising glyphs, only to fail.
+    long area = 0;
+    for (int c = FIRST_CODEPOINT; c < FIRST_CODEPOINT + CODEPOINT_COUNT; ++c) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetCodepointBitmapBox(&info, c, scale, scale, &x0, &y0, &x1, &y1);
+        area += long(x1 - x0 + 1) * long(y1 - y0 + 1);
+    }
     std::vector<stbtt_packedchar> packed(CODEPOINT_COUNT);
     std::vector<unsigned char> bitmap;
     int side = 128;
+    while (side < 4096 && long(side) * side < area)
+        side *= 2;
     for (;; side *= 2) {
         bitmap.assign(std::size_t(side) * side, 0);
         stbtt_pack_context pc;
