@@ -4,10 +4,11 @@
 // and touches down again. Each frame is timed from the start of one frame to the start of the
 // next, so the figures cover every stage of the loop. The first cases play each level as
 // shipped. The crowd case adds 200 enemies to Level_1 before its composition starts, so they
-// are linked, pursue and strike like the placed ones. The player is made unkillable so every
-// frame is a played one. The clutter cases add 5,000 static objects (a box collider each, and
-// in the second a drawn cube too) far below Level_1's arena once it runs, to show whether a
-// frame's cost depends on how much of the scene stands still.
+// are linked, pursue and strike like the placed ones. The player is made unkillable, and only
+// frames of the level in play are timed (the finger may happen to complete it). The clutter cases
+// add 5,000 static objects (a box collider each, and in the second a drawn cube too) far below
+// Level_1's arena once it runs, to show whether a frame's cost depends on how much of the scene
+// stands still.
 //   build/release/bench/game/bench_game --benchmark_filter='LevelFrames/level:1/'
 #include <benchmark/benchmark.h>
 
@@ -187,7 +188,9 @@ public:
         rt.Loop.AddPass(app::FrameStage::PlatformEvents, "bench finger",
                         [this, &rt](const engine::time::FrameTime&) {
                             const Clock::time_point now = Clock::now();
-                            if (_started)
+                            // Only frames of the level in play count: one the finger happens
+                            // to complete goes on to other screens and the next level.
+                            if (_started && _inPlay)
                                 _frameMs.push_back(
                                     std::chrono::duration<double, std::milli>(now - _last).count());
                             _started = true;
@@ -230,16 +233,21 @@ private:
     // player is given a million hit points once linked: enemies strike it all the time, and a
     // lost level would idle its systems for the rest of the run.
     void Measure(app::AppRuntime& rt) {
+        _inPlay = false;
         auto* player = rt.Scenes.FindObjectOfType<game::ecs::views::PlayerView>();
-        if (!player || !player->Entity.IsAlive())
+        if (_ended || !player || !player->Entity.IsAlive())
             return;
         if (!_seenPlayer)
             player->Entity.Get<game::ecs::core::HpComponent>().Value = UNKILLABLE_HP;
         auto stages = player->Entity.GetWorld()
                           ->GetFilter<engine::ecs::Inc<game::ecs::core::GameStageComponent>>();
         if (stages.Count() > 0 && stages.Get<game::ecs::core::GameStageComponent>(0).Value ==
-                                      game::ecs::core::EGameStage::Play)
+                                      game::ecs::core::EGameStage::Play) {
             ++_played;
+            _inPlay = true;
+        } else if (_played > 0) {
+            _ended = true;
+        }
         if (rt.FrameNumber() == 10) {
             _linked = 0;
             for (auto* enemy : rt.Scenes.FindObjectsOfType<game::ecs::views::EnemyView>(true))
@@ -261,6 +269,8 @@ private:
     Vector3 _lastPlayer;
     Clock::time_point _last;
     bool _started = false;
+    bool _inPlay = false;  // the level was in play at the start of this frame
+    bool _ended = false;   // it was played and is no longer
     Vector2 _previous;
 };
 

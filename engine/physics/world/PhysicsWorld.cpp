@@ -1,5 +1,6 @@
 #include "engine/physics/world/PhysicsWorld.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -153,6 +154,116 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     return (std::uint64_t(a) << 32) | b;
 }
 
+// The library's step walks every collision object of the world four times (kinematic state,
+// bounds, and twice for the islands) although only the bodies that can move do anything in
+// those walks; a level of thousands of static boxes made them most of a step. This world and
+// its island manager walk the moving bodies only, in the world's own order (the order decides
+// the islands and with them the solver's), so a step comes out exactly as the library's own.
+// Static bodies keep the island tag and companion the library's walks would give them.
+class MovingBodiesWorld final : public btDiscreteDynamicsWorld {
+public:
+    MovingBodiesWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                      btConstraintSolver* solver, btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        // The base made and owns its island manager; this one takes its place and is freed
+        // by the base the same way.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        void* memory = btAlignedAlloc(sizeof(Islands), 16);
+        m_islandManager = new (memory) Islands(*this);
+    }
+
+    void addRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::addRigidBody(body);
+        Added(body);
+    }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        Added(body);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+        _stale = true;
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+        _stale = true;
+    }
+
+    void saveKinematicState(btScalar dt) override {
+        for (btCollisionObject* o : Moving())
+            if (o->getActivationState() != ISLAND_SLEEPING && o->isKinematicObject())
+                static_cast<btRigidBody*>(o)->saveKinematicState(dt);
+    }
+    void updateAabbs() override {
+        for (btCollisionObject* o : Moving())
+            if (m_forceUpdateAllAabbs || o->isActive())
+                updateSingleAabb(o);
+    }
+
+private:
+    class Islands final : public btSimulationIslandManager {
+    public:
+        explicit Islands(MovingBodiesWorld& world) : _world(world) {}
+        void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+            int index = 0;
+            for (btCollisionObject* o : _world.Moving()) {
+                if (!o->isStaticOrKinematicObject())
+                    o->setIslandTag(index++);
+                o->setCompanionId(-1);
+                o->setHitFraction(1);
+            }
+            initUnionFind(index);
+            findUnions(dispatcher, world);
+        }
+        void storeIslandActivationState(btCollisionWorld*) override {
+            int index = 0;
+            for (btCollisionObject* o : _world.Moving()) {
+                if (!o->isStaticOrKinematicObject()) {
+                    o->setIslandTag(getUnionFind().find(index));
+                    getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+                    o->setCompanionId(-1);
+                    ++index;
+                } else {
+                    o->setIslandTag(-1);
+                    o->setCompanionId(-2);
+                }
+            }
+        }
+
+    private:
+        MovingBodiesWorld& _world;
+    };
+
+    void Added(btRigidBody* body) {
+        _stale = true;
+        // What the library's island walks leave on a static object (one that was dynamic
+        // before keeps its old tag otherwise).
+        if (body->isStaticObject()) {
+            body->setIslandTag(-1);
+            body->setCompanionId(-2);
+        }
+    }
+
+    // The bodies that can move, in the order of the world's object array; rebuilt after
+    // objects came or went (a removal moves the last object into the freed place).
+    const std::vector<btCollisionObject*>& Moving() {
+        if (_stale) {
+            _stale = false;
+            _moving.clear();
+            for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+                _moving.push_back(m_nonStaticRigidBodies[i]);
+            std::sort(_moving.begin(), _moving.end(), [](const auto* a, const auto* b) {
+                return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+            });
+        }
+        return _moving;
+    }
+
+    std::vector<btCollisionObject*> _moving;
+    bool _stale = true;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -211,8 +322,8 @@ struct PhysicsWorld::Impl {
         Dispatcher = std::make_unique<btCollisionDispatcher>(Config.get());
         Broadphase = std::make_unique<btDbvtBroadphase>();
         Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        World = std::make_unique<btDiscreteDynamicsWorld>(Dispatcher.get(), Broadphase.get(),
-                                                          Solver.get(), Config.get());
+        World = std::make_unique<MovingBodiesWorld>(Dispatcher.get(), Broadphase.get(),
+                                                    Solver.get(), Config.get());
         World->setGravity(ToBt(def.Gravity));
         // Only moving bodies get their bounds refreshed each step: static level geometry
         // would otherwise cost every step as much as it has boxes. Every pose written from
