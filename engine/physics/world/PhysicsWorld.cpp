@@ -325,9 +325,10 @@ struct PhysicsWorld::Impl {
         World = std::make_unique<MovingBodiesWorld>(Dispatcher.get(), Broadphase.get(),
                                                     Solver.get(), Config.get());
         World->setGravity(ToBt(def.Gravity));
-        // Only moving bodies get their bounds refreshed each step: static level geometry
-        // would otherwise cost every step as much as it has boxes. Every pose written from
-        // outside (SetPose, Teleport, shape changes) refreshes that body's bounds itself.
+        // Only active bodies get their bounds refreshed each step: static level geometry
+        // would otherwise cost every step as much as it has boxes. A static body's pose
+        // written from outside (SetPose, shape changes) refreshes its bounds there; a dynamic
+        // one is woken instead, so the step refreshes them once.
         World->setForceUpdateAllAabbs(false);
         World->getSolverInfo().m_numIterations = def.SolverIterations;
     }
@@ -902,11 +903,14 @@ void PhysicsWorld::SetPose(BodyHandle h, Vector3 position, Quaternion rotation) 
         return;  // the step sweeps the body to the new pose
     b.Rigid->setWorldTransform(t);
     b.Rigid->setInterpolationWorldTransform(t);
-    if (b.InWorld) {
+    if (!b.InWorld)
+        return;
+    // A woken body's bounds are refreshed by the step, which is the only reader of them;
+    // a static body's are refreshed only here.
+    if (b.Def.Type == BodyType::Dynamic)
+        b.Rigid->activate(true);
+    else
         I.World->updateSingleAabb(b.Rigid.get());
-        if (b.Def.Type == BodyType::Dynamic)
-            b.Rigid->activate(true);
-    }
 }
 
 void PhysicsWorld::Teleport(BodyHandle h, Vector3 position, Quaternion rotation) {
