@@ -50,6 +50,14 @@ protected:
         o.AddComponent<Rigidbody>().SetMass(mass);
         return o;
     }
+    // An upright character's capsule, standing on its object's origin.
+    CapsuleCollider& Capsule(GameObject& o, float radius) {
+        auto& capsule = o.AddComponent<CapsuleCollider>();
+        capsule.SetRadius(radius);
+        capsule.SetHeight(1.8f);
+        capsule.SetCenter({0, 0.9f, 0});
+        return capsule;
+    }
     void Frames(float seconds) {
         for (int i = 0; i < int(std::lround(seconds / FRAME)); ++i)
             physics.Step(FRAME);
@@ -320,10 +328,7 @@ TEST_F(PhysicsSystemTest, StaticCollidersFollowMovesOfTheirAncestorsAndShapeEdit
 TEST_F(PhysicsSystemTest, AnOffsetColliderKeepsItsObjectAtTheObjectsOrigin) {
     Floor();
     GameObject& walker = Make("Walker", {1, 3, 2});
-    auto& capsule = walker.AddComponent<CapsuleCollider>();
-    capsule.SetRadius(0.4f);
-    capsule.SetHeight(1.8f);
-    capsule.SetCenter({0, 0.9f, 0});
+    auto& capsule = Capsule(walker, 0.4f);
     walker.AddComponent<Rigidbody>().SetConstraints(FreezeRotation);
     Frames(2.0f);
     EXPECT_NEAR(walker.GetTransform().Position().y, 0.0f, 0.03f);
@@ -525,10 +530,7 @@ TEST_F(PhysicsSystemTest, RopeLinksMeasuredAtCreationHoldTheirLength) {
 TEST_F(PhysicsSystemTest, BallOnARopeBehindAWalkingCharacterStaysStable) {
     Floor();
     GameObject& player = Make("Player", {0, 0, 0});
-    auto& capsule = player.AddComponent<CapsuleCollider>();
-    capsule.SetRadius(0.35f);
-    capsule.SetHeight(1.8f);
-    capsule.SetCenter({0, 0.9f, 0});
+    Capsule(player, 0.35f);
     auto& body = player.AddComponent<Rigidbody>();
     body.SetMass(3);
     body.SetDrag(7);
