@@ -3,8 +3,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/ErrorText.h"
 #include "engine/ecs/Pool.h"
 #include "engine/ecs/World.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::ecs {
 
@@ -13,7 +16,7 @@ EntitySet::EntitySet(World& world, std::vector<IPool*> included, std::vector<IPo
 
 Entity EntitySet::GetEntity(std::int32_t index) const {
     if (index < 0 || index >= Count())
-        throw std::out_of_range("[EntitySet] Index " + std::to_string(index) +
+        throw std::out_of_range(ErrorPrefix<EntitySet>() + "Index " + std::to_string(index) +
                                 " is out of range; the set holds " + std::to_string(Count()) +
                                 " entities");
     return _world->HandleOf(_dense[index]);
@@ -26,7 +29,7 @@ void EntitySet::Lock() {
 
 void EntitySet::Unlock() {
     if (_locks <= 0)
-        throw std::logic_error("[EntitySet] Unlock without a matching Lock");
+        throw std::logic_error(ErrorPrefix<EntitySet>() + "Unlock without a matching Lock");
     if (--_locks > 0)
         return;
     // Applying a change never calls out, so nothing can lock the set again meanwhile.

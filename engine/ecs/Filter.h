@@ -14,6 +14,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "engine/core/ErrorText.h"
 #include "engine/ecs/EntitySet.h"
 #include "engine/ecs/Pool.h"
 
@@ -73,8 +74,9 @@ public:
         Pool<C>* pool = std::get<Pool<C>*>(_pools);
         std::int32_t slot = pool->SlotOf(_set->IndexAt(index));
         if (slot < 0)
-            throw std::logic_error("[Filter] " + _set->GetEntity(index).ToString() +
-                                   " no longer has " + std::string(TypeName<C>()) +
+            throw std::logic_error(engine::core::ErrorPrefix<Filter>() +
+                                   _set->GetEntity(index).ToString() + " no longer has " +
+                                   std::string(TypeName<C>()) +
                                    " (removed while the set is walked)");
         return pool->ValueAt(slot);
     }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::ecs {
 
 std::string Entity::ToString() const {
@@ -16,7 +20,7 @@ bool Entity::IsAlive() const {
 
 void Entity::Destroy() const {
     if (!_world)
-        throw EcsError("[World] Can't destroy Entity(null): the entity is null");
+        throw EcsError(ErrorPrefix<World>() + "Can't destroy Entity(null): the entity is null");
     _world->DestroyEntity(*this);
 }
 
@@ -34,7 +38,7 @@ Entity World::NewEntity() {
         r.Generation = static_cast<std::uint16_t>(r.Generation == 0xFFFF ? 1 : r.Generation + 1);
     } else {
         if (_records.size() >= static_cast<std::size_t>(INT32_MAX))
-            throw EcsError("[World] Can't create an entity: every index is in use");
+            throw EcsError(ErrorPrefix<World>() + "Can't create an entity: every index is in use");
         index = static_cast<std::int32_t>(_records.size());
         _records.push_back(Record{});
     }
@@ -61,7 +65,7 @@ std::int32_t World::ComponentCount(Entity entity) const {
 void World::ThrowNotAlive(Entity entity, std::string_view action, std::string_view type) const {
     std::string what = type.empty() ? std::string() : " " + std::string(type);
     std::string subject =
-        "[World] Can't " + std::string(action) + what + " of " + entity.ToString();
+        ErrorPrefix<World>() + "Can't " + std::string(action) + what + " of " + entity.ToString();
     if (entity.IsNull())
         throw EcsError(subject + ": the entity is null");
     if (entity.GetWorld() != this)

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/ecs/Entity.h"
 #include "engine/ecs/EntitySet.h"
 #include "engine/ecs/Filter.h"
@@ -209,24 +210,24 @@ Filter<IncL, ExcL> World::GetFilter() {
 template <class T>
 decltype(auto) Entity::Get() const {
     if (!_world)
-        throw EcsError("[World] Can't get " + std::string(TypeName<T>()) +
-                       " of Entity(null): the entity is null");
+        throw EcsError(engine::core::ErrorPrefix<World>() + "Can't get " +
+                       std::string(TypeName<T>()) + " of Entity(null): the entity is null");
     return _world->Get<T>(*this);
 }
 
 template <class T>
 bool Entity::Has() const {
     if (!_world)
-        throw EcsError("[World] Can't check " + std::string(TypeName<T>()) +
-                       " of Entity(null): the entity is null");
+        throw EcsError(engine::core::ErrorPrefix<World>() + "Can't check " +
+                       std::string(TypeName<T>()) + " of Entity(null): the entity is null");
     return _world->Has<T>(*this);
 }
 
 template <class T>
 void Entity::Del() const {
     if (!_world)
-        throw EcsError("[World] Can't remove " + std::string(TypeName<T>()) +
-                       " of Entity(null): the entity is null");
+        throw EcsError(engine::core::ErrorPrefix<World>() + "Can't remove " +
+                       std::string(TypeName<T>()) + " of Entity(null): the entity is null");
     _world->Del<T>(*this);
 }
 

@@ -16,9 +16,12 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/platform/files/Files.h"
 #include "engine/scene/SceneManager.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::audio::mixer {
 
@@ -138,7 +141,8 @@ struct AudioMixer::State {
             SDL_SetError("%s", e.what());
         }
         if (!chunk) {
-            core::Log::Error("[AudioMixer] cannot decode " + key + ": " + SDL_GetError());
+            core::Log::Error(ErrorPrefix<AudioMixer>() + "cannot decode " + key + ": " +
+                             SDL_GetError());
             Failed.insert(key);
             return nullptr;
         }
@@ -150,7 +154,7 @@ struct AudioMixer::State {
         int channel = Mix().PlayChannelTimed(-1, chunk, loop ? -1 : 0, -1);
         if (channel < 0 && !WarnedBusy) {
             WarnedBusy = true;
-            core::Log::Warning("[AudioMixer] all " + std::to_string(ChannelCount) +
+            core::Log::Warning(ErrorPrefix<AudioMixer>() + "all " + std::to_string(ChannelCount) +
                                " mixing channels are busy; sounds are dropped until one frees");
         }
         return channel;
@@ -263,35 +267,41 @@ struct AudioMixer::State {
 
 AudioMixer::AudioMixer(const MixerSettings& settings) : _state(std::make_unique<State>()) {
     if (settings.Frequency < 8000 || settings.Frequency > 192000)
-        throw std::invalid_argument("[AudioMixer] Frequency must be 8000..192000 Hz, not " +
+        throw std::invalid_argument(ErrorPrefix<AudioMixer>() +
+                                    "Frequency must be 8000..192000 Hz, not " +
                                     std::to_string(settings.Frequency));
     if (settings.OutputChannels < 1 || settings.OutputChannels > 8)
-        throw std::invalid_argument("[AudioMixer] OutputChannels must be 1..8, not " +
+        throw std::invalid_argument(ErrorPrefix<AudioMixer>() +
+                                    "OutputChannels must be 1..8, not " +
                                     std::to_string(settings.OutputChannels));
     if (settings.BufferSamples < 64 || settings.BufferSamples > 65536)
-        throw std::invalid_argument("[AudioMixer] BufferSamples must be 64..65536, not " +
+        throw std::invalid_argument(ErrorPrefix<AudioMixer>() +
+                                    "BufferSamples must be 64..65536, not " +
                                     std::to_string(settings.BufferSamples));
     if (settings.MixingChannels < 1)
-        throw std::invalid_argument("[AudioMixer] MixingChannels must be at least 1, not " +
+        throw std::invalid_argument(ErrorPrefix<AudioMixer>() +
+                                    "MixingChannels must be at least 1, not " +
                                     std::to_string(settings.MixingChannels));
 
     if (settings.Headless) {
-        core::Log::Info("[AudioMixer] headless run: sounds are silent");
+        core::Log::Info(ErrorPrefix<AudioMixer>() + "headless run: sounds are silent");
         return;
     }
     bool expected = false;
     if (!g_deviceTaken.compare_exchange_strong(expected, true)) {
-        core::Log::Warning("[AudioMixer] another mixer holds the audio device: sounds are silent");
+        core::Log::Warning(ErrorPrefix<AudioMixer>() +
+                           "another mixer holds the audio device: sounds are silent");
         return;
     }
     if (const std::string& why = MixerLibrary::Get().Error; !why.empty()) {
-        core::Log::Warning("[AudioMixer] no mixer library (" + why + "): sounds are silent");
+        core::Log::Warning(ErrorPrefix<AudioMixer>() + "no mixer library (" + why +
+                           "): sounds are silent");
         g_deviceTaken = false;
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        core::Log::Warning(std::string("[AudioMixer] no audio device (") + SDL_GetError() +
-                           "): sounds are silent");
+        core::Log::Warning(std::string(ErrorPrefix<AudioMixer>() + "no audio device (") +
+                           SDL_GetError() + "): sounds are silent");
         g_deviceTaken = false;
         return;
     }
@@ -300,8 +310,8 @@ AudioMixer::AudioMixer(const MixerSettings& settings) : _state(std::make_unique<
     Mix().Init(MIX_INIT_OGG);
     if (Mix().OpenAudio(settings.Frequency, MIX_DEFAULT_FORMAT, settings.OutputChannels,
                         settings.BufferSamples) != 0) {
-        core::Log::Warning(std::string("[AudioMixer] no audio device (") + SDL_GetError() +
-                           "): sounds are silent");
+        core::Log::Warning(std::string(ErrorPrefix<AudioMixer>() + "no audio device (") +
+                           SDL_GetError() + "): sounds are silent");
         Mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         g_deviceTaken = false;

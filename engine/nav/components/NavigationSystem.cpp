@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/nav/components/NavMeshAgent.h"
 #include "engine/nav/components/NavMeshObstacle.h"
@@ -14,6 +15,8 @@
 #include "engine/physics/components/Collider.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::nav::components {
 
@@ -133,7 +136,7 @@ struct NavigationSystem::Impl {
             nav.Mesh = mesh::NavMesh::Bake(Gather(s), settings, &report);
             nav.Crowd = std::make_unique<mesh::NavCrowd>(*nav.Mesh);
         } catch (const std::exception& e) {
-            Log::Error("[NavigationSystem] " + PathOf(surface.GetGameObject()) +
+            Log::Error(ErrorPrefix<NavigationSystem>() + PathOf(surface.GetGameObject()) +
                        ": navigation mesh not baked: " + e.what());
             nav.Mesh.reset();
             nav.Crowd.reset();
@@ -170,7 +173,7 @@ struct NavigationSystem::Impl {
                 taken = taken || c == s;
             auto it = Navs.find(surface->InstanceId());
             if (taken && it == Navs.end()) {
-                WarnOnce("[NavigationSystem] " + PathOf(surface->GetGameObject()) +
+                WarnOnce(ErrorPrefix<NavigationSystem>() + PathOf(surface->GetGameObject()) +
                          ": a second NavMeshSurface in the scene is ignored");
                 continue;
             }
@@ -208,12 +211,12 @@ struct NavigationSystem::Impl {
                 try {
                     h = crowd.AddAgent(t.Position(), agent->Params(), t.EulerAngles().y);
                 } catch (const std::exception& e) {
-                    WarnOnce("[NavigationSystem] " + PathOf(agent->GetGameObject()) + ": " +
-                             e.what());
+                    WarnOnce(ErrorPrefix<NavigationSystem>() + PathOf(agent->GetGameObject()) +
+                             ": " + e.what());
                     continue;
                 }
                 if (!h) {
-                    WarnOnce("[NavigationSystem] " + PathOf(agent->GetGameObject()) +
+                    WarnOnce(ErrorPrefix<NavigationSystem>() + PathOf(agent->GetGameObject()) +
                              ": the agent is not close enough to the navigation mesh");
                     continue;
                 }
@@ -287,7 +290,8 @@ void NavigationSystem::Sync() {
 
 void NavigationSystem::Update(float deltaTime) {
     if (!std::isfinite(deltaTime) || deltaTime < 0)
-        throw std::invalid_argument("[NavigationSystem] delta time must be zero or positive");
+        throw std::invalid_argument(ErrorPrefix<NavigationSystem>() +
+                                    "delta time must be zero or positive");
     _impl->Sync();
     if (deltaTime > 0)
         _impl->Move(deltaTime);

@@ -8,8 +8,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Mathf.h"
 #include "engine/nav/mesh/NavMeshImpl.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::nav::mesh {
 
@@ -34,7 +37,7 @@ constexpr float TURN_SPEED = 0.05f;
 constexpr float MIN_APPROACH_SPEED = 0.1f;
 
 [[noreturn]] void Invalid(const std::string& what) {
-    throw std::invalid_argument("[NavCrowd] " + what);
+    throw std::invalid_argument(ErrorPrefix<NavCrowd>() + what);
 }
 
 bool Finite(Vector3 v) {
@@ -107,7 +110,7 @@ struct NavCrowd::Impl {
         Crowd = dtAllocCrowd();
         if (!Crowd || !Crowd->init(def.MaxAgents, def.MaxAgentRadius, MeshImpl.Mesh)) {
             dtFreeCrowd(Crowd);
-            throw std::runtime_error("[NavCrowd] could not set up the crowd");
+            throw std::runtime_error(ErrorPrefix<NavCrowd>() + "could not set up the crowd");
         }
         // A middle setting between quality and cost of the velocity sampling.
         dtObstacleAvoidanceParams avoid = *Crowd->getObstacleAvoidanceParams(0);
@@ -325,7 +328,7 @@ bool NavCrowd::Warp(AgentHandle h, Vector3 position) {
     a.Index = I.Crowd->addAgent(pos, &dp);
     a.AppliedSpeed = a.Params.Speed;
     if (a.Index < 0)
-        throw std::runtime_error("[NavCrowd] lost an agent while warping it");
+        throw std::runtime_error(ErrorPrefix<NavCrowd>() + "lost an agent while warping it");
     if (a.HasTarget) {
         if (Vector3::Distance(placed, a.Target) <= a.Params.StoppingDistance)
             I.Stop(a);

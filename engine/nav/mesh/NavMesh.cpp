@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/nav/mesh/NavMeshImpl.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::nav::mesh {
 
@@ -21,10 +24,10 @@ using engine::core::Log;
 namespace {
 
 [[noreturn]] void Invalid(const std::string& what) {
-    throw std::invalid_argument("[NavMesh] " + what);
+    throw std::invalid_argument(ErrorPrefix<NavMesh>() + what);
 }
 [[noreturn]] void Failed(const std::string& stage) {
-    throw std::runtime_error("[NavMesh] bake failed: " + stage);
+    throw std::runtime_error(ErrorPrefix<NavMesh>() + "bake failed: " + stage);
 }
 
 bool Finite(Vector3 v) {
@@ -131,9 +134,9 @@ protected:
         if (_report)
             _report->Messages.push_back(text);
         if (category == RC_LOG_WARNING)
-            Log::Warning("[NavMesh] " + text);
+            Log::Warning(ErrorPrefix<NavMesh>() + text);
         else if (category == RC_LOG_ERROR)
-            Log::Error("[NavMesh] " + text);
+            Log::Error(ErrorPrefix<NavMesh>() + text);
     }
 
 private:
@@ -481,7 +484,7 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMes
         report->Polygons = polygons;
         report->Vertices = vertices;
     }
-    Log::Info("[NavMesh] baked " + std::to_string(polygons) + " polygons from " +
+    Log::Info(ErrorPrefix<NavMesh>() + "baked " + std::to_string(polygons) + " polygons from " +
               std::to_string(triangles) + " triangles and " +
               std::to_string(geometry.Obstacles.size()) + " obstacles in " +
               std::to_string(int(ms)) + " ms");

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/physics/components/BoxCollider.h"
 #include "engine/physics/components/CapsuleCollider.h"
@@ -15,6 +16,8 @@
 #include "engine/physics/components/RopeLink.h"
 #include "engine/physics/components/SphereCollider.h"
 #include "engine/physics/components/SpringJoint.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::physics::components {
 
@@ -60,7 +63,8 @@ void FireSafely(const rx::Subject<E>& stream, const E& event, const char* what) 
     try {
         stream.OnNext(event);
     } catch (const std::exception& e) {
-        Log::Error(std::string("[PhysicsSystem] ") + what + " handler failed: " + e.what());
+        Log::Error(std::string(ErrorPrefix<PhysicsSystem>() + "") + what +
+                   " handler failed: " + e.what());
     }
 }
 
@@ -266,7 +270,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             try {
                 h = World.CreateBody(d);
             } catch (const std::exception& e) {
-                ReportOnce("[PhysicsSystem] " + PathOf(rb.GetGameObject()) +
+                ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(rb.GetGameObject()) +
                            ": Rigidbody not simulated: " + e.what());
                 return;
             }
@@ -325,7 +329,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         try {
             World.SetShapes(b.Handle, shapes);
         } catch (const std::exception& e) {
-            ReportOnce("[PhysicsSystem] " + PathOf(object) +
+            ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(object) +
                        ": collider shape refused: " + e.what());
         }
         b.Shapes = std::move(shapes);
@@ -356,7 +360,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             try {
                 h = World.CreateBody(d);
             } catch (const std::exception& e) {
-                ReportOnce("[PhysicsSystem] " + PathOf(c.GetGameObject()) +
+                ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(c.GetGameObject()) +
                            ": collider not simulated: " + e.what());
                 return;
             }
@@ -389,7 +393,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     void SyncSpring(SpringJoint& j) {
         world::SpringJointDef d;
         if (!j.GetComponent<Rigidbody>()) {
-            ReportOnce("[PhysicsSystem] " + PathOf(j.GetGameObject()) +
+            ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(j.GetGameObject()) +
                        ": SpringJoint needs a Rigidbody on its object");
             return;
         }
@@ -416,7 +420,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             }
             binding.Spring = d;
         } catch (const std::exception& e) {
-            ReportOnce("[PhysicsSystem] " + PathOf(j.GetGameObject()) +
+            ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(j.GetGameObject()) +
                        ": SpringJoint not simulated: " + e.what());
         }
     }
@@ -424,7 +428,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     void SyncLink(RopeLink& j) {
         world::LinkDef d;
         if (!j.GetComponent<Rigidbody>()) {
-            ReportOnce("[PhysicsSystem] " + PathOf(j.GetGameObject()) +
+            ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(j.GetGameObject()) +
                        ": RopeLink needs a Rigidbody on its object");
             return;
         }
@@ -456,7 +460,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             binding.Handle = World.CreateLink(d);
             binding.Link = d;
         } catch (const std::exception& e) {
-            ReportOnce("[PhysicsSystem] " + PathOf(j.GetGameObject()) +
+            ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(j.GetGameObject()) +
                        ": RopeLink not simulated: " + e.what());
         }
     }
@@ -735,7 +739,8 @@ PhysicsSystem::~PhysicsSystem() = default;
 
 int PhysicsSystem::Step(float frameDeltaTime) {
     if (!std::isfinite(frameDeltaTime) || frameDeltaTime < 0)
-        throw std::invalid_argument("[PhysicsSystem] frame time must be zero or positive");
+        throw std::invalid_argument(ErrorPrefix<PhysicsSystem>() +
+                                    "frame time must be zero or positive");
     auto& I = *_impl;
     I.Accumulated += frameDeltaTime;
     int steps = 0;

@@ -3,21 +3,24 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/physics/world/PhysicsWorld.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::physics::components {
 
 namespace {
 void CheckNonNegative(float v, const char* name) {
     if (!std::isfinite(v) || v < 0)
-        throw std::invalid_argument(std::string("[Rigidbody] ") + name +
+        throw std::invalid_argument(std::string(ErrorPrefix<Rigidbody>() + "") + name +
                                     " must be zero or positive");
 }
 }  // namespace
 
 void Rigidbody::SetMass(float mass) {
     if (!std::isfinite(mass) || mass <= 0)
-        throw std::invalid_argument("[Rigidbody] mass must be positive");
+        throw std::invalid_argument(ErrorPrefix<Rigidbody>() + "mass must be positive");
     _mass = mass;
     if (_world)
         _world->SetMass(_body, mass);
@@ -51,7 +54,7 @@ void Rigidbody::SetIsKinematic(bool isKinematic) {
 
 void Rigidbody::SetConstraints(std::uint32_t flags) {
     if ((flags & ~std::uint32_t(FreezeAll)) != 0)
-        throw std::invalid_argument("[Rigidbody] unknown constraint flags");
+        throw std::invalid_argument(ErrorPrefix<Rigidbody>() + "unknown constraint flags");
     _constraints = flags;
     if (_world)
         _world->SetConstraints(_body, flags);

@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::physics::world {
 
 namespace {
@@ -60,7 +64,7 @@ bool Finite(Quaternion q) {
 }
 
 [[noreturn]] void Fail(const std::string& what) {
-    throw std::invalid_argument("[PhysicsWorld] " + what);
+    throw std::invalid_argument(ErrorPrefix<PhysicsWorld>() + what);
 }
 
 void ValidateShape(const ShapeDef& s, std::size_t i) {
