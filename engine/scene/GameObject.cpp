@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::scene {
 
@@ -35,9 +38,11 @@ void GameObject::SetActive(bool active) {
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component)
-        throw std::invalid_argument("[GameObject] AddComponent of nothing on \"" + _name + "\"");
+        throw std::invalid_argument(ErrorPrefix<GameObject>() + "AddComponent of nothing on \"" +
+                                    _name + "\"");
     if (dynamic_cast<Transform*>(component.get()))
-        throw std::logic_error("[GameObject] \"" + _name + "\" already has its Transform");
+        throw std::logic_error(ErrorPrefix<GameObject>() + "\"" + _name +
+                               "\" already has its Transform");
     Component& ref = *component;
     Attach(std::move(component));
     return ref;
@@ -45,7 +50,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     if (component->_gameObject)
-        throw std::logic_error("[GameObject] a component can be attached only once");
+        throw std::logic_error(ErrorPrefix<GameObject>() + "a component can be attached only once");
     component->_gameObject = this;
     Component& c = *component;
     _components.push_back(std::move(component));

@@ -4,11 +4,14 @@
 #include <functional>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneReader.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::scene::Impl {
 
@@ -242,10 +245,10 @@ GameObject& Lifecycle::Clone(const assets::TypeRegistry& registry, const GameObj
                 const Component& from = *src._components[i];
                 const assets::TypeInfo* type = registry.TypeOf(from);
                 if (!type)
-                    throw std::logic_error(std::string("[SceneManager] cannot instantiate \"") +
-                                           original.Name() + "\": a component type on \"" +
-                                           src.Name() + "\" is not registered (" +
-                                           typeid(from).name() + ")");
+                    throw std::logic_error(
+                        std::string(ErrorPrefix<SceneManager>() + "cannot instantiate \"") +
+                        original.Name() + "\": a component type on \"" + src.Name() +
+                        "\" is not registered (" + typeid(from).name() + ")");
                 std::unique_ptr<assets::Serializable> instance = type->Create();
                 auto* to = dynamic_cast<Component*>(instance.get());
                 instance.release();

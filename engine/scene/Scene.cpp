@@ -2,7 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/Lifecycle.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::scene {
 
@@ -25,10 +28,10 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 
 GameObject& Scene::NewObject(std::string name, Transform* parent, bool building) {
     if (parent && &parent->GetGameObject().GetScene() != this)
-        throw std::logic_error("[Scene] the parent of a new object must belong to scene \"" +
-                               _name + "\"");
+        throw std::logic_error(ErrorPrefix<Scene>() +
+                               "the parent of a new object must belong to scene \"" + _name + "\"");
     if (parent && parent->GetGameObject()._destroyed)
-        throw std::logic_error("[Scene] \"" + parent->Name() +
+        throw std::logic_error(ErrorPrefix<Scene>() + "\"" + parent->Name() +
                                "\" is being destroyed and cannot take a new child");
     std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));
     GameObject& object = *owned;
@@ -49,8 +52,8 @@ void Scene::Adopt(std::unique_ptr<GameObject> object) {
 std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
     std::size_t index = object._sceneIndex;
     if (index >= _objects.size() || _objects[index].get() != &object)
-        throw std::logic_error("[Scene] object \"" + object.Name() + "\" is not owned by \"" +
-                               _name + "\"");
+        throw std::logic_error(ErrorPrefix<Scene>() + "object \"" + object.Name() +
+                               "\" is not owned by \"" + _name + "\"");
     std::unique_ptr<GameObject> owned = std::move(_objects[index]);
     if (index + 1 != _objects.size()) {
         _objects[index] = std::move(_objects.back());

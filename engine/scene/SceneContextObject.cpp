@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::scene {
 
@@ -15,7 +18,7 @@ bool SceneContextObject::Run() {
     // for good, and say it had one.
     SceneManager* manager = GetGameObject().GetScene().Manager();
     if (!manager || !manager->GetContextRunner())
-        throw std::logic_error("[SceneContextObject] \"" + Name() +
+        throw std::logic_error(ErrorPrefix<SceneContextObject>() + "\"" + Name() +
                                "\" cannot run: no context runner is set on its scene's manager");
     _hasRun = true;
     manager->GetContextRunner()(*this);

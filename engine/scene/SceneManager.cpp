@@ -5,11 +5,14 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/SceneContextObject.h"
 #include "engine/scene/SceneReader.h"
 #include "engine/scene/Template.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::scene {
 
@@ -226,8 +229,8 @@ void SceneManager::StepOperations() {
                         break;
                     }
                 if (!scene)
-                    throw std::runtime_error("[SceneManager] no loaded scene named \"" + op.Name +
-                                             "\" to unload");
+                    throw std::runtime_error(ErrorPrefix<SceneManager>() +
+                                             "no loaded scene named \"" + op.Name + "\" to unload");
                 UnloadNow(*scene);
                 done = true;
                 break;
@@ -313,15 +316,16 @@ bool SceneManager::StepLoad(Operation& op) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                   std::chrono::steady_clock::now() - st.Started)
                   .count();
-    core::Log::Info("[SceneManager] loaded scene " + op.Name + ": " + std::to_string(st.Total) +
-                    " objects over " + std::to_string(st.Frames + 1) + " frames, " +
-                    std::to_string(ms) + " ms");
+    core::Log::Info(ErrorPrefix<SceneManager>() + "loaded scene " + op.Name + ": " +
+                    std::to_string(st.Total) + " objects over " + std::to_string(st.Frames + 1) +
+                    " frames, " + std::to_string(ms) + " ms");
     return true;
 }
 
 Scene& SceneManager::CreateScene(const std::string& name) {
     if (GetSceneByName(name))
-        throw std::logic_error("[SceneManager] a scene named \"" + name + "\" is loaded");
+        throw std::logic_error(ErrorPrefix<SceneManager>() + "a scene named \"" + name +
+                               "\" is loaded");
     auto scene = std::make_unique<Scene>(name);
     scene->_manager = this;
     scene->_loaded = true;
@@ -391,13 +395,13 @@ std::vector<Scene*> SceneManager::LoadedScenes() const {
     return out;
 }
 
-void SceneManager::DontDestroyOnLoad(GameObject& object) {
+void SceneManager::MoveToPersistentScene(GameObject& object) {
     Transform& root = object.GetTransform().Root();
     Scene& from = root.GetGameObject().GetScene();
     if (&from == _persistent)
         return;
     if (root.GetGameObject()._destroyed)
-        throw std::logic_error("[SceneManager] \"" + root.Name() +
+        throw std::logic_error(ErrorPrefix<SceneManager>() + "\"" + root.Name() +
                                "\" is being destroyed and cannot move to the persistent scene");
     std::vector<GameObject*> subtree;
     Lifecycle::CollectSubtree(root.GetGameObject(), subtree);
@@ -416,7 +420,8 @@ Scene& SceneManager::TargetScene(Transform* parent) const {
         return *_active;
     if (_persistent)
         return *_persistent;
-    throw std::logic_error("[SceneManager] no scene to instantiate into (shutting down)");
+    throw std::logic_error(ErrorPrefix<SceneManager>() +
+                           "no scene to instantiate into (shutting down)");
 }
 
 GameObject& SceneManager::Clone(const GameObject& original, Transform* parent, Scene& scene) {
@@ -669,11 +674,11 @@ void Destroy(GameObject& object) {
 
 void Destroy(Component& component) {
     if (&component == &component.GetTransform())
-        throw std::logic_error("[SceneManager] the Transform of \"" + component.Name() +
-                               "\" cannot be destroyed; destroy its object");
+        throw std::logic_error(ErrorPrefix<SceneManager>() + "the Transform of \"" +
+                               component.Name() + "\" cannot be destroyed; destroy its object");
     SceneManager* manager = component.GetGameObject().GetScene().Manager();
     if (!manager)
-        throw std::logic_error("[SceneManager] components of a detached scene (\"" +
+        throw std::logic_error(ErrorPrefix<SceneManager>() + "components of a detached scene (\"" +
                                component.Name() + "\") are not destroyed one by one");
     manager->RequestDestroy(component);
 }

@@ -67,7 +67,7 @@ public:
     using ContextRunner = std::function<void(SceneContextObject&)>;
 
     /// Name of the scene whose objects survive scene changes.
-    static constexpr const char* PERSISTENT_SCENE = "DontDestroyOnLoad";
+    static constexpr const char* PERSISTENT_SCENE = "PersistentScene";
     /// Objects built per frame while a scene loads.
     static constexpr int OBJECTS_PER_FRAME = 2000;
     /// Unloading a scene destroys its roots, then again those its objects' callbacks made
@@ -102,7 +102,7 @@ public:
     Scene& PersistentScene() const { return *_persistent; }
     /// Moves the object's root (with its children) to the persistent scene; a logic_error for
     /// an object whose destruction is under way.
-    void DontDestroyOnLoad(GameObject& object);
+    void MoveToPersistentScene(GameObject& object);
 
     // ---- objects ----
     /// Copies `original` and its children (components field by field; references inside the

@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace engine::scene {
 
 Template::Template() : _holder("<template>") {}
@@ -10,7 +14,7 @@ Template::~Template() = default;
 
 GameObject& Template::Root() const {
     if (_holder.Roots().empty())
-        throw std::logic_error("[Template] \"" + Path() + "\" has no object");
+        throw std::logic_error(ErrorPrefix<Template>() + "\"" + Path() + "\" has no object");
     return _holder.Roots().front()->GetGameObject();
 }
 

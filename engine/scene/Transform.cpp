@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/ErrorText.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Lifecycle.h"
 #include "engine/scene/Scene.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::scene {
 
@@ -93,7 +96,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 
 Transform& Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount())
-        throw std::out_of_range("[Transform] child index " + std::to_string(index) +
+        throw std::out_of_range(ErrorPrefix<Transform>() + "child index " + std::to_string(index) +
                                 " out of range on \"" + Name() + "\"");
     return *_children[static_cast<std::size_t>(index)];
 }
@@ -158,12 +161,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     // While an object is torn down its callbacks run over a fixed list of its subtree: moving
     // anything into or out of that subtree then would leave a parent or child freed under it.
     if (_gameObject->_destroyed || (parent && parent->_gameObject->_destroyed))
-        throw std::logic_error("[Transform] cannot parent \"" + Name() + "\"" +
+        throw std::logic_error(ErrorPrefix<Transform>() + "cannot parent \"" + Name() + "\"" +
                                (parent ? " under \"" + parent->Name() + "\"" : std::string()) +
                                ": an object being destroyed cannot change its hierarchy");
     if (parent && parent->IsChildOf(*this))
-        throw std::logic_error("[Transform] cannot parent \"" + Name() + "\" under \"" +
-                               parent->Name() + "\", which is itself or one of its children");
+        throw std::logic_error(ErrorPrefix<Transform>() + "cannot parent \"" + Name() +
+                               "\" under \"" + parent->Name() +
+                               "\", which is itself or one of its children");
     Vector3 position = Position();
     Quaternion rotation = Rotation();
     Vector3 scale = LossyScale();
@@ -206,7 +210,7 @@ void Transform::WatchPlacement() {
 
 void Transform::UnwatchPlacement() {
     if (_watches == 0)
-        throw std::logic_error("[Transform] UnwatchPlacement of \"" + Name() +
+        throw std::logic_error(ErrorPrefix<Transform>() + "UnwatchPlacement of \"" + Name() +
                                "\" without a WatchPlacement");
     --_watches;
     AddWatchedBelow(-1);

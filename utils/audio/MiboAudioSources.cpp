@@ -9,7 +9,7 @@ void MiboAudioSources::Awake() {
     engine::scene::GameObject& object = GetGameObject();
     if (engine::scene::SceneManager* manager = object.GetScene().Manager())
         if (&object.GetScene() != &manager->PersistentScene())
-            manager->DontDestroyOnLoad(object);
+            manager->MoveToPersistentScene(object);
 }
 
 }  // namespace utils::audio

@@ -18,7 +18,7 @@ void ProjectUiPrefabInstaller::InstallBindings(engine::di::Container& c) {
     auto scenes = c.Resolve<engine::scene::SceneManager>();
     engine::scene::GameObject& canvas =
         scenes->Instantiate(*canvasTemplate, {}, engine::core::Quaternion::Identity());
-    scenes->DontDestroyOnLoad(canvas);
+    scenes->MoveToPersistentScene(canvas);
     BindPersistentObjectLifetime(c, canvas);
     ui::framework::UiBindExtensions::BindUiView<
         game::screens::blackscreen::BlackScreenViewController,

@@ -223,7 +223,7 @@ void RunSequence(unsigned seed, int steps) {
                 break;
             case 9:
                 if (x && chaos.Roll(10))
-                    manager.DontDestroyOnLoad(*x);
+                    manager.MoveToPersistentScene(*x);
                 break;
             case 10:
                 manager.Update(0.02f);

@@ -232,7 +232,7 @@ TEST_F(SceneObjects, AnObjectBeingDestroyedCannotChangeItsHierarchy) {
              manager.Instantiate(outsider, &self.GetTransform());
          }},
         {"move to the persistent scene",
-         [this](GameObject& self, GameObject&) { manager.DontDestroyOnLoad(self); }},
+         [this](GameObject& self, GameObject&) { manager.MoveToPersistentScene(self); }},
     };
     for (const auto& [what, attempt] : attempts) {
         GameObject& doomed = Make("Doomed");

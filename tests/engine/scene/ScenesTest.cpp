@@ -163,7 +163,7 @@ TEST_F(Scenes, ASingleLoadReplacesEverySceneButThePersistentOne) {
     RunUntilDone(*manager.LoadSceneAsync("Alpha"));
     RunUntilDone(*manager.LoadSceneAsync("Beta", LoadSceneMode::Additive));
     GameObject* level = manager.GetSceneByName("Alpha")->Find("Level");
-    manager.DontDestroyOnLoad(*level);
+    manager.MoveToPersistentScene(*level);
     RunUntilDone(*manager.LoadSceneAsync("Empty"));
     std::vector<std::string> loaded;
     for (Scene* s : manager.LoadedScenes())
@@ -283,7 +283,7 @@ TEST_F(Scenes, AnUnloadSparesRootsMovedAwayMeanwhileAndDestroysObjectsMadeMeanwh
     // While the first root goes, the second is moved to the persistent scene and a new object
     // is made in the scene being unloaded (still the active one).
     first.AddComponent<Rescuer>().Act = [&] {
-        manager.DontDestroyOnLoad(kept);
+        manager.MoveToPersistentScene(kept);
         manager.Instantiate(source).SetActive(true);
     };
     Journal().clear();

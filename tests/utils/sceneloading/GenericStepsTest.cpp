@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::make_shared<SetActiveSceneProcess>(
                             s, engine::scene::SceneManager::PERSISTENT_SCENE);
                     },
-                    "[SetActiveSceneProcess] Cannot make scene DontDestroyOnLoad active"}),
+                    "[SetActiveSceneProcess] Cannot make scene PersistentScene active"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(GenericSteps, SetActiveSceneProcessActivatesAtOnceWithAHalfProgress) {
