@@ -2,12 +2,15 @@
 
 #include <thread>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/di/Context.h"
 #include "engine/input/Input.h"
 #include "engine/rx/MainThreadScheduler.h"
 #include "game/services/state/GameStateService.h"
 #include "game/services/state/LiveSavePoint.h"
+
+using engine::core::ErrorPrefix;
 
 namespace app {
 
@@ -47,7 +50,8 @@ void SavePoint::AfterPass() {
     still.DeltaTime = still.UnscaledDeltaTime = 0.0f;
     while (service->IsSaving()) {
         if (std::chrono::steady_clock::now() > deadline) {
-            engine::core::Log::Error("[SavePoint] The level's snapshot was not written within " +
+            engine::core::Log::Error(ErrorPrefix<SavePoint>() +
+                                     "The level's snapshot was not written within " +
                                      std::to_string(SAVE_WAIT.count()) + " ms");
             return;
         }
@@ -56,7 +60,7 @@ void SavePoint::AfterPass() {
     }
     const auto waited = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - start);
-    engine::core::Log::Info("[SavePoint] the level's snapshot is on disk after " +
+    engine::core::Log::Info(ErrorPrefix<SavePoint>() + "the level's snapshot is on disk after " +
                             std::to_string(waited.count() / 1000.0) + " ms");
 }
 

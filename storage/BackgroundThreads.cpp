@@ -8,7 +8,11 @@
 
 #include <algorithm>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+#include "storage/DefaultSeparateThreadExecutor.h"
+
+using engine::core::ErrorPrefix;
 
 namespace storage {
 
@@ -61,9 +65,8 @@ std::shared_ptr<Worker> BackgroundThreads::Start(std::function<void()> body,
                 worker->_thread = std::thread([worker] { RunThread(worker); });
                 state->Running.push_back(worker);
             } catch (const std::exception& e) {
-                Log::Error(
-                    std::string("[DefaultSeparateThreadExecutor] Could not start a thread: ") +
-                    e.what());
+                Log::Error(ErrorPrefix<DefaultSeparateThreadExecutor<void>>() +
+                           "Could not start a thread: " + e.what());
                 onMain(true);
                 return false;
             }
@@ -82,7 +85,8 @@ std::shared_ptr<Worker> BackgroundThreads::Start(std::function<void()> body,
             } catch (const std::exception& e) {
                 Log::Error(e.what());
             } catch (...) {
-                Log::Error("[DefaultSeparateThreadExecutor] A background task failed");
+                Log::Error(ErrorPrefix<DefaultSeparateThreadExecutor<void>>() +
+                           "A background task failed");
             }
         }
         onMain(failed);
@@ -103,8 +107,8 @@ void BackgroundThreads::Dispose() {
             worker->_thread.join();
         } else {
             // The thread owns its worker through a shared pointer, so it may outlive us.
-            Log::Warning(
-                "[DefaultSeparateThreadExecutor] A background task did not finish in time");
+            Log::Warning(ErrorPrefix<DefaultSeparateThreadExecutor<void>>() +
+                         "A background task did not finish in time");
             worker->_thread.detach();
         }
     }

@@ -199,8 +199,9 @@ private:
                 [json = std::move(json), pool]() mutable {
                     if (json.size() >
                         static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-                        throw std::length_error("[ThreadedLocalStorageDao] Snapshot too large: " +
-                                                std::to_string(json.size()) + " bytes");
+                        throw std::length_error(
+                            engine::core::ErrorPrefix<ThreadedLocalStorageDao>() +
+                            "Snapshot too large: " + std::to_string(json.size()) + " bytes");
                     pool->EnsureCapacity(json.size());
                     std::memcpy(pool->Buffer.data(), json.data(), json.size());
                     pool->Position = static_cast<std::int32_t>(json.size());
@@ -273,8 +274,8 @@ private:
                 utils::storage::JsonSerializer::Deserialize<T>(text, *_state->Settings));
         } catch (const std::exception& e) {
             const std::string copy = utils::storage::FileHandling::KeepDamagedCopy(path, text);
-            engine::core::Log::Error("[ThreadedLocalStorageDao] Could not read '" + path +
-                                     "': " + e.what() +
+            engine::core::Log::Error(engine::core::ErrorPrefix<ThreadedLocalStorageDao>() +
+                                     "Could not read '" + path + "': " + e.what() +
                                      (copy.empty() ? "" : "; a copy is kept as '" + copy + "'"));
             return nullptr;
         }

@@ -5,7 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
+
+using engine::core::ErrorPrefix;
+
 namespace utils::storage {
+
+class JsonSerializer;  // parse errors are the serialiser's: they carry its name
 
 namespace {
 
@@ -53,13 +59,14 @@ public:
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        throw JsonError(std::string("[JsonSerializer] not valid JSON: ") + e.what());
+        throw JsonError(std::string(ErrorPrefix<JsonSerializer>() + "not valid JSON: ") + e.what());
     }
 
 private:
     void CheckDepth() const {
         if (_open.size() >= MAX_JSON_DEPTH)
-            throw JsonError("[JsonSerializer] not valid JSON: values are nested more than " +
+            throw JsonError(ErrorPrefix<JsonSerializer>() +
+                            "not valid JSON: values are nested more than " +
                             std::to_string(MAX_JSON_DEPTH) + " deep");
     }
 
@@ -126,10 +133,10 @@ Json ParseJsonLinear(std::string_view text) {
     try {
         ok = Json::sax_parse(text, &builder);
     } catch (const Json::exception& e) {
-        throw JsonError(std::string("[JsonSerializer] not valid JSON: ") + e.what());
+        throw JsonError(std::string(ErrorPrefix<JsonSerializer>() + "not valid JSON: ") + e.what());
     }
     if (!ok)
-        throw JsonError("[JsonSerializer] not valid JSON");
+        throw JsonError(ErrorPrefix<JsonSerializer>() + "not valid JSON");
     return document;
 }
 

@@ -38,6 +38,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/ErrorText.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
@@ -75,6 +76,8 @@ constexpr JsonFieldRef<T, M> JsonField(const char* name, M T::*member) {
 template <class V>
 struct JsonAdapter;
 
+class JsonSerializer;  // names the errors of the helpers below
+
 namespace detail {
 
 template <class V>
@@ -104,8 +107,8 @@ inline std::string Member(const std::string& path, const char* name) {
 }
 
 [[noreturn]] inline void Fail(const std::string& path, const std::string& what) {
-    throw JsonError("[JsonSerializer] " + (path.empty() ? std::string("(root)") : path) + ": " +
-                    what);
+    throw JsonError(engine::core::ErrorPrefix<JsonSerializer>() +
+                    (path.empty() ? std::string("(root)") : path) + ": " + what);
 }
 
 template <class V>

@@ -74,8 +74,8 @@ public:
                 JsonSerializer::Deserialize<T>(text, FieldSerializerSettings()));
         } catch (const std::exception& e) {
             const std::string copy = FileHandling::KeepDamagedCopy(_filePath, text);
-            engine::core::Log::Error("[LocalStorageDao] Could not read '" + _filePath +
-                                     "': " + e.what() +
+            engine::core::Log::Error(engine::core::ErrorPrefix<LocalStorageDao>() +
+                                     "Could not read '" + _filePath + "': " + e.what() +
                                      (copy.empty() ? "" : "; a copy is kept as '" + copy + "'"));
             return nullptr;
         }
