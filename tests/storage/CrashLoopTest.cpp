@@ -17,10 +17,10 @@
 #include "engine/platform/files/DataDirectory.h"
 #include "storage/ThreadedLocalStorageDao.h"
 #include "tests/storage/helper/CrashRecord.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/StorageTestSupport.h"
 
 using storagetest::ManualExecutor;
-using storagetest::TempDir;
 
 namespace {
 
@@ -49,12 +49,12 @@ TEST(ThreadedStorageCrashLoop, EveryKillLeavesAWholeRecentSnapshot) {
     int kills = 15;
     if (const char* v = std::getenv("BALLAST_CRASH_KILLS"))
         kills = std::max(1, std::atoi(v));
-    TempDir dir;
+    tests::support::ScratchDir dir;
     storage::ThreadedLocalStorageDao<crashtest::Snapshot> dao(
         std::make_shared<ManualExecutor<std::string>>(),
         std::make_shared<ManualExecutor<storage::DataPoolPtr>>(),
-        std::make_shared<ManualExecutor<void>>(), engine::platform::files::DataDirectory(dir.Path),
-        crashtest::KEY);
+        std::make_shared<ManualExecutor<void>>(),
+        engine::platform::files::DataDirectory(dir.Path()), crashtest::KEY);
 
     std::mt19937 random(20261222);
     int everDurable = 0;
@@ -71,7 +71,7 @@ TEST(ThreadedStorageCrashLoop, EveryKillLeavesAWholeRecentSnapshot) {
             dup2(pipeFds[1], STDOUT_FILENO);
             close(pipeFds[0]);
             close(pipeFds[1]);
-            execl(BALLAST_CRASH_WRITER, BALLAST_CRASH_WRITER, dir.Path.c_str(),
+            execl(BALLAST_CRASH_WRITER, BALLAST_CRASH_WRITER, dir.Path().c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
         }

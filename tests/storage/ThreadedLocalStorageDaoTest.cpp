@@ -7,6 +7,7 @@
 #include "storage/DefaultSeparateThreadExecutor.h"
 #include "storage/ThreadedLocalStorageDao.h"
 #include "tests/storage/helper/CrashRecord.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/StorageTestSupport.h"
 
 using engine::core::LogCapture;
@@ -18,7 +19,6 @@ using engine::platform::files::Files;
 using storage::DataPoolPtr;
 using storage::ThreadedLocalStorageDao;
 using storagetest::ManualExecutor;
-using storagetest::TempDir;
 using storagetest::TickUntil;
 namespace fs = std::filesystem;
 
@@ -100,9 +100,9 @@ std::string Read(const std::string& path) {
 }  // namespace
 
 TEST(ThreadedLocalStorageDao, PathsJoinTheKeyAndAppendTheSuffixes) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
-    std::string data = DataDirectory(dir.Path).PersistentDataPath();
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
+    std::string data = DataDirectory(dir.Path()).PersistentDataPath();
     EXPECT_EQ(s.Dao.Paths().Main, data + "/gameState");
     EXPECT_EQ(s.Dao.Paths().New, data + "/gameState.new");
     EXPECT_EQ(s.Dao.Paths().Old, data + "/gameState.old");
@@ -110,8 +110,8 @@ TEST(ThreadedLocalStorageDao, PathsJoinTheKeyAndAppendTheSuffixes) {
 }
 
 TEST(ThreadedLocalStorageDao, FreshInstallThenFirstAndSecondSave) {
-    TempDir dir;
-    ThreadedStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ThreadedStorage s(dir.Path());
     EXPECT_EQ(s.Dao.Load(), nullptr);
     s.Dao.Save(WithScore(1));
     ASSERT_TRUE(s.Settle());
@@ -130,8 +130,8 @@ TEST(ThreadedLocalStorageDao, FreshInstallThenFirstAndSecondSave) {
 }
 
 TEST(ThreadedLocalStorageDao, DefaultsAreLeftOutAndReadBackAsConstructorValues) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     Record r;
     r.Level = 0;  // equal to the type's default: not written, so it reads back as 3
     r.Flag = true;
@@ -152,8 +152,8 @@ TEST(ThreadedLocalStorageDao, DefaultsAreLeftOutAndReadBackAsConstructorValues) 
 }
 
 TEST(ThreadedLocalStorageDao, UnknownMembersAreIgnoredOnLoad) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     Files::CreateDirectories(Files::DirectoryOf(s.Dao.Paths().Main));
     Files::WriteAtomic(s.Dao.Paths().Main, R"({"Score":5,"$type":"X","Extra":[1,{"a":null}]})");
     auto loaded = s.Dao.Load();
@@ -162,10 +162,10 @@ TEST(ThreadedLocalStorageDao, UnknownMembersAreIgnoredOnLoad) {
 }
 
 TEST(ThreadedLocalStorageDao, CommaLocaleWritesCommasAndLoadsThem) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     utils::storage::NumberFormat comma;
     comma.DecimalSeparator = ",";
-    ManualStorage s(dir.Path, storage::MakeStorageJsonSettings(comma));
+    ManualStorage s(dir.Path(), storage::MakeStorageJsonSettings(comma));
     Record r;
     r.Position = Vector3(1.5f, 0, -2);
     s.SaveFully(r);
@@ -174,8 +174,8 @@ TEST(ThreadedLocalStorageDao, CommaLocaleWritesCommasAndLoadsThem) {
 }
 
 TEST(ThreadedLocalStorageDao, WhileOneFileTaskRunsOnlyTheNewestEncodedSnapshotWaits) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     s.Dao.Save(WithScore(1));
     s.Encode();
     ASSERT_EQ(s.Files->Tasks.size(), 1u);  // the first file task "runs" (not completed yet)
@@ -207,8 +207,8 @@ TEST(ThreadedLocalStorageDao, WhileOneFileTaskRunsOnlyTheNewestEncodedSnapshotWa
 TEST(ThreadedLocalStorageDao, AnOlderSnapshotFinishingLastNeverReplacesANewerOne) {
     {
         // Older serialisation done last: it is dropped before its encoding starts.
-        TempDir dir;
-        ManualStorage s(dir.Path);
+        tests::support::ScratchDir dir;
+        ManualStorage s(dir.Path());
         s.Dao.Save(WithScore(1));
         s.Dao.Save(WithScore(2));
         s.Strings->Run(1);  // the second save's serialisation finishes first
@@ -221,8 +221,8 @@ TEST(ThreadedLocalStorageDao, AnOlderSnapshotFinishingLastNeverReplacesANewerOne
     }
     {
         // Both serialised, older encoding done last while the newer one is being written.
-        TempDir dir;
-        ManualStorage s(dir.Path);
+        tests::support::ScratchDir dir;
+        ManualStorage s(dir.Path());
         s.Dao.Save(WithScore(1));
         s.Dao.Save(WithScore(2));
         s.Strings->Run(1);
@@ -239,8 +239,8 @@ TEST(ThreadedLocalStorageDao, AnOlderSnapshotFinishingLastNeverReplacesANewerOne
     }
     {
         // The newest save's serialisation fails: the newest one that succeeded stays.
-        TempDir dir;
-        ManualStorage s(dir.Path);
+        tests::support::ScratchDir dir;
+        ManualStorage s(dir.Path());
         s.SaveFully(WithScore(1));
         s.Dao.Save(WithScore(2));
         s.Dao.Save(WithScore(3));
@@ -256,8 +256,8 @@ TEST(ThreadedLocalStorageDao, AnOlderSnapshotFinishingLastNeverReplacesANewerOne
 }
 
 TEST(ThreadedLocalStorageDao, PoolsGrowToTheSnapshotsInFlight) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     for (int i = 0; i < 4; ++i)
         s.Dao.Save(WithScore(i));
     s.Strings->RunAll();  // four pools taken: two from the queue, two new
@@ -269,8 +269,8 @@ TEST(ThreadedLocalStorageDao, PoolsGrowToTheSnapshotsInFlight) {
 }
 
 TEST(ThreadedLocalStorageDao, StaleLongerTemporaryFileLeavesNoTrailingBytes) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     const auto& p = s.Dao.Paths();
     Files::CreateDirectories(Files::DirectoryOf(p.New));
     Files::WriteAtomic(p.New, std::string(10000, '}'));
@@ -280,8 +280,8 @@ TEST(ThreadedLocalStorageDao, StaleLongerTemporaryFileLeavesNoTrailingBytes) {
 }
 
 TEST(ThreadedLocalStorageDao, SnapshotLargerThanAPoolIsWrittenWhole) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     Record r = WithScore(0);
     r.Blob = std::string(utils::storage::DataPool::SIZE + 12345, 'x');
     s.SaveFully(r);
@@ -294,8 +294,8 @@ TEST(ThreadedLocalStorageDao, SnapshotLargerThanAPoolIsWrittenWhole) {
 }
 
 TEST(ThreadedLocalStorageDao, LoadFallsBackToTheBackup) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     const auto& p = s.Dao.Paths();
     s.SaveFully(WithScore(1));
     s.SaveFully(WithScore(2));
@@ -347,8 +347,8 @@ TEST(ThreadedLocalStorageDao, LoadFallsBackToTheBackup) {
 // A main file past the read limit (a sparse one here: its size is what counts) is not read:
 // it moves aside unread and byte-exact, and the backup is loaded as for any damaged main file.
 TEST(ThreadedLocalStorageDao, AMainFileOverTheReadLimitMovesAsideAndTheBackupLoads) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     const auto& p = s.Dao.Paths();
     s.SaveFully(WithScore(1));
     s.SaveFully(WithScore(2));
@@ -390,8 +390,8 @@ TEST(ThreadedLocalStorageDao, InterruptedFileTaskAlwaysLeavesALoadableSnapshot) 
         {"step 4", 4, true, 3, 2, false, 3},
     };
     for (const auto& c : cases) {
-        TempDir dir;
-        ManualStorage s(dir.Path);
+        tests::support::ScratchDir dir;
+        ManualStorage s(dir.Path());
         const auto& p = s.Dao.Paths();
         s.SaveFully(WithScore(1));
         s.SaveFully(WithScore(2));  // main = 2, backup = 1
@@ -426,8 +426,8 @@ TEST(ThreadedLocalStorageDao, InterruptedFileTaskAlwaysLeavesALoadableSnapshot) 
 }
 
 TEST(ThreadedLocalStorageDao, FailedTemporaryWriteKeepsMainAndBackupUntouched) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     const auto& p = s.Dao.Paths();
     s.SaveFully(WithScore(1));
     s.SaveFully(WithScore(2));
@@ -444,8 +444,8 @@ TEST(ThreadedLocalStorageDao, FailedTemporaryWriteKeepsMainAndBackupUntouched) {
 }
 
 TEST(ThreadedLocalStorageDao, FailingTasksAreLoggedAndLaterSavesGoOn) {
-    TempDir dir;
-    ThreadedStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ThreadedStorage s(dir.Path());
     const auto& p = s.Dao.Paths();
     // The final move fails: the main path is a directory with content.
     fs::create_directories(p.Main + "/occupied");
@@ -461,8 +461,8 @@ TEST(ThreadedLocalStorageDao, FailingTasksAreLoggedAndLaterSavesGoOn) {
 }
 
 TEST(ThreadedLocalStorageDao, RemoveDeletesMainAndBackupButNotAnInFlightSave) {
-    TempDir dir;
-    ManualStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ManualStorage s(dir.Path());
     const auto& p = s.Dao.Paths();
     s.SaveFully(WithScore(1));
     s.SaveFully(WithScore(2));
@@ -481,8 +481,8 @@ TEST(ThreadedLocalStorageDao, RemoveDeletesMainAndBackupButNotAnInFlightSave) {
 }
 
 TEST(ThreadedLocalStorageDao, SaveWorksOnACopyTakenWhenCalled) {
-    TempDir dir;
-    ThreadedStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ThreadedStorage s(dir.Path());
     Record r = WithScore(1);
     s.Dao.Save(r);
     for (int i = 0; i < 1000; ++i) {  // the game goes on changing its record meanwhile
@@ -494,8 +494,8 @@ TEST(ThreadedLocalStorageDao, SaveWorksOnACopyTakenWhenCalled) {
 }
 
 TEST(ThreadedLocalStorageDao, ManySavesOnRealThreadsEndWithTheNewestWhole) {
-    TempDir dir;
-    ThreadedStorage s(dir.Path);
+    tests::support::ScratchDir dir;
+    ThreadedStorage s(dir.Path());
     for (int round = 0; round < 3; ++round) {
         for (int i = 1; i <= 20; ++i) {
             s.Dao.Save(WithScore(round * 100 + i));
@@ -511,13 +511,13 @@ TEST(ThreadedLocalStorageDao, ManySavesOnRealThreadsEndWithTheNewestWhole) {
 }
 
 TEST(ThreadedLocalStorageDao, CallbacksAfterTheStorageIsGoneAreIgnored) {
-    TempDir dir;
+    tests::support::ScratchDir dir;
     engine::rx::MainThreadScheduler scheduler;
     auto strings = std::make_shared<storage::DefaultSeparateThreadExecutor<std::string>>(scheduler);
     auto pools = std::make_shared<storage::DefaultSeparateThreadExecutor<DataPoolPtr>>(scheduler);
     auto files = std::make_shared<storage::DefaultSeparateThreadExecutor<>>(scheduler);
     {
-        ThreadedLocalStorageDao<Record> dao(strings, pools, files, DataDirectory(dir.Path),
+        ThreadedLocalStorageDao<Record> dao(strings, pools, files, DataDirectory(dir.Path()),
                                             "gameState");
         dao.Save(WithScore(1));
     }
@@ -540,8 +540,8 @@ TEST(ThreadedLocalStorageDao, AfterABurstOfSavesTheFileHoldsTheLastOne) {
                           {128 * 1024, true, 12}, {1024 * 1024, false, 4}, {1024 * 1024, true, 4}};
     constexpr int SAVES_PER_BURST = 5;
     for (const Case& c : cases) {
-        TempDir dir;
-        ThreadedStorage s(dir.Path);
+        tests::support::ScratchDir dir;
+        ThreadedStorage s(dir.Path());
         int stale = 0;
         for (int round = 0; round < c.Rounds; ++round) {
             int last = 0;

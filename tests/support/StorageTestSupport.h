@@ -1,6 +1,6 @@
 #pragma once
-// Fixtures of the storage tests: a temporary data folder, executors driven by hand, and a
-// helper that steps the main-thread scheduler until a condition holds.
+// Fixtures of the storage tests (their data folders are tests/support ScratchDir): executors
+// driven by hand, and a helper that steps the main-thread scheduler until a condition holds.
 #include <stdlib.h>
 
 #include <chrono>
@@ -13,15 +13,6 @@
 #include "storage/ISeparateThreadExecutor.h"
 
 namespace storagetest {
-
-struct TempDir {
-    std::string Path;
-    TempDir() {
-        char pattern[] = "/tmp/ballast-storage-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-};
 
 /// Steps the scheduler (sleeping a little between frames so threads can run) until `done`
 /// holds; false if it never did within `maxFrames`.

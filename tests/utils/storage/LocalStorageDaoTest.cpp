@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/platform/files/Files.h"
+#include "tests/support/ScratchDir.h"
 #include "utils/storage/DaoEmpty.h"
 #include "utils/storage/LocalStorageDao.h"
 
@@ -15,15 +15,6 @@ using engine::platform::files::Files;
 using namespace utils::storage;
 
 namespace {
-
-struct TempDir {
-    std::string Path;
-    TempDir() {
-        char pattern[] = "/tmp/ballast-dao-XXXXXX";
-        Path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-};
 
 enum class Level { A = 0, B = 4 };
 
@@ -42,18 +33,18 @@ struct Settings {
 }  // namespace
 
 TEST(LocalStorageDao, KeyIsAppendedToTheDataPathWithoutSeparator) {
-    TempDir dir;
-    DataDirectory data(dir.Path + "/ballast");
+    tests::support::ScratchDir dir;
+    DataDirectory data(dir.Path() + "/ballast");
     LocalStorageDao<Settings> dao(data, "playerSettings");
-    EXPECT_EQ(dao.GetPath(), dir.Path + "/ballast/persistentplayerSettings");
+    EXPECT_EQ(dao.GetPath(), dir.Path() + "/ballast/persistentplayerSettings");
     dao.Save(Settings{});
-    EXPECT_TRUE(Files::Exists(dir.Path + "/ballast/persistentplayerSettings"));
+    EXPECT_TRUE(Files::Exists(dir.Path() + "/ballast/persistentplayerSettings"));
     EXPECT_FALSE(std::filesystem::exists(data.PersistentDataPath()));
 }
 
 TEST(LocalStorageDao, WritesEveryFieldEvenAtDefaults) {
-    TempDir dir;
-    LocalStorageDao<Settings> dao(DataDirectory(dir.Path), "s");
+    tests::support::ScratchDir dir;
+    LocalStorageDao<Settings> dao(DataDirectory(dir.Path()), "s");
     Settings zero;
     zero.Stage = Level::A;
     dao.Save(zero);
@@ -62,8 +53,8 @@ TEST(LocalStorageDao, WritesEveryFieldEvenAtDefaults) {
 }
 
 TEST(LocalStorageDao, RoundTripAndRemove) {
-    TempDir dir;
-    LocalStorageDao<Settings> dao(DataDirectory(dir.Path + "/deep/er"), "s");
+    tests::support::ScratchDir dir;
+    LocalStorageDao<Settings> dao(DataDirectory(dir.Path() + "/deep/er"), "s");
     EXPECT_EQ(dao.Load(), nullptr);
     Settings s;
     s.Index = 3;
@@ -82,8 +73,8 @@ TEST(LocalStorageDao, RoundTripAndRemove) {
 }
 
 TEST(LocalStorageDao, InvalidContentLoadsNothingLogsTheFileAndKeepsIt) {
-    TempDir dir;
-    LocalStorageDao<Settings> dao(DataDirectory(dir.Path), "s");
+    tests::support::ScratchDir dir;
+    LocalStorageDao<Settings> dao(DataDirectory(dir.Path()), "s");
     for (const char* text : {"", "{", "[]", R"({"Index":"x"})"}) {
         Files::WriteAtomic(dao.GetPath(), text);
         LogCapture log;
@@ -102,8 +93,8 @@ TEST(LocalStorageDao, InvalidContentLoadsNothingLogsTheFileAndKeepsIt) {
 }
 
 TEST(LocalStorageDao, AFileOverTheReadLimitMovesAsideUnreadAndLoadsNothing) {
-    TempDir dir;
-    LocalStorageDao<Settings> dao(DataDirectory(dir.Path), "s");
+    tests::support::ScratchDir dir;
+    LocalStorageDao<Settings> dao(DataDirectory(dir.Path()), "s");
     dao.Save(Settings{});
     const auto size = static_cast<std::uintmax_t>(Files::MAX_READ_BYTES) + 1;
     std::filesystem::resize_file(dao.GetPath(), size);  // sparse: its size is what counts
@@ -117,8 +108,8 @@ TEST(LocalStorageDao, AFileOverTheReadLimitMovesAsideUnreadAndLoadsNothing) {
 }
 
 TEST(LocalStorageDao, FailedSaveIsLoggedNotThrownAndKeepsThePreviousRecord) {
-    TempDir dir;
-    LocalStorageDao<Settings> dao(DataDirectory(dir.Path), "s");
+    tests::support::ScratchDir dir;
+    LocalStorageDao<Settings> dao(DataDirectory(dir.Path()), "s");
     Settings s;
     s.Index = 1;
     dao.Save(s);

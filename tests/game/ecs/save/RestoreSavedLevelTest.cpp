@@ -20,6 +20,7 @@
 #include "game/ecs/save/SaveGameSystem.h"
 #include "game/services/state/GameStateService.h"
 #include "storage/ThreadedLocalStorageDao.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/StorageTestSupport.h"
 
 using engine::core::Vector3;
@@ -59,9 +60,9 @@ struct GameRun {
 }  // namespace
 
 TEST(RestoreSavedLevel, ASaveWritesEveryRecordThroughTheThreadedStorageAndTheNextRunReadsIt) {
-    storagetest::TempDir dir;
+    tests::support::ScratchDir dir;
     {
-        GameRun first(dir.Path);
+        GameRun first(dir.Path());
         World world;
         game::ecs::save::SaveGameSystem save(world, *first.Service, "Level_3");
         Entity enemy = world.NewEntity();
@@ -73,14 +74,14 @@ TEST(RestoreSavedLevel, ASaveWritesEveryRecordThroughTheThreadedStorageAndTheNex
         save.Run();
         first.Flush();
     }
-    std::ifstream file(dir.Path + "/persistent/gameState");
+    std::ifstream file(dir.Path() + "/persistent/gameState");
     std::stringstream text;
     text << file.rdbuf();
     EXPECT_EQ(text.str(),
               R"({"SaveState":[{"Prefab":"Enemy","Uid":{"_value":4},"Position":"3|0|-1.5"},)"
               R"({"Uid":{"_value":7}}],"Level":"Level_3"})");
 
-    GameRun second(dir.Path);
+    GameRun second(dir.Path());
     const GameState& state = second.Service->GetData();
     ASSERT_TRUE(state.SaveState);
     ASSERT_EQ(state.SaveState->size(), 2u);
@@ -92,13 +93,13 @@ TEST(RestoreSavedLevel, ASaveWritesEveryRecordThroughTheThreadedStorageAndTheNex
 // A stored snapshot the level cannot use is moved aside byte for byte, the backup goes, and
 // the service holds a fresh state; nothing is written in its place.
 TEST(RestoreSavedLevel, ASnapshotSetAsideIsKeptByteForByteAndForgotten) {
-    storagetest::TempDir dir;
-    const std::string main = dir.Path + "/persistent/gameState";
+    tests::support::ScratchDir dir;
+    const std::string main = dir.Path() + "/persistent/gameState";
     const std::string bytes = R"({"SaveState":[{"Prefab":"Player","Uid":{"_value":1}}]})";
-    std::filesystem::create_directories(dir.Path + "/persistent");
+    std::filesystem::create_directories(dir.Path() + "/persistent");
     std::ofstream(main) << bytes;
     std::ofstream(main + ".old") << R"({"SaveState":[]})";
-    GameRun run(dir.Path);
+    GameRun run(dir.Path());
     ASSERT_EQ(run.Service->GetData().SaveState->size(), 1u);
     engine::core::LogCapture log;
     run.Service->SetAside("[Test] cannot use it");
