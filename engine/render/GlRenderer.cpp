@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "engine/assets/AssetPath.h"
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/ShadowFit.h"
 #include "engine/render/ShadowRegion.h"
+
+using engine::core::ErrorPrefix;
 
 namespace engine::render {
 
@@ -168,7 +171,7 @@ GLuint Compile(GLenum type, const char* src) {
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof(log), nullptr, log);
         glDeleteShader(s);
-        throw std::runtime_error(std::string("[GlRenderer] shader failed to compile: ") + log);
+        throw std::runtime_error(ErrorPrefix<GlRenderer>() + "shader failed to compile: " + log);
     }
     return s;
 }
@@ -188,7 +191,7 @@ GLuint Link(const char* vs, const char* fs) {
         char log[2048] = {};
         glGetProgramInfoLog(p, sizeof(log), nullptr, log);
         glDeleteProgram(p);
-        throw std::runtime_error(std::string("[GlRenderer] shader failed to link: ") + log);
+        throw std::runtime_error(ErrorPrefix<GlRenderer>() + "shader failed to link: " + log);
     }
     return p;
 }
@@ -532,7 +535,7 @@ struct GlRenderer::Gl {
             tex = Upload(ReadPng(dataDir + "/" + assets::NormaliseAssetPath(path)), true);
         } catch (const std::exception& e) {
             // Logged once; the material then draws untextured instead of failing every frame.
-            core::Log::Error(std::string("[GlRenderer] texture ") + path + ": " + e.what());
+            core::Log::Error(ErrorPrefix<GlRenderer>() + "texture " + path + ": " + e.what());
         }
         Textures.emplace(path, tex);
         return tex;
@@ -617,12 +620,13 @@ GlRenderer::GlRenderer(std::string dataDir) : _gl(std::make_unique<Gl>()) {
     GLenum err = glewInit();
     // GLEW may report no GLX display under some drivers even though the context works.
     if (err != GLEW_OK && err != GLEW_ERROR_NO_GLX_DISPLAY)
-        throw std::runtime_error(std::string("[GlRenderer] GLEW failed: ") +
+        throw std::runtime_error(ErrorPrefix<GlRenderer>() + "GLEW failed: " +
                                  reinterpret_cast<const char*>(glewGetErrorString(err)));
     while (glGetError() != GL_NO_ERROR) {
     }
     if (!glCreateShader)
-        throw std::runtime_error("[GlRenderer] no OpenGL 3.3 functions in this context");
+        throw std::runtime_error(ErrorPrefix<GlRenderer>() +
+                                 "no OpenGL 3.3 functions in this context");
 
     Gl& g = *_gl;
     auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
@@ -743,7 +747,8 @@ void GlRenderer::Gl::EnsureShadowTexture(int width, int height) {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("[GlRenderer] the shadow map framebuffer is incomplete");
+        throw std::runtime_error(ErrorPrefix<GlRenderer>() +
+                                 "the shadow map framebuffer is incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -775,7 +780,8 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
     glBindVertexArray(0);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR)
-        core::Log::Error("[GlRenderer] OpenGL error " + std::to_string(err) + " in the frame");
+        core::Log::Error(ErrorPrefix<GlRenderer>() + "OpenGL error " + std::to_string(err) +
+                         " in the frame");
 }
 
 RenderStats GlRenderer::LastStats() const {
