@@ -1,6 +1,6 @@
 #pragma once
 // Internal to engine/scene: builds objects from the JSON of scene and template files into a
-// Scene, strictly (see docs/ARCHITECTURE.md, "Asset files"). References by id are resolved
+// Scene, strictly (see docs/modules/engine.md, "Asset files"). References by id are resolved
 // in Finish(), once every object of the file exists.
 #include <map>
 #include <string>
