@@ -79,6 +79,13 @@ float FlatDistance(Vector3 a, Vector3 b) {
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+// Whether `at` lies between a gate's near side and its far side: closer to each of them than
+// they are to one another.
+bool InGate(Vector3 at, Vector3 nearSide, Vector3 farSide) {
+    const float width = FlatDistance(nearSide, farSide);
+    return FlatDistance(at, farSide) < width && FlatDistance(at, nearSide) < width;
+}
+
 // Degrees from +Z toward +X.
 float Bearing(Vector3 v) {
     return std::atan2(v.x, v.z) / DEG;
@@ -287,9 +294,13 @@ const std::vector<Leg>& Autopilot::Legs(const SeenLevel& level) {
                               full ? static_cast<std::size_t>(-1) : PLAN_BUDGET);
         _plannedWith = standing;
     }
-    // Walks that end where the player already stands are done.
+    // Walks that end where the player already stands are done. So is the walk to a gate's
+    // near side once the player stands between it and the gate's far side: in the gate there
+    // is no mesh (the crate's hole), so the plan starts from the near side again and would
+    // send the player back out of the gate it is walking through.
     while (_legs.size() > 1 && _legs.front().Type == Leg::Kind::Walk &&
-           FlatDistance(level.Player, _legs.front().To) < REACHED)
+           (FlatDistance(level.Player, _legs.front().To) < REACHED ||
+            (_legs[1].Type == Leg::Kind::Cross && InGate(level.Player, _legs[0].To, _legs[1].To))))
         _legs.erase(_legs.begin());
     return _legs;
 }

@@ -337,17 +337,23 @@ def levels():
     l1.kit(-3.0, 3.8)
     out.append(l1)
 
-    l2 = Level("Level_2", 10, 20, 2.5, (-2.5, 7.8), tuning(3.2, 25, 1.2))
+    # From Level_2 on, the guards of every chamber after the first sleep until the player is
+    # inside their chamber: awake from the start they would wait in the gap of the crate that
+    # shuts them in (the mesh keeps the crate's hole) and strike whoever walks through it.
+    l2 = Level("Level_2", 10, 20, 2.5, (-2.5, 7.8), tuning(3.0, 25, 1.2))
     l2.gates(0.0, 4.8)
     l2.foe(-0.6, -1.4)
     s1 = l2.foe(3.8, -2.2, asleep=True)
-    l2.foe(-0.6, 3.2)
-    l2.foe(3.6, 3.0)
-    l2.foe(-1.6, 8.6)
-    s2 = l2.foe(3.6, 7.2, asleep=True)
-    # the second sleeper wakes early and waits behind the second crate
-    l2.trigger(1.8, -4.0, [s1, s2])
-    l2.kit(3.8, 1.6)
+    l2.trigger(1.8, -4.0, [s1])
+    # one comes as the player steps in, the other when it winds up for the next crate
+    s2 = l2.foe(-3.8, 3.4, asleep=True)
+    l2.trigger(0.2, 2.2, [s2], radius=1.6)
+    s3 = l2.foe(3.6, 3.6, asleep=True)
+    l2.trigger(-1.4, 3.6, [s3], radius=1.2)
+    s4 = l2.foe(3.8, 8.8, asleep=True)
+    s5 = l2.foe(0.8, 9.0, asleep=True)
+    l2.trigger(-1.4, 6.0, [s4, s5], radius=1.2)
+    l2.kit(4.0, 1.4)
     out.append(l2)
 
     l3 = Level("Level_3", 11, 22, -3.0, (3.0, 8.8), tuning(3.3, 25, 1.1))
@@ -429,10 +435,14 @@ def check(level):
             below = [wz for wz in walls if wz < z]
             if below and z - max(below) < 2.5:
                 problems.append("enemy %d waits at its gate already" % (i + 1))
-    # a visit to a kit or a trigger (the ball hangs up to 2.6 m off) must not reach the goal
+    # A visit to a kit (the ball hangs up to 2.6 m off) must not reach the goal. A trigger is
+    # met on the way rather than fetched, and the last chamber's is met on the way in, a few
+    # metres from the goal: a player standing on it must only not stand on the disc.
     for name, (x, z) in points[2:]:
-        if not name.startswith("enemy") and math.hypot(x - level.goal[0], z - level.goal[1]) < 4.2:
-            problems.append("%s is %.1f m from the goal" % (name, math.hypot(x - level.goal[0], z - level.goal[1])))
+        d = math.hypot(x - level.goal[0], z - level.goal[1])
+        least = GOAL_RADIUS + 0.5 if name.startswith("trigger") else 4.2
+        if not name.startswith("enemy") and d < least:
+            problems.append("%s is %.1f m from the goal" % (name, d))
     for i, ((x, z), _) in enumerate(level.kits):
         for j, ((tx, tz), _, r, _) in enumerate(level.triggers):
             if math.hypot(x - tx, z - tz) < r + 2.0:

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "engine/nav/mesh/NavMesh.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/autopilot/Route.h"
 
 namespace {
 
+using engine::input::PointerPhase;
 using engine::nav::mesh::NavGeometry;
 using engine::nav::mesh::NavMesh;
+using game::autopilot::Autopilot;
+using game::autopilot::AutopilotMode;
 using game::autopilot::Leg;
 using game::autopilot::RoutePlanner;
 using game::autopilot::SeenBlock;
+using game::autopilot::SeenLevel;
+using game::autopilot::Sight;
 using game::autopilot::Vector3;
 
 // Floor 12 x 16 m; a wall across z = 0 with a 2.4 m gate at x = 3, shut by a 2.6 x 1 m crate.
@@ -104,6 +110,45 @@ TEST(RoutePlanner, ABudgetSpreadsThePlayersWalksOverPlansWithoutChangingTheRoute
     for (std::size_t i = 0; i < legs.size(); ++i) {
         EXPECT_EQ(legs[i].Type, want[i].Type) << "leg " << i;
         EXPECT_LT(Vector3::Distance(legs[i].To, want[i].To), 1e-4f) << "leg " << i;
+    }
+}
+
+// The bot walking through a gate whose crate has broken: in the gap there is no mesh (the
+// crate's hole), so a plan from there starts at the gate's near side. Wherever it stands in
+// the gap, the finger keeps dragging on through (up the screen), never back out.
+TEST(RoutePlanner, TheBotInABrokenCratesGapWalksOnThroughIt) {
+    GatedRooms rooms;
+    for (const float z : {-1.2f, -0.6f, 0.0f}) {
+        Sight sight;
+        sight.ScreenSize = {540, 960};
+        SeenLevel level;
+        level.Scene = "Level_1";
+        level.Hp = level.MaxHp = 100;
+        level.Goal = {3, 0, 6};
+        level.Mesh = rooms.Mesh.get();
+        // First seen from afar with the crate standing, then in its gap with the crate gone
+        // (the finger moves, and so is dragged, only when the way to walk changes).
+        level.Player = {3, 0, -7};
+        level.Ball = {3, 0, -7.8f};
+        level.Blocks = {rooms.Crate};
+        sight.Level = level;
+        Autopilot pilot(AutopilotMode::Full);
+        const auto first = pilot.Decide(sight, 0.0);
+        ASSERT_EQ(first.size(), 1u);
+        ASSERT_EQ(first[0].Phase, PointerPhase::Down);
+        level.Player = {3, 0, z};
+        level.Ball = {3, 0, z - 2.0f};
+        level.Blocks.clear();
+        sight.Level = level;
+        const float downY = Autopilot::PAD.y * sight.ScreenSize.y;
+        int drags = 0;
+        for (int frame = 1; frame <= 30; ++frame)
+            for (const auto& action : pilot.Decide(sight, frame / 60.0)) {
+                ASSERT_EQ(action.Phase, PointerPhase::Drag) << "at z " << z << ", frame " << frame;
+                EXPECT_GT(action.Position.y, downY) << "at z " << z << ", frame " << frame;
+                ++drags;
+            }
+        EXPECT_GE(drags, 1) << "at z " << z;
     }
 }
 
