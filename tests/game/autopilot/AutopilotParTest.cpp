@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWonWithinPar,
                          ::testing::Values(Par{"Level_0", 15.0, 1, 1200},
                                            Par{"Level_1", 40.0, 1, 3600},
                                            Par{"Level_2", 60.0, 2, 3600},
-                                           Par{"Level_3", 45.0, 2, 3600}),
+                                           Par{"Level_3", 45.0, 2, 3600},
+                                           // won on the fourth attempt: the frames hold all four
+                                           Par{"Level_4", 105.0, 3, 7800}),
                          [](const auto& info) { return std::string(info.param.Level); });
 
 }  // namespace
