@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/platform/files/Files.h"
 #include "engine/scene/SceneManager.h"
 
@@ -58,18 +58,9 @@ struct MixerLibrary {
 private:
     static MixerLibrary Open() {
         MixerLibrary m;
-        void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            m.Error = why ? why : "libSDL2_mixer-2.0.so.0 not found";
-            return m;
-        }
         // Kept open for the rest of the run: chunks and channels live in it.
-        auto find = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
-            if (!slot && m.Error.empty())
-                m.Error = std::string("libSDL2_mixer-2.0.so.0 has no ") + name;
-        };
+        engine::core::SharedLibrary library("libSDL2_mixer-2.0.so.0");
+        auto find = [&](auto& slot, const char* name) { library.Find(slot, name); };
         find(m.Init, "Mix_Init");
         find(m.Quit, "Mix_Quit");
         find(m.OpenAudio, "Mix_OpenAudio");
@@ -84,6 +75,7 @@ private:
         find(m.Volume, "Mix_Volume");
         find(m.HaltChannel, "Mix_HaltChannel");
         find(m.Playing, "Mix_Playing");
+        m.Error = library.Error();
         return m;
     }
 };

@@ -1,7 +1,6 @@
 #include "engine/platform/http/HttpClient.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <exception>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 using engine::core::ErrorPrefix;
 
@@ -60,18 +60,9 @@ struct CurlLibrary {
 private:
     static CurlLibrary Open() {
         CurlLibrary c;
-        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            c.Error = why ? why : "libcurl.so.4 not found";
-            return c;
-        }
         // Kept open for the rest of the run, like the global state curl_global_init makes.
-        auto find = [&](auto& slot, const char* name) {
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
-            if (!slot && c.Error.empty())
-                c.Error = std::string("libcurl.so.4 has no ") + name;
-        };
+        engine::core::SharedLibrary library("libcurl.so.4");
+        auto find = [&](auto& slot, const char* name) { library.Find(slot, name); };
         find(c.GlobalInit, "curl_global_init");
         find(c.EasyStrerror, "curl_easy_strerror");
         find(c.SlistFreeAll, "curl_slist_free_all");
@@ -89,6 +80,7 @@ private:
         find(c.MultiRemoveHandle, "curl_multi_remove_handle");
         find(c.EasyGetinfo, "curl_easy_getinfo");
         find(c.MultiPoll, "curl_multi_poll");
+        c.Error = library.Error();
         return c;
     }
 };
