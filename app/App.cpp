@@ -344,10 +344,19 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         scenes.EndOfFrame();
         navigation.Sync();
     });
+    // Collecting the scenes costs a good part of a headless frame (every mesh, line and
+    // particle of a crowded level), so without a renderer it is done only for a module that
+    // asked to read the list. The cameras are fitted to the screen either way: input and game
+    // code project through them.
+    bool drawListWanted = false;
+    auto drawListBuilt = [&] { return renderer != nullptr || drawListWanted; };
     engine::render::ScenePass scenePass;
     loop.AddPass(FrameStage::Render, "draw list", [&](const engine::time::FrameTime&) {
         frame.Clear();
-        scenePass.Collect(scenes, screen(), frame);
+        if (drawListBuilt())
+            scenePass.Collect(scenes, screen(), frame);
+        else
+            scenePass.FitCameras(scenes, screen());
     });
 
     AppRuntime runtime{o,
@@ -364,6 +373,8 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
                        loop,
                        providers,
                        frame,
+                       drawListBuilt,
+                       [&] { drawListWanted = true; },
                        screen,
                        [&] { return current; },
                        [&] { quit = true; }};

@@ -14,6 +14,7 @@
 //   3. Start() of every module, in list order: passes added here run after the app's own passes
 //      of the same stage; a Render-stage pass runs after the scene's draw list is collected and
 //      before it is drawn, so it may add to AppRuntime::Frame (screen quads of a canvas, say);
+//      headless, the list is collected only once a module has called WantDrawList;
 //      then the window opens;
 //   4. the frames; an exception thrown by a module's pass is logged and the next pass runs;
 //   5. Shutdown() of every started module, in reverse order, while the scenes, the window and the
@@ -83,8 +84,14 @@ struct AppRuntime {
     FrameLoop& Loop;
     TraceProviders& Trace;
     /// This frame's draw list: filled from the scenes at the start of the Render stage, drawn
-    /// (in a window) after the modules' Render-stage passes.
+    /// (in a window) after the modules' Render-stage passes. A headless run leaves it empty,
+    /// since nothing draws it, unless a module asks for it with WantDrawList.
     engine::render::RenderFrame& Frame;
+    /// True when this frame's draw list is built: always in a window, headless only on demand.
+    /// A pass that only adds to Frame skips its work when this is false.
+    std::function<bool()> DrawListBuilt;
+    /// Asks for the draw list in headless runs too (a module that reads Frame, say).
+    std::function<void()> WantDrawList;
     /// Current screen size in pixels: the window's drawable, or --size when headless.
     std::function<engine::core::Vector2()> ScreenSize;
     /// The 0-based number of the frame being run.

@@ -42,7 +42,9 @@ void UiModule::Start(AppRuntime& rt) {
                                     float(t.UnscaledTime));
                     });
     rt.Loop.AddPass(FrameStage::Render, "ui draw", [this, &rt](const engine::time::FrameTime&) {
-        _ui->Draw(rt.Scenes, rt.ScreenSize(), rt.Frame);
+        // The canvas quads only feed the draw list; input does not depend on them.
+        if (rt.DrawListBuilt())
+            _ui->Draw(rt.Scenes, rt.ScreenSize(), rt.Frame);
     });
 }
 

@@ -31,15 +31,11 @@ std::shared_ptr<const Material> ScenePass::Resolve(const assets::Material* asset
     return asset ? _materials.Resolve(*asset) : nullptr;
 }
 
-void ScenePass::Collect(const scene::SceneManager& scenes, core::Vector2 screen,
-                        RenderFrame& frame) {
-    frame.Clear();
-    frame.Light = DirectionalLight{};
-    // The registry hands over the enabled components of each kind: nothing here walks the
-    // scenes. Cameras on active objects all learn the screen size, enabled or not, since
-    // game code converts points through them.
-    scene::ComponentRegistry& components = scenes.Components();
-    components.ForEachLive<Camera>([&](Camera& c) {
+void ScenePass::Cameras(const scene::SceneManager& scenes, core::Vector2 screen,
+                        RenderFrame* frame) {
+    // Cameras on active objects all learn the screen size, enabled or not, since game code
+    // converts points through them.
+    scenes.Components().ForEachLive<Camera>([&](Camera& c) {
         if (!c.GetGameObject().ActiveInHierarchy())
             return;
         c.SetScreenSize(screen);
@@ -48,9 +44,25 @@ void ScenePass::Collect(const scene::SceneManager& scenes, core::Vector2 screen,
         // Framed for this screen before its view is taken, so a resize shows framed at once.
         if (auto* framing = c.GetComponent<CameraFraming>(); framing && framing->Enabled())
             framing->Fit();
-        const scene::Transform& t = c.GetTransform();
-        frame.Cameras.push_back({c.Settings(), t.Position(), t.Rotation()});
+        if (frame) {
+            const scene::Transform& t = c.GetTransform();
+            frame->Cameras.push_back({c.Settings(), t.Position(), t.Rotation()});
+        }
     });
+}
+
+void ScenePass::FitCameras(const scene::SceneManager& scenes, core::Vector2 screen) {
+    Cameras(scenes, screen, nullptr);
+}
+
+void ScenePass::Collect(const scene::SceneManager& scenes, core::Vector2 screen,
+                        RenderFrame& frame) {
+    frame.Clear();
+    frame.Light = DirectionalLight{};
+    // The registry hands over the enabled components of each kind: nothing here walks the
+    // scenes.
+    scene::ComponentRegistry& components = scenes.Components();
+    Cameras(scenes, screen, &frame);
     bool lit = false;
     components.ForEachEnabled<Light>([&](Light& l) {
         if (lit)

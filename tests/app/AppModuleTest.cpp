@@ -17,9 +17,11 @@
 #include "app/AppModule.h"
 #include "engine/core/Log.h"
 #include "engine/platform/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/FrameHook.h"
 #include "tests/support/ScratchDir.h"
 
 using namespace app;
@@ -36,8 +38,12 @@ struct Journal {
 
 class RecordingModule : public AppModule {
 public:
-    RecordingModule(std::string name, Journal& journal, bool throwOnStart = false)
-        : _name(std::move(name)), _journal(journal), _throwOnStart(throwOnStart) {}
+    RecordingModule(std::string name, Journal& journal, bool throwOnStart = false,
+                    bool readsDrawList = true)
+        : _name(std::move(name)),
+          _journal(journal),
+          _throwOnStart(throwOnStart),
+          _readsDrawList(readsDrawList) {}
     std::string Name() const override { return _name; }
     void Start(AppRuntime& rt) override {
         // The start scene is loaded before the modules start, so they can compose it.
@@ -46,6 +52,8 @@ public:
                                   (rt.Scenes.GetActiveScene() ? ", already loaded" : ""));
         if (_throwOnStart)
             throw std::runtime_error("no level data");
+        if (_readsDrawList)
+            rt.WantDrawList();
         rt.Loop.AddPass(FrameStage::Update, _name, [this, &rt](const auto&) {
             _journal.Events.push_back(_name + " update " + std::to_string(rt.FrameNumber()));
         });
@@ -74,6 +82,7 @@ private:
     std::string _name;
     Journal& _journal;
     bool _throwOnStart;
+    bool _readsDrawList;
     engine::platform::prefs::PrefsStore* _prefs = nullptr;
 };
 
@@ -150,6 +159,38 @@ TEST(AppModules, AModuleThatFailsToStartEndsTheRunAfterShuttingDownTheOthers) {
                                                   "broken shutdown", "first shutdown"}));
     EXPECT_TRUE(
         log.Contains(LogLevel::Error, "[ballast] module 'broken' failed to start: no level data"));
+}
+
+// Nothing draws a headless run's list, so the scenes are not collected into it unless a module
+// says it reads it. The cameras still learn the screen size either way: input and game code
+// project points through them.
+TEST(AppModules, HeadlessRunCollectsTheDrawListOnlyWhenAModuleAsksForIt) {
+    struct Case {
+        bool Asks;
+        const char* RenderLine;
+    };
+    for (const Case c : {Case{false, "r render, cameras 0"}, Case{true, "r render, cameras 2"}}) {
+        SCOPED_TRACE(c.Asks ? "asks" : "does not ask");
+        Scratch s;
+        Journal j;
+        std::vector<engine::core::Vector2> screens;  // of every camera, at the start of frame 1
+        AppModules modules;
+        modules.push_back(std::make_unique<RecordingModule>("r", j, false, c.Asks));
+        modules.push_back(
+            std::make_unique<tests::support::FrameHook>("cameras", [&](AppRuntime& rt) {
+                if (rt.FrameNumber() == 1)
+                    rt.Scenes.Components().ForEachLive<engine::render::Camera>(
+                        [&](engine::render::Camera& cam) { screens.push_back(cam.ScreenSize()); });
+            }));
+        AppOptions o = Headless(s, 2);
+        o.Width = 300;  // not the cameras' own default
+        o.Height = 200;
+        ASSERT_EQ(RunApp(o, BALLAST_SOURCE_DIR, std::move(modules)), 0);
+        EXPECT_EQ(j.Events, (std::vector<std::string>{"r start, scene RenderTest, already loaded",
+                                                      "r update 0", c.RenderLine, "r update 1",
+                                                      c.RenderLine, "r shutdown"}));
+        EXPECT_EQ(screens, (std::vector<engine::core::Vector2>{{300, 200}, {300, 200}}));
+    }
 }
 
 TEST(AppModules, RequestQuitEndsTheRunAfterTheCurrentFrame) {
