@@ -63,7 +63,11 @@ std::int32_t World::ComponentCount(Entity entity) const {
 }
 
 void World::ThrowNotAlive(Entity entity, std::string_view action, std::string_view type) const {
-    std::string what = type.empty() ? std::string() : " " + std::string(type);
+    std::string what;
+    if (!type.empty()) {
+        what = " ";
+        what += type;
+    }
     std::string subject =
         ErrorPrefix<World>() + "Can't " + std::string(action) + what + " of " + entity.ToString();
     if (entity.IsNull())
