@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWonWithinPar,
                                            Par{"Level_2", 60.0, 2, 3600},
                                            Par{"Level_3", 45.0, 2, 3600},
                                            // won on the fourth attempt: the frames hold all four
-                                           Par{"Level_4", 105.0, 3, 7800}),
+                                           Par{"Level_4", 105.0, 3, 7800},
+                                           // won on the third attempt, in 4121 frames
+                                           Par{"Level_5", 75.0, 3, 5400}),
                          [](const auto& info) { return std::string(info.param.Level); });
 
 }  // namespace
