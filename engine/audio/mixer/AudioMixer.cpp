@@ -60,21 +60,20 @@ private:
         MixerLibrary m;
         // Kept open for the rest of the run: chunks and channels live in it.
         engine::core::SharedLibrary library("libSDL2_mixer-2.0.so.0");
-        auto find = [&](auto& slot, const char* name) { library.Find(slot, name); };
-        find(m.Init, "Mix_Init");
-        find(m.Quit, "Mix_Quit");
-        find(m.OpenAudio, "Mix_OpenAudio");
-        find(m.CloseAudio, "Mix_CloseAudio");
-        find(m.AllocateChannels, "Mix_AllocateChannels");
-        find(m.LoadWavRw, "Mix_LoadWAV_RW");
-        find(m.FreeChunk, "Mix_FreeChunk");
-        find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
-        find(m.Pause, "Mix_Pause");
-        find(m.Resume, "Mix_Resume");
-        find(m.Paused, "Mix_Paused");
-        find(m.Volume, "Mix_Volume");
-        find(m.HaltChannel, "Mix_HaltChannel");
-        find(m.Playing, "Mix_Playing");
+        library.Find(m.Init, "Mix_Init");
+        library.Find(m.Quit, "Mix_Quit");
+        library.Find(m.OpenAudio, "Mix_OpenAudio");
+        library.Find(m.CloseAudio, "Mix_CloseAudio");
+        library.Find(m.AllocateChannels, "Mix_AllocateChannels");
+        library.Find(m.LoadWavRw, "Mix_LoadWAV_RW");
+        library.Find(m.FreeChunk, "Mix_FreeChunk");
+        library.Find(m.PlayChannelTimed, "Mix_PlayChannelTimed");
+        library.Find(m.Pause, "Mix_Pause");
+        library.Find(m.Resume, "Mix_Resume");
+        library.Find(m.Paused, "Mix_Paused");
+        library.Find(m.Volume, "Mix_Volume");
+        library.Find(m.HaltChannel, "Mix_HaltChannel");
+        library.Find(m.Playing, "Mix_Playing");
         m.Error = library.Error();
         return m;
     }
