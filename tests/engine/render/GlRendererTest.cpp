@@ -74,6 +74,20 @@ MeshDraw Cube(Vector3 at, std::shared_ptr<const Material> m, int layer = 0) {
     return d;
 }
 
+// A frame lit by `light`, seen from above and behind by one camera that clears to black: the
+// view of the shadow and winding cases.
+RenderFrame SeenFromAbove(Vector3 light) {
+    RenderFrame f;
+    f.Light.Direction = light.Normalized();
+    RenderCamera cam;
+    cam.Settings.Clear = ClearFlags::SolidColor;
+    cam.Settings.Background = Color::Black();
+    cam.Position = {0, 6, -4.5f};
+    cam.Rotation = Quaternion::Euler(53, 0, 0);
+    f.Cameras.push_back(cam);
+    return f;
+}
+
 bool Near(Color a, Color b, float tol = 0.03f) {
     return std::abs(a.r - b.r) < tol && std::abs(a.g - b.g) < tol && std::abs(a.b - b.b) < tol;
 }
@@ -153,14 +167,8 @@ TEST(GlRendererOnScreen, ACubeShadowsTheFloorBesideItAndLitFacesStayClean) {
     GlRenderer& r = *TheGl().Renderer;
     auto grey = std::make_shared<Material>();
     grey->Color = {0.7f, 0.7f, 0.7f, 1};
-    RenderFrame f;
-    f.Light.Direction = Vector3(0.5f, -1, 0).Normalized();
-    RenderCamera cam;
-    cam.Settings.Clear = ClearFlags::SolidColor;
-    cam.Settings.Background = Color::Black();
-    cam.Position = {0, 6, -4.5f};
-    cam.Rotation = Quaternion::Euler(53, 0, 0);
-    f.Cameras.push_back(cam);
+    RenderFrame f = SeenFromAbove(Vector3(0.5f, -1, 0));
+    const RenderCamera& cam = f.Cameras.front();
     MeshDraw floor;
     floor.Mesh = PrimitiveMesh::Plane;
     floor.MaterialRef = grey;
@@ -209,14 +217,8 @@ TEST(GlRendererOnScreen, MirroredMeshesLookLikeTheirTwinsAndPlanesShowBothSides)
     auto grey = std::make_shared<Material>();
     grey->Color = {0.7f, 0.7f, 0.7f, 1};
     const Color green{0.1f, 0.7f, 0.2f, 1};
-    RenderFrame f;
-    f.Light.Direction = Vector3(0.3f, -1, 0.4f).Normalized();
-    RenderCamera cam;
-    cam.Settings.Clear = ClearFlags::SolidColor;
-    cam.Settings.Background = Color::Black();
-    cam.Position = {0, 6, -4.5f};
-    cam.Rotation = Quaternion::Euler(53, 0, 0);
-    f.Cameras.push_back(cam);
+    RenderFrame f = SeenFromAbove(Vector3(0.3f, -1, 0.4f));
+    const RenderCamera& cam = f.Cameras.front();
     MeshDraw underside;  // a plane turned to face down, seen from above
     underside.Mesh = PrimitiveMesh::Plane;
     underside.Model = Matrix4x4::TRS({}, Quaternion::Euler(180, 0, 0), {1, 1, 1});
