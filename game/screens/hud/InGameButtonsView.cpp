@@ -1,5 +1,6 @@
 #include "game/screens/hud/InGameButtonsView.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/ErrorText.h"
@@ -91,7 +92,8 @@ void InGameButtonsView::UpdateHp(const game::ecs::systems::SignalHpUpdate& signa
         throw std::logic_error(ErrorPrefix<InGameButtonsView>() + "object \"" +
                                GetGameObject().Name() + "\": _hpBar is not set");
     _hpBar->Repaint(static_cast<float>(hp) / static_cast<float>(_maxHp), _currentColor);
-    Require(_hpBarRect, "_hpBarRect").SetAnchoredPosition(ToCanvasUnits(signal.Position));
+    RectTransform& barRect = Require(_hpBarRect, "_hpBarRect");
+    barRect.SetAnchoredPosition(KeptOnScreen(barRect, ToCanvasUnits(signal.Position)));
     _lastHp = hp;
 }
 
@@ -100,6 +102,27 @@ engine::core::Vector2 InGameButtonsView::ToCanvasUnits(engine::core::Vector2 scr
     auto* canvas = GetGameObject().GetComponentInParent<engine::ui::canvas::Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     return scale > 0.0f ? screen / scale : screen;
+}
+
+engine::core::Vector2 InGameButtonsView::KeptOnScreen(const RectTransform& element,
+                                                      engine::core::Vector2 at) {
+    // A character by the arena's side wall would carry half its bar off the screen: the bar
+    // stops at the edge instead, still above the character. The bar is anchored at its
+    // parent's corner, so its size is its size delta and `at` is its pivot in the parent.
+    const RectTransform* parent = element.ParentRect();
+    if (!parent)
+        return at;
+    const engine::core::Vector2 area = parent->GetRect().Size();
+    // Before the canvas's first layout the parent has no size yet: nothing to keep inside.
+    if (area.x <= 0.0f || area.y <= 0.0f)
+        return at;
+    const engine::core::Vector2 size = element.SizeDelta();
+    const engine::core::Vector2 pivot = element.Pivot();
+    const auto keep = [](float v, float low, float high) {
+        return high < low ? low : std::clamp(v, low, high);
+    };
+    return {keep(at.x, size.x * pivot.x, area.x - size.x * (1.0f - pivot.x)),
+            keep(at.y, size.y * pivot.y, area.y - size.y * (1.0f - pivot.y))};
 }
 
 void InGameButtonsView::Flash() {

@@ -84,6 +84,10 @@ private:
     void Flash();
     /// A screen position in pixels as canvas units of this view's canvas.
     engine::core::Vector2 ToCanvasUnits(engine::core::Vector2 screen) const;
+    /// `at` (canvas units, in the parent) moved the least that keeps `element` wholly inside
+    /// its parent's rectangle.
+    static engine::core::Vector2 KeptOnScreen(const engine::ui::canvas::RectTransform& element,
+                                              engine::core::Vector2 at);
     void TakeJoystickRects();
     engine::ui::canvas::RectTransform& Require(
         const engine::core::Ref<engine::ui::canvas::RectTransform>& rect, const char* field) const;

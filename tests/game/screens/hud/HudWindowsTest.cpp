@@ -137,6 +137,28 @@ TEST_F(HudWindows, DamageFillsTheBarFollowsTheCharacterAndFlashesTheVignette) {
     EXPECT_FALSE(VignetteShown());
 }
 
+// By a side wall the character's bar would hang half off the screen: it stops at the edge.
+TEST_F(HudWindows, TheBarStaysWhollyOnTheScreenNearItsEdges) {
+    OpenHud();
+    Layout();
+    const Vector2 size = Buttons().HpBarRect()->SizeDelta();
+    struct Case {
+        Vector2 at, centre;
+    };
+    const Case cases[] = {
+        {{270, 480}, {270, 480}},
+        {{535, 400}, {SCREEN.x - size.x / 2, 400}},
+        {{3, 955}, {size.x / 2, SCREEN.y - size.y / 2}},
+        {{-40, -40}, {size.x / 2, size.y / 2}},
+    };
+    for (const Case& c : cases) {
+        Hp(90, c.at);
+        const Vector2 centre = CentreOf(*Buttons().HpBarRect());
+        EXPECT_NEAR(centre.x, c.centre.x, 0.01f) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(centre.y, c.centre.y, 0.01f) << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST_F(HudWindows, TheBarColourAndLengthFollowTheHealth) {
     OpenHud();
     struct Case {
