@@ -8,6 +8,7 @@
 #include "engine/physics/components/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/canvas/Rect.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/canvas/Text.h"
 #include "game/ecs/views/BallView.h"
@@ -29,6 +30,28 @@ float Flat(Vector3 a, Vector3 b) {
 
 // Keeps the box's middle where the whole box stays on a portrait screen.
 constexpr float EDGE_X = 0.3f, EDGE_BOTTOM = 0.08f, EDGE_TOP = 0.84f;
+// ...and a box hanging below its spot.
+constexpr float EDGE_BELOW = 0.16f;
+
+// Whether the box (screen pixels) covers any of the disc lying flat at `disc` (its scale's x
+// across), as the camera shows it.
+bool Covers(const engine::ui::canvas::Rect& box, const engine::render::Camera& camera,
+            const engine::scene::Transform* disc) {
+    if (!disc)
+        return false;
+    const Vector3 c = disc->Position();
+    const float r = disc->LossyScale().x * 0.5f;
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const Vector3 d :
+         {Vector3{r, 0, 0}, Vector3{-r, 0, 0}, Vector3{0, 0, r}, Vector3{0, 0, -r}}) {
+        const Vector3 p = camera.WorldToScreenPoint(c + d);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return box.X < maxX && box.X + box.Width > minX && box.Y < maxY && box.Y + box.Height > minY;
+}
 
 }  // namespace
 
@@ -131,14 +154,28 @@ void TutorialHints::Show(int step) {
     Vector3 at = s.OnBall ? _ballAt : _playerAt;
     if (auto* anchor = s.Anchor.Get())
         at = anchor->Position();
-    at.y += _height;
-    const Vector3 v = _camera->WorldToViewportPoint(at);
-    const engine::core::Vector2 spot{std::clamp(v.x, EDGE_X, 1.0f - EDGE_X),
-                                     std::clamp(v.y, EDGE_BOTTOM, EDGE_TOP)};
-    panel->SetAnchorMin(spot);
-    panel->SetAnchorMax(spot);
+    const Vector3 over = at + Vector3{0.0f, _height, 0.0f};
+    // Below its anchor's foot when above it the box would hide the goal (and not there too).
+    const bool above = !Covers(Place(over, true), *_camera, _keepClear.Get()) ||
+                       Covers(Place(at, false), *_camera, _keepClear.Get());
+    Place(above ? over : at, above);
     if (!box.ActiveSelf())
         box.SetActive(true);
+}
+
+engine::ui::canvas::Rect TutorialHints::Place(Vector3 at, bool above) {
+    auto* panel = _panel.Get();
+    const Vector3 v = _camera->WorldToViewportPoint(at);
+    const engine::core::Vector2 spot{std::clamp(v.x, EDGE_X, 1.0f - EDGE_X),
+                                     std::clamp(v.y, above ? EDGE_BOTTOM : EDGE_BELOW, EDGE_TOP)};
+    panel->SetPivot({0.5f, above ? 0.0f : 1.0f});
+    panel->SetAnchorMin(spot);
+    panel->SetAnchorMax(spot);
+    // Where it is drawn once laid out: its size as last drawn, hung from the spot.
+    const engine::ui::canvas::Rect drawn = panel->WorldBounds();
+    const engine::core::Vector2 screen = _camera->ScreenSize();
+    return {spot.x * screen.x - drawn.Width * 0.5f,
+            spot.y * screen.y - (above ? 0.0f : drawn.Height), drawn.Width, drawn.Height};
 }
 
 void RegisterTutorialTypes(engine::assets::TypeRegistry& registry) {

@@ -6,13 +6,16 @@
 // learnt is ever taken back.
 //
 // The component sits on a screen canvas of the level: `_panel` is the box (its anchors are
-// moved to the spot on screen), `_label` its text, `_camera` the level's camera.
+// moved to the spot on screen), `_label` its text, `_camera` the level's camera. `_keepClear`
+// (optional) is a disc the box must leave in sight, the goal: a box that would cover it
+// floats below its anchor instead (unless it would cover it there too).
 #include <string>
 #include <vector>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/canvas/Rect.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/canvas/Text.h"
 #include "engine/ui/canvas/UiEnums.h"
@@ -59,7 +62,8 @@ public:
             .Field("_panel", &TutorialHints::_panel)
             .Field("_label", &TutorialHints::_label)
             .Field("_camera", &TutorialHints::_camera)
-            .Field("_height", &TutorialHints::_height);
+            .Field("_height", &TutorialHints::_height)
+            .Field("_keepClear", &TutorialHints::_keepClear);
     }
 
 protected:
@@ -70,12 +74,16 @@ protected:
 private:
     bool IsLearnt(const HintStep& step) const;
     void Show(int step);
+    /// Hangs the box above `at` (world) or below it, clamped to where the box stays on
+    /// screen; returns where it will be drawn (screen pixels).
+    engine::ui::canvas::Rect Place(engine::core::Vector3 at, bool above);
 
     std::vector<HintStep> _steps;
     engine::core::Ref<engine::ui::canvas::RectTransform> _panel;
     engine::core::Ref<engine::ui::canvas::Text> _label;
     engine::core::Ref<engine::render::Camera> _camera;
-    float _height = 2.4f;  // metres above the anchor
+    float _height = 2.4f;                                    // metres above the anchor
+    engine::core::Ref<engine::scene::Transform> _keepClear;  // a disc: its scale's x across
 
     // What the player has done so far.
     std::vector<bool> _learnt;

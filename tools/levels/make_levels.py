@@ -285,7 +285,8 @@ def tutorial_overlay():
             {"type": "RectTransform", "_anchorMin": [0, 0], "_anchorMax": [1, 1], "_sizeDelta": [0, 0]},
             {"type": "Canvas"},
             {"type": "TutorialHints", "_steps": steps, "_panel": {"ref": "hintPanel"},
-             "_label": {"ref": "hintText"}, "_camera": {"ref": "mainCamera"}, "_height": 2.4},
+             "_label": {"ref": "hintText"}, "_camera": {"ref": "mainCamera"}, "_height": 2.4,
+             "_keepClear": {"ref": "goal"}},
         ],
         "children": [{
             "name": "Hint",

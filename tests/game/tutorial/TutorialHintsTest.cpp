@@ -4,6 +4,7 @@
 // named when the level loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/canvas/Rect.h"
+#include "engine/ui/canvas/RectTransform.h"
 #include "game/ecs/views/BallView.h"
 #include "game/ecs/views/DestructibleBlockView.h"
 #include "game/ecs/views/EnemyView.h"
@@ -38,12 +41,22 @@ struct Seen {
     int Step = -1;
     bool Shown = false;
     std::string Text;
-    Vector2 Spot;  // the box's anchor, viewport units
+    Vector2 Spot;                   // the box's anchor, viewport units
+    engine::ui::canvas::Rect Box;   // where the box is drawn, screen pixels
+    engine::ui::canvas::Rect Goal;  // the goal disc's extent on screen, pixels
+    Vector2 Enemy;                  // the enemy's spot 2.4 m over its feet, viewport units
 };
+
+bool Overlap(const engine::ui::canvas::Rect& a, const engine::ui::canvas::Rect& b) {
+    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height &&
+           b.Y < a.Y + a.Height;
+}
 
 // Plays the tutorial: walks up the screen until the first two hints are learnt, lets go,
 // then (once the launch is learnt) knocks the enemy out before smashing the crate, so the
-// enemy's hint is learnt out of turn, and finally puts the player on the goal.
+// enemy's hint is learnt out of turn, and finally puts the player on the goal. With
+// `crateFirst` the crate is smashed first and the enemy's hint stays up a second before the
+// enemy is knocked out.
 struct Played {
     std::vector<Seen> Frames;
     Vector2 CrateSpot;  // where the crate's hint belongs, viewport units
@@ -52,7 +65,8 @@ struct Played {
 
 class TutorialPlayer {
 public:
-    explicit TutorialPlayer(Played& out) : _out(out), _seen(out.Frames) {}
+    explicit TutorialPlayer(Played& out, bool crateFirst = false)
+        : _out(out), _seen(out.Frames), _crateFirst(crateFirst) {}
 
     void Frame(app::AppRuntime& rt) {
         auto* hints = rt.Scenes.FindObjectOfType<TutorialHints>(true);
@@ -69,13 +83,34 @@ public:
             if (auto* label = panel->GetTransform().Find("Text"))
                 if (auto* text = label->GetGameObject().GetComponent<engine::ui::canvas::Text>())
                     s.Text = text->GetText();
-            if (auto* rect = panel->GetComponent<engine::ui::canvas::RectTransform>())
+            if (auto* rect = panel->GetComponent<engine::ui::canvas::RectTransform>()) {
                 s.Spot = rect->AnchorMin();
+                s.Box = rect->WorldBounds();
+            }
+        }
+        auto* crate = rt.Scenes.FindObjectOfType<game::ecs::views::DestructibleBlockView>();
+        auto* enemy = rt.Scenes.FindObjectOfType<game::ecs::views::EnemyView>();
+        auto* camera = rt.Scenes.FindObjectOfType<engine::render::Camera>();
+        auto* vars = rt.Scenes.FindObjectOfType<game::ecs::views::ScreenVariables>();
+        if (camera && vars) {
+            // The disc is 3 m across; its four rims bound it on screen.
+            const Vector3 goal = vars->GetTransformPoint("LevelEnd").Position();
+            float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+            for (const Vector3 d : {Vector3{1.5f, 0, 0}, Vector3{-1.5f, 0, 0}, Vector3{0, 0, 1.5f},
+                                    Vector3{0, 0, -1.5f}}) {
+                const Vector3 p = camera->WorldToScreenPoint(goal + d);
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+            s.Goal = {minX, minY, maxX - minX, maxY - minY};
+            if (enemy) {
+                const Vector3 v = camera->WorldToViewportPoint(enemy->GetTransform().Position() +
+                                                               Vector3{0, 2.4f, 0});
+                s.Enemy = {v.x, v.y};
+            }
         }
         _seen.push_back(s);
 
-        auto* crate = rt.Scenes.FindObjectOfType<game::ecs::views::DestructibleBlockView>();
-        auto* enemy = rt.Scenes.FindObjectOfType<game::ecs::views::EnemyView>();
         switch (_phase) {
             case 0:  // touch and walk up the screen
                 _finger.Touch(rt, PointerPhase::Down, {0.5f, 0.3f});
@@ -102,9 +137,11 @@ public:
                         _out.CrateSpot = {v.x, v.y};
                     }
                     // Out of turn: the enemy is knocked out before the crate breaks.
-                    if (enemy)
+                    if (enemy && !_crateFirst)
                         enemy->Kill();
-                    _phase = 3;
+                    if (crate && _crateFirst)
+                        crate->GetMesh()->SetActive(false);
+                    _phase = _crateFirst ? 6 : 3;
                     _wait = 0;
                 }
                 break;
@@ -124,6 +161,13 @@ public:
                     _wait = 0;
                 }
                 break;
+            case 6:  // the enemy's hint a second long, then the enemy is knocked out
+                if (++_wait == 60 && enemy) {
+                    enemy->Kill();
+                    _phase = 4;
+                    _wait = 0;
+                }
+                break;
             default:
                 if (++_wait == 30)
                     rt.RequestQuit();
@@ -134,21 +178,27 @@ private:
     Played& _out;
     std::vector<Seen>& _seen;
     tests::support::Finger _finger;
+    bool _crateFirst = false;
     int _phase = 0;
     int _wait = 0;
 };
 
-TEST(TutorialHints, Level0TeachesInOrderAndEachHintGoesOnceItIsLearnt) {
+Played PlayTutorial(bool crateFirst) {
     Played played;
-    const std::vector<Seen>& seen = played.Frames;
     app::AppOptions options =
         app::ParseOptions({"--headless", "--scene", "Level_0", "--frames", "900", "--data-dir",
                            tests::support::TestScratchPath()});
     app::AppModules modules = app::MakeAppModules();
-    auto player = std::make_shared<TutorialPlayer>(played);
+    auto player = std::make_shared<TutorialPlayer>(played, crateFirst);
     modules.push_back(std::make_unique<tests::support::FrameHook>(
         "tutorial player", [player](app::AppRuntime& rt) { player->Frame(rt); }));
-    ASSERT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);
+    EXPECT_EQ(app::RunApp(options, BALLAST_SOURCE_DIR, std::move(modules)), 0);
+    return played;
+}
+
+TEST(TutorialHints, Level0TeachesInOrderAndEachHintGoesOnceItIsLearnt) {
+    const Played played = PlayTutorial(false);
+    const std::vector<Seen>& seen = played.Frames;
     ASSERT_GT(seen.size(), 10u) << "the level never started";
 
     // Nothing is shown until the hints have seen the level start; then how to walk, in the box.
@@ -189,6 +239,27 @@ TEST(TutorialHints, Level0TeachesInOrderAndEachHintGoesOnceItIsLearnt) {
     // Once the goal is reached nothing is left to teach and the box is gone.
     EXPECT_EQ(seen.back().Step, -1);
     EXPECT_FALSE(seen.back().Shown);
+}
+
+TEST(TutorialHints, TheEnemysHintFloatsByTheEnemyWithoutHidingTheGoal) {
+    const Played played = PlayTutorial(true);
+    // The frames the enemy's hint has been up a few frames (the box is drawn where the last
+    // layout put it).
+    int shown = 0, checked = 0;
+    for (const Seen& s : played.Frames) {
+        shown = s.Step == 4 && s.Shown ? shown + 1 : 0;
+        if (shown < 3)
+            continue;
+        ++checked;
+        EXPECT_EQ(s.Text, "A launched ball knocks\nenemies out");
+        EXPECT_FALSE(Overlap(s.Box, s.Goal))
+            << "frame " << s.Frame << ": the box (" << s.Box.X << ", " << s.Box.Y << ", "
+            << s.Box.Width << " x " << s.Box.Height << ") covers the goal (" << s.Goal.X << ", "
+            << s.Goal.Y << ", " << s.Goal.Width << " x " << s.Goal.Height << ")";
+        EXPECT_NEAR(s.Spot.x, s.Enemy.x, 0.02f) << "frame " << s.Frame;
+        EXPECT_GT(s.Goal.Width, 10.0f);
+    }
+    EXPECT_GT(checked, 30) << "the enemy's hint was not shown for the second it was left up";
 }
 
 // A level of its own with a camera, a screen canvas and the hints over it.
