@@ -260,6 +260,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             d.AngularDrag = rb._angularDrag;
             d.UseGravity = rb._useGravity;
             d.Constraints = rb._constraints;
+            d.CollisionGroup = rb._collisionGroup;
             d.Shapes = shapes;
             if (!members.empty()) {
                 d.Friction = members.front()->Friction();

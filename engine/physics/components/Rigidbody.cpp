@@ -60,6 +60,12 @@ void Rigidbody::SetConstraints(std::uint32_t flags) {
         _world->SetConstraints(_body, flags);
 }
 
+void Rigidbody::SetCollisionGroup(int group) {
+    _collisionGroup = group;
+    if (_world)
+        _world->SetCollisionGroup(_body, group);
+}
+
 core::Vector3 Rigidbody::Velocity() const {
     if (_world)
         return _world->GetVelocity(_body);

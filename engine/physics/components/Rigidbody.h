@@ -52,6 +52,10 @@ public:
     void SetIsKinematic(bool isKinematic);
     std::uint32_t Constraints() const { return _constraints; }
     void SetConstraints(std::uint32_t flags);
+    /// Bodies that share a non-zero group never touch each other (see
+    /// world::BodyDef::CollisionGroup); 0, the default, is no group.
+    int CollisionGroup() const { return _collisionGroup; }
+    void SetCollisionGroup(int group);
 
     /// m/s in world space.
     core::Vector3 Velocity() const;
@@ -72,7 +76,8 @@ public:
             .Field("_angularDrag", &Rigidbody::_angularDrag)
             .Field("_useGravity", &Rigidbody::_useGravity)
             .Field("_isKinematic", &Rigidbody::_isKinematic)
-            .Field("_constraints", &Rigidbody::_constraints);
+            .Field("_constraints", &Rigidbody::_constraints)
+            .Field("_collisionGroup", &Rigidbody::_collisionGroup);
     }
 
 private:
@@ -84,6 +89,7 @@ private:
     bool _useGravity = true;
     bool _isKinematic = false;
     std::uint32_t _constraints = None;
+    int _collisionGroup = 0;
 
     // Run-time state, not copied.
     world::PhysicsWorld* _world = nullptr;

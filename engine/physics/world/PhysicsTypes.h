@@ -88,6 +88,10 @@ struct BodyDef {
     float Restitution = 0.0f;
     /// Shapes in the body frame. A body without shapes collides with nothing but still moves.
     std::vector<ShapeDef> Shapes;
+    /// Bodies that share a non-zero group never touch each other (no contact, no event); they
+    /// meet every other body as usual. For crowds kept apart by other means (their navigation
+    /// agents), where contacts between members would only cost solver time.
+    int CollisionGroup = 0;
     /// Free for the owner (the scene layer keeps its component lookup here).
     std::uint64_t UserData = 0;
 };

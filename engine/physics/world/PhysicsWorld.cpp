@@ -152,6 +152,78 @@ btVector3 Mask(std::uint32_t flags, std::uint32_t x, std::uint32_t y, std::uint3
             (flags & z) ? btScalar(0) : btScalar(1)};
 }
 
+// The broadphase's own group and mask test, and then the bodies' collision groups: members of
+// one group are never paired, so neither the narrow phase nor the solver sees them together.
+class GroupFilter final : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+            (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+            return false;
+        const int ga = static_cast<const btCollisionObject*>(a->m_clientObject)->getUserIndex3();
+        const int gb = static_cast<const btCollisionObject*>(b->m_clientObject)->getUserIndex3();
+        return ga == 0 || ga != gb;
+    }
+};
+
+// The broadphase pairs by axis-aligned bounds, and the bounds of a long wall turned off the
+// world's axes cover a wide stretch of floor beside it: every body walking there is paired
+// with the wall and the narrow phase runs a full convex test on the pair each step, to find
+// nothing. Before that test, a pair of a static box and a body that has no contact points with
+// it yet is checked in the box's own frame: the body's bounds there, grown by the distance at
+// which contacts are made, missing the box means the test could not have found one.
+bool ApartFromStaticBox(const btCollisionObject& box, const btCollisionObject& other) {
+    if (!box.isStaticObject() || box.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+        return false;
+    const auto& shape = *static_cast<const btBoxShape*>(box.getCollisionShape());
+    const btCollisionShape& otherShape = *other.getCollisionShape();
+    if (!otherShape.isConvex())
+        return false;
+    btVector3 lo, hi;
+    otherShape.getAabb(box.getWorldTransform().inverseTimes(other.getWorldTransform()), lo, hi);
+    const btScalar reach =
+        std::max(shape.getContactBreakingThreshold(gContactBreakingThreshold),
+                 otherShape.getContactBreakingThreshold(gContactBreakingThreshold));
+    const btVector3 half = shape.getHalfExtentsWithMargin() + btVector3(reach, reach, reach);
+    for (int axis = 0; axis < 3; ++axis)
+        if (lo[axis] > half[axis] || hi[axis] < -half[axis])
+            return true;
+    return false;
+}
+
+// The library's dispatcher with the check above in front of its narrow phase.
+class StaticBoxDispatcher final : public btCollisionDispatcher {
+public:
+    explicit StaticBoxDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+        setNearCallback(&Near);
+    }
+
+private:
+    static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                     const btDispatcherInfo& info) {
+        const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        // A new pair gets its first test in any case: that makes its contact record, in the
+        // order the library would make it, and that order is the solver's.
+        if (pair.m_algorithm && (ApartFromStaticBox(a, b) || ApartFromStaticBox(b, a)) &&
+            !static_cast<StaticBoxDispatcher&>(dispatcher).HasContactPoints(pair.m_algorithm))
+            return;
+        defaultNearCallback(pair, dispatcher, info);
+    }
+
+    // A pair already touching keeps its full test, which also drops its points once apart.
+    bool HasContactPoints(btCollisionAlgorithm* algorithm) {
+        _manifolds.resize(0);
+        algorithm->getAllContactManifolds(_manifolds);
+        for (int i = 0; i < _manifolds.size(); ++i)
+            if (_manifolds[i]->getNumContacts() > 0)
+                return true;
+        return false;
+    }
+
+    btManifoldArray _manifolds;  // scratch, reused by every pair
+};
+
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b)
         std::swap(a, b);
@@ -301,6 +373,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btBroadphaseInterface> Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> Solver;
     std::unique_ptr<btDiscreteDynamicsWorld> World;
+    GroupFilter Filter;
 
     core::HandlePool<Body, BodyHandle> Bodies;
     core::HandlePool<Joint, JointHandle> Joints;
@@ -323,12 +396,13 @@ struct PhysicsWorld::Impl {
         if (def.SolverIterations < 1)
             Fail("SolverIterations must be at least 1");
         Config = std::make_unique<btDefaultCollisionConfiguration>();
-        Dispatcher = std::make_unique<btCollisionDispatcher>(Config.get());
+        Dispatcher = std::make_unique<StaticBoxDispatcher>(Config.get());
         Broadphase = std::make_unique<btDbvtBroadphase>();
         Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         World = std::make_unique<MovingBodiesWorld>(Dispatcher.get(), Broadphase.get(),
                                                     Solver.get(), Config.get());
         World->setGravity(ToBt(def.Gravity));
+        World->getPairCache()->setOverlapFilterCallback(&Filter);
         // Only active bodies get their bounds refreshed each step: static level geometry
         // would otherwise cost every step as much as it has boxes. A static body's pose
         // written from outside (SetPose, shape changes) refreshes its bounds there; a dynamic
@@ -851,6 +925,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDef& def) {
     made.Rigid->setUserIndex(int(handle.Index));
     made.Rigid->setUserIndex2(int(handle.Generation));
     made.Rigid->setUserPointer(&made);
+    made.Rigid->setUserIndex3(def.CollisionGroup);
     I.AddToWorld(made);
     return handle;
 }
@@ -1080,6 +1155,19 @@ void PhysicsWorld::SetTrigger(BodyHandle h, bool isTrigger) {
     _impl->Reconfigure(h, true, [&](Impl::Body& b) { b.Def.IsTrigger = isTrigger; });
     if (Impl::ShapeOutOfDate(_impl->Get(h)))
         _impl->Reshape(h);
+}
+int PhysicsWorld::GetCollisionGroup(BodyHandle h) const {
+    return _impl->Get(h).Def.CollisionGroup;
+}
+void PhysicsWorld::SetCollisionGroup(BodyHandle h, int group) {
+    if (_impl->Get(h).Def.CollisionGroup == group)
+        return;
+    // Pairs are judged when they are made: leaving the world and coming back drops the pairs
+    // the new group forbids and lets the broadphase find the ones it allows.
+    _impl->Reconfigure(h, true, [&](Impl::Body& b) {
+        b.Def.CollisionGroup = group;
+        b.Rigid->setUserIndex3(group);
+    });
 }
 void PhysicsWorld::SetShapes(BodyHandle h, const std::vector<ShapeDef>& shapes) {
     ValidateShapes(shapes);

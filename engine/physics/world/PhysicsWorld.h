@@ -70,6 +70,10 @@ public:
     void SetConstraints(BodyHandle body, std::uint32_t freezeFlags);
     bool IsTrigger(BodyHandle body) const;
     void SetTrigger(BodyHandle body, bool isTrigger);
+    int GetCollisionGroup(BodyHandle body) const;
+    /// See BodyDef::CollisionGroup. Touches the change ends are over (a later touch reports
+    /// again); pairs it allows are found by the next step.
+    void SetCollisionGroup(BodyHandle body, int group);
     /// Replaces the body's shapes (validated like BodyDef::Shapes).
     void SetShapes(BodyHandle body, const std::vector<ShapeDef>& shapes);
     /// False for a dynamic body the simulation has put to sleep (at rest, untouched) and for

@@ -366,6 +366,30 @@ TEST_F(PhysicsSystemTest, ASleepingBodyStillAnswersAMoveByCode) {
     EXPECT_LT(rb->Velocity().y, 0.0f);
 }
 
+// Two characters placed half inside each other on the floor: in one group they stay as placed,
+// and out of it (changed while simulated) the contact pushes them apart.
+TEST_F(PhysicsSystemTest, CharactersOfOneCollisionGroupStandInsideEachOther) {
+    Floor();
+    std::vector<Rigidbody*> bodies;
+    for (float x : {0.0f, 0.4f}) {
+        GameObject& o = Make("Character", {x, 0, 0});
+        Capsule(o, 0.4f);
+        auto& rb = o.AddComponent<Rigidbody>();
+        rb.SetConstraints(FreezeRotation);
+        rb.SetCollisionGroup(7);
+        bodies.push_back(&rb);
+    }
+    auto gap = [&] {
+        return bodies[1]->GetTransform().Position().x - bodies[0]->GetTransform().Position().x;
+    };
+    Frames(0.5f);
+    EXPECT_NEAR(gap(), 0.4f, 1e-3f);
+    bodies[1]->SetCollisionGroup(0);
+    EXPECT_EQ(bodies[1]->CollisionGroup(), 0);
+    Frames(0.5f);
+    EXPECT_GT(gap(), 0.75f);
+}
+
 // Rope joints kept under the ball's object are bodies of their own: the ball's motion must
 // not carry them along, while moving the whole group by code still moves them all.
 class BodiesUnderABodyTest : public PhysicsSystemTest {
@@ -661,6 +685,7 @@ TEST_F(PhysicsSystemTest, TypesAreRegisteredWithTheirFields) {
         {"Rigidbody", "_mass"},
         {"Rigidbody", "_isKinematic"},
         {"Rigidbody", "_constraints"},
+        {"Rigidbody", "_collisionGroup"},
         {"BoxCollider", "_size"},
         {"BoxCollider", "_isTrigger"},
         {"SphereCollider", "_radius"},

@@ -289,6 +289,72 @@ TEST(PhysicsWorldTest, FallingBodyReportsImpactSpeedAndNoRepeatsWhileResting) {
     EXPECT_NEAR(events[0].RelativeVelocity.Magnitude(), expected, 9.81f * DT + 0.05f);
 }
 
+// A long wall turned 45 degrees: its axis-aligned bounds take in the bodies' whole path, so the
+// pair is judged in the wall's frame until the body is really there. Each body slides in from
+// three metres off, meets the wall once and is stopped at its face.
+TEST(PhysicsWorldTest, BodiesMeetATurnedWallWhereverItsBoundsPairThemEarly) {
+    for (const ShapeDef& shape : {Sphere(0.4f), Capsule(0.4f, 1.8f)}) {
+        SCOPED_TRACE(int(shape.Type));
+        PhysicsWorld w;
+        BodyDef wall;
+        wall.Type = BodyType::Static;
+        wall.Rotation = Quaternion::Euler(0, 45, 0);
+        wall.Shapes = {Box({10, 1, 0.3f})};  // its face toward -z (turned) is 0.3 m off
+        BodyHandle wallBody = w.CreateBody(wall);
+        // Three metres off the face along the face's normal, 2 m along the wall.
+        const Vector3 normal = Quaternion::Euler(0, 45, 0) * Vector3{0, 0, -1};
+        const Vector3 along = Quaternion::Euler(0, 45, 0) * Vector3{1, 0, 0};
+        BodyDef d = Dynamic(normal * 3.7f + along * 2.0f, shape);
+        d.UseGravity = false;
+        d.Constraints = Freeze::ROTATION;
+        BodyHandle body = w.CreateBody(d);
+        w.SetVelocity(body, -normal * 3.0f);
+        int enters = 0;
+        for (int i = 0; i < 150; ++i) {
+            w.Step(DT);
+            for (const CollisionEnter& e : w.CollisionEnters())
+                enters += (e.A == body && e.B == wallBody) || (e.A == wallBody && e.B == body);
+        }
+        EXPECT_EQ(enters, 1);
+        EXPECT_NEAR(Vector3::Dot(w.GetPosition(body), normal), 0.7f, 0.05f);
+    }
+}
+
+// Members of one group overlap without a contact or an event, still meet bodies outside the
+// group, and a change of group counts from the next step.
+TEST(PhysicsWorldTest, MembersOfACollisionGroupNeverTouchEachOther) {
+    PhysicsWorld w;
+    auto sphere = [&](float x, int group) {
+        BodyDef d = Dynamic({x, 0, 0}, Sphere(0.5f));
+        d.UseGravity = false;
+        d.CollisionGroup = group;
+        return w.CreateBody(d);
+    };
+    // a overlaps b, b overlaps c; a and c are a metre and more apart.
+    BodyHandle a = sphere(0, 1);
+    BodyHandle b = sphere(0.6f, 1);
+    BodyHandle c = sphere(1.2f, 2);
+    std::vector<CollisionEnter> events;
+    for (int i = 0; i < 10; ++i) {
+        w.Step(DT);
+        events.insert(events.end(), w.CollisionEnters().begin(), w.CollisionEnters().end());
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE((events[0].A == b && events[0].B == c) || (events[0].A == c && events[0].B == b));
+    EXPECT_EQ(w.GetPosition(a), Vector3::Zero());
+    EXPECT_GT(Vector3::Distance(w.GetPosition(b), w.GetPosition(c)), 0.65f);
+    EXPECT_EQ(w.GetCollisionGroup(a), 1);
+
+    w.SetCollisionGroup(a, 0);
+    EXPECT_EQ(w.GetCollisionGroup(a), 0);
+    w.Step(DT);
+    ASSERT_EQ(w.CollisionEnters().size(), 1u);
+    const CollisionEnter& e = w.CollisionEnters()[0];
+    EXPECT_TRUE((e.A == a && e.B == b) || (e.A == b && e.B == a));
+    Simulate(w, 0.5f);
+    EXPECT_LT(w.GetPosition(a).x, -0.01f);
+}
+
 TEST(PhysicsWorldTest, KinematicBodyMovedByCodePushesADynamicOne) {
     PhysicsWorld w;
     Ground(w);
