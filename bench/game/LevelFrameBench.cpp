@@ -181,8 +181,13 @@ private:
 class FingerAndStopwatchModule final : public app::AppModule {
 public:
     FingerAndStopwatchModule(std::vector<double>& frameMs, double& walkedMetres, int& linkedEnemies,
-                             int& playedFrames)
-        : _frameMs(frameMs), _walked(walkedMetres), _linked(linkedEnemies), _played(playedFrames) {}
+                             int& playedFrames, int& standingHalfway, int& standingAtEnd)
+        : _frameMs(frameMs),
+          _walked(walkedMetres),
+          _linked(linkedEnemies),
+          _played(playedFrames),
+          _standingHalfway(standingHalfway),
+          _standingAtEnd(standingAtEnd) {}
     std::string Name() const override { return "bench finger"; }
     void Start(app::AppRuntime& rt) override {
         rt.Loop.AddPass(app::FrameStage::PlatformEvents, "bench finger",
@@ -253,6 +258,14 @@ private:
             for (auto* enemy : rt.Scenes.FindObjectsOfType<game::ecs::views::EnemyView>(true))
                 _linked += enemy->Entity.IsAlive() ? 1 : 0;
         }
+        // How many the ball has left standing half-way and at the end: a frame with fewer
+        // enemies is cheaper, so a change in how the crowd dies shows beside the times.
+        if (rt.FrameNumber() == FRAMES / 2 || rt.FrameNumber() == FRAMES) {
+            int standing = 0;
+            for (auto* enemy : rt.Scenes.FindObjectsOfType<game::ecs::views::EnemyView>())
+                standing += enemy->Entity.IsAlive() && !enemy->IsKilled() ? 1 : 0;
+            (rt.FrameNumber() == FRAMES ? _standingAtEnd : _standingHalfway) = standing;
+        }
         const Vector3 at = player->GetTransform().Position();
         if (_seenPlayer)
             _walked += Vector3::Distance(at, _lastPlayer);
@@ -265,6 +278,8 @@ private:
     double& _walked;
     int& _linked;
     int& _played;
+    int& _standingHalfway;
+    int& _standingAtEnd;
     bool _seenPlayer = false;
     Vector3 _lastPlayer;
     Clock::time_point _last;
@@ -293,6 +308,8 @@ void LevelFrames(benchmark::State& state) {
     double walked = 0;
     int linked = 0;
     int played = 0;
+    int standingHalfway = 0;
+    int standingAtEnd = 0;
     for (auto _ : state) {
         frameMs.clear();
         walked = 0;
@@ -303,8 +320,8 @@ void LevelFrames(benchmark::State& state) {
         app::AppModules modules = app::MakeAppModules();
         modules.insert(modules.begin(), std::make_unique<CrowdModule>(extra));
         modules.push_back(std::make_unique<StaticClutterModule>(level, clutter, drawn));
-        modules.push_back(
-            std::make_unique<FingerAndStopwatchModule>(frameMs, walked, linked, played));
+        modules.push_back(std::make_unique<FingerAndStopwatchModule>(
+            frameMs, walked, linked, played, standingHalfway, standingAtEnd));
         if (app::RunApp(options, source, std::move(modules)) != 0) {
             state.SkipWithError("the level did not run (see the log)");
             break;
@@ -320,6 +337,8 @@ void LevelFrames(benchmark::State& state) {
     state.counters["player_walked_m"] = walked;
     state.counters["linked_enemies"] = linked;
     state.counters["played_frames"] = played;
+    state.counters["enemies_standing_halfway"] = standingHalfway;
+    state.counters["enemies_standing_at_end"] = standingAtEnd;
 }
 void LevelCases(benchmark::internal::Benchmark* b) {
     for (int level = 0; level < SHIPPED_LEVELS; ++level)
