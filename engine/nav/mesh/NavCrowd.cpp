@@ -94,12 +94,22 @@ struct NavCrowd::Impl {
         bool Frozen = false;
     };
 
+    // The last destination placed on the mesh: a crowd chasing one target is sent to the same
+    // point by every agent each frame, and the mesh does not change, so one search serves all.
+    struct Placement {
+        Vector3 Asked;
+        Vector3 Placed;
+        dtPolyRef Ref = 0;
+        bool Valid = false;
+    };
+
     const NavMesh& Mesh;
     NavMesh::Impl& MeshImpl;
     NavCrowdDef Def;
     dtCrowd* Crowd = nullptr;
     core::HandlePool<Agent, AgentHandle> Agents;
     float Clock = 0;  // seconds of Update
+    Placement LastPlacement;
 
     Impl(const NavMesh& mesh, const NavCrowdDef& def)
         : Mesh(mesh), MeshImpl(mesh.Internals()), Def(def) {
@@ -129,6 +139,18 @@ struct NavCrowd::Impl {
         return *a;
     }
     const Agent& Get(AgentHandle h) const { return const_cast<Impl*>(this)->Get(h); }
+
+    // The destination's polygon and point on the mesh; 0 when it cannot be placed.
+    dtPolyRef PlaceDestination(Vector3 point, Vector3* placed) {
+        Placement& last = LastPlacement;
+        if (!last.Valid || !(last.Asked == point)) {
+            last.Asked = point;
+            last.Ref = MeshImpl.Nearest(point, Mesh.DefaultPlacementExtents(), &last.Placed);
+            last.Valid = true;
+        }
+        *placed = last.Placed;
+        return last.Ref;
+    }
 
     Vector3 Position(const Agent& a) const {
         const float* p = Crowd->getAgent(a.Index)->npos;
@@ -248,7 +270,7 @@ bool NavCrowd::SetDestination(AgentHandle h, Vector3 point) {
     if (!Finite(point))
         return false;
     Vector3 placed;
-    dtPolyRef ref = I.MeshImpl.Nearest(point, I.Mesh.DefaultPlacementExtents(), &placed);
+    dtPolyRef ref = I.PlaceDestination(point, &placed);
     if (!ref)
         return false;
     bool sameTarget = a.HasTarget && Vector3::Distance(placed, a.Target) <= SAME_TARGET;

@@ -75,6 +75,28 @@ TEST(NavCrowdTest, DestinationsOffTheMeshAreRefusedAndChangeNothing) {
     EXPECT_GT(std::fabs(crowd.GetDestination(agent).z), 0.5f);
 }
 
+// Agents sent to points in turn, each repeated, refused ones among them: every answer is the
+// one a crowd that never saw the earlier points gives.
+TEST(NavCrowdTest, PointsAskedAgainAndInTurnArePlacedAsTheFirstTime) {
+    auto mesh = WalledFloor();
+    NavCrowd crowd(*mesh);
+    AgentHandle a = crowd.AddAgent({0, 0, -5}, {});
+    AgentHandle b = crowd.AddAgent({3, 0, -5}, {});
+    const Vector3 points[] = {{-4, 0, -8}, {-4, 0, -8}, {100, 0, 100}, {-4, 0, -8},
+                              {0, 0, 0},   {0, 0, 0},   {5, 0, 6},     {100, 0, 100}};
+    for (Vector3 p : points) {
+        NavCrowd fresh(*mesh);
+        AgentHandle f = fresh.AddAgent({0, 0, -5}, {});
+        const bool expected = fresh.SetDestination(f, p);
+        for (AgentHandle agent : {a, b}) {
+            const Vector3 before = crowd.GetDestination(agent);
+            ASSERT_EQ(crowd.SetDestination(agent, p), expected) << p;
+            EXPECT_EQ(crowd.GetDestination(agent), expected ? fresh.GetDestination(f) : before)
+                << p;
+        }
+    }
+}
+
 TEST(NavCrowdTest, AgentKeepsGoingToItsLastDestinationAndReturnsWhenPushedAway) {
     auto mesh = OpenFloor();
     NavCrowd crowd(*mesh);
