@@ -7,8 +7,8 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "engine/core/ErrorText.h"
 
@@ -224,6 +224,82 @@ private:
     btManifoldArray _manifolds;  // scratch, reused by every pair
 };
 
+// Pairs of bodies (PairKey, never 0) with a value each, in one flat open-addressed array: the
+// step rebuilds these sets from every touching pair (hundreds in a crowd), and a node-based
+// table allocated and freed a node per pair per step.
+template <class V>
+class PairTable {
+public:
+    V* Find(std::uint64_t key) {
+        if (_size == 0)
+            return nullptr;
+        for (std::size_t i = Slot(key);; i = (i + 1) & (_slots.size() - 1)) {
+            if (_slots[i].Key == key)
+                return &_slots[i].Value;
+            if (_slots[i].Key == 0)
+                return nullptr;
+        }
+    }
+    bool Contains(std::uint64_t key) { return Find(key) != nullptr; }
+    /// Keeps the value already there, like emplace.
+    void Insert(std::uint64_t key, const V& value) {
+        if ((_size + 1) * 2 > _slots.size())
+            Grow();
+        for (std::size_t i = Slot(key);; i = (i + 1) & (_slots.size() - 1)) {
+            if (_slots[i].Key == key)
+                return;
+            if (_slots[i].Key == 0) {
+                _slots[i] = {key, value};
+                ++_size;
+                return;
+            }
+        }
+    }
+    void Clear() {
+        if (_size == 0)
+            return;
+        for (Entry& e : _slots)
+            e.Key = 0;
+        _size = 0;
+    }
+    template <class F>
+    void EraseIf(F&& erase) {
+        std::vector<Entry> kept;
+        for (const Entry& e : _slots)
+            if (e.Key != 0 && !erase(e.Key))
+                kept.push_back(e);
+        Clear();
+        for (const Entry& e : kept)
+            Insert(e.Key, e.Value);
+    }
+    void Swap(PairTable& other) {
+        _slots.swap(other._slots);
+        std::swap(_size, other._size);
+    }
+
+private:
+    struct Entry {
+        std::uint64_t Key = 0;
+        V Value{};
+    };
+    std::size_t Slot(std::uint64_t key) const {
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (_slots.size() - 1);
+    }
+    void Grow() {
+        std::vector<Entry> old(std::max<std::size_t>(64, _slots.size() * 2));
+        old.swap(_slots);
+        _size = 0;
+        for (const Entry& e : old)
+            if (e.Key != 0)
+                Insert(e.Key, e.Value);
+    }
+
+    std::vector<Entry> _slots;
+    std::size_t _size = 0;
+};
+
+struct NoValue {};
+
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b)
         std::swap(a, b);
@@ -379,14 +455,14 @@ struct PhysicsWorld::Impl {
     core::HandlePool<Joint, JointHandle> Joints;
     std::vector<Body*> ProjectedBodies;
 
-    std::unordered_set<std::uint64_t> Touching;
-    std::unordered_set<std::uint64_t> NextTouching;
+    PairTable<NoValue> Touching;
+    PairTable<NoValue> NextTouching;
     // Pairs with contact points that do not touch yet, with the relative velocity (lower
     // index minus higher) from the step they were first seen. Continuous detection starts
     // slowing a fast body a step before it touches, so that earlier velocity is the honest
     // approach speed.
-    std::unordered_map<std::uint64_t, btVector3> Approaching;
-    std::unordered_map<std::uint64_t, btVector3> NextApproaching;
+    PairTable<btVector3> Approaching;
+    PairTable<btVector3> NextApproaching;
     std::vector<CollisionEnter> CollisionEvents;
     std::vector<TriggerEnter> TriggerEvents;
 
@@ -632,8 +708,8 @@ struct PhysicsWorld::Impl {
         auto involves = [index](std::uint64_t key) {
             return std::uint32_t(key >> 32) == index || std::uint32_t(key) == index;
         };
-        std::erase_if(Touching, involves);
-        std::erase_if(Approaching, [&](const auto& entry) { return involves(entry.first); });
+        Touching.EraseIf(involves);
+        Approaching.EraseIf(involves);
     }
 
     // Rebuilds the library body in place when its shape or type class changes.
@@ -838,8 +914,8 @@ struct PhysicsWorld::Impl {
     void CollectEvents() {
         CollisionEvents.clear();
         TriggerEvents.clear();
-        NextTouching.clear();
-        NextApproaching.clear();
+        NextTouching.Clear();
+        NextApproaching.Clear();
         int count = Dispatcher->getNumManifolds();
         for (int i = 0; i < count; ++i) {
             btPersistentManifold* m = Dispatcher->getManifoldByIndexInternal(i);
@@ -856,21 +932,20 @@ struct PhysicsWorld::Impl {
                 if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance())
                     deepest = p;
             const btManifoldPoint& pt = m->getContactPoint(deepest);
-            if (NextTouching.count(key))
+            if (NextTouching.Contains(key))
                 continue;  // a second manifold of a pair already handled in this step
             const Body& ba = Get(ha);
             const Body& bb = Get(hb);
-            bool was = Touching.count(key) != 0;
+            bool was = Touching.Contains(key);
             btVector3 lowMinusHigh = ha.Index < hb.Index ? ba.PreStepVelocity - bb.PreStepVelocity
                                                          : bb.PreStepVelocity - ba.PreStepVelocity;
-            auto seen = Approaching.find(key);
-            if (seen != Approaching.end())
-                lowMinusHigh = seen->second;
+            if (const btVector3* seen = Approaching.Find(key))
+                lowMinusHigh = *seen;
             if (!was && pt.getDistance() > ENTER_DISTANCE) {
-                NextApproaching.emplace(key, lowMinusHigh);
+                NextApproaching.Insert(key, lowMinusHigh);
                 continue;
             }
-            NextTouching.insert(key);
+            NextTouching.Insert(key, {});
             if (was)
                 continue;
             if (ba.Def.IsTrigger && bb.Def.IsTrigger)
@@ -895,8 +970,8 @@ struct PhysicsWorld::Impl {
                 CollisionEvents.push_back(e);
             }
         }
-        Touching.swap(NextTouching);
-        Approaching.swap(NextApproaching);
+        Touching.Swap(NextTouching);
+        Approaching.Swap(NextApproaching);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -353,6 +354,30 @@ TEST(PhysicsWorldTest, MembersOfACollisionGroupNeverTouchEachOther) {
     EXPECT_TRUE((e.A == a && e.B == b) || (e.A == b && e.B == a));
     Simulate(w, 0.5f);
     EXPECT_LT(w.GetPosition(a).x, -0.01f);
+}
+
+// Hundreds of touches at once are remembered as well as a few: a field of balls dropped on
+// the floor reports each ball's landing once and nothing more while they rest.
+TEST(PhysicsWorldTest, EveryOneOfManyRestingBodiesReportsItsLandingOnce) {
+    PhysicsWorld w;
+    BodyHandle ground = Ground(w);
+    std::vector<BodyHandle> balls;
+    for (int i = 0; i < 300; ++i)
+        balls.push_back(w.CreateBody(
+            Dynamic({float(i % 20) * 1.5f - 15, 1.0f, float(i / 20) * 1.5f - 12}, Sphere(0.5f))));
+    std::vector<int> landings(balls.size(), 0);
+    for (int step = 0; step < 150; ++step) {
+        w.Step(DT);
+        for (const CollisionEnter& e : w.CollisionEnters()) {
+            ASSERT_TRUE(e.A == ground || e.B == ground);
+            BodyHandle ball = e.A == ground ? e.B : e.A;
+            auto at = std::find(balls.begin(), balls.end(), ball);
+            ASSERT_NE(at, balls.end());
+            ++landings[std::size_t(at - balls.begin())];
+        }
+    }
+    for (std::size_t i = 0; i < balls.size(); ++i)
+        EXPECT_EQ(landings[i], 1) << "ball " << i;
 }
 
 TEST(PhysicsWorldTest, KinematicBodyMovedByCodePushesADynamicOne) {
