@@ -172,8 +172,14 @@ public:
 // nothing. Before that test, a pair of a static box and a body that has no contact points with
 // it yet is checked in the box's own frame: the body's bounds there, grown by the distance at
 // which contacts are made, missing the box means the test could not have found one.
-bool ApartFromStaticBox(const btCollisionObject& box, const btCollisionObject& other) {
-    if (!box.isStaticObject() || box.getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+// `reach`: the distance within which the pair's contact record keeps points.
+bool IsStaticBox(const btCollisionObject& o) {
+    return o.isStaticObject() && o.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+}
+
+bool ApartFromStaticBox(const btCollisionObject& box, const btCollisionObject& other,
+                        btScalar reach) {
+    if (!IsStaticBox(box))
         return false;
     const auto& shape = *static_cast<const btBoxShape*>(box.getCollisionShape());
     const btCollisionShape& otherShape = *other.getCollisionShape();
@@ -181,9 +187,6 @@ bool ApartFromStaticBox(const btCollisionObject& box, const btCollisionObject& o
         return false;
     btVector3 lo, hi;
     otherShape.getAabb(box.getWorldTransform().inverseTimes(other.getWorldTransform()), lo, hi);
-    const btScalar reach =
-        std::max(shape.getContactBreakingThreshold(gContactBreakingThreshold),
-                 otherShape.getContactBreakingThreshold(gContactBreakingThreshold));
     const btVector3 half = shape.getHalfExtentsWithMargin() + btVector3(reach, reach, reach);
     for (int axis = 0; axis < 3; ++axis)
         if (lo[axis] > half[axis] || hi[axis] < -half[axis])
@@ -201,24 +204,30 @@ public:
 private:
     static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                      const btDispatcherInfo& info) {
-        const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         // A new pair gets its first test in any case: that makes its contact record, in the
         // order the library would make it, and that order is the solver's.
-        if (pair.m_algorithm && (ApartFromStaticBox(a, b) || ApartFromStaticBox(b, a)) &&
-            !static_cast<StaticBoxDispatcher&>(dispatcher).HasContactPoints(pair.m_algorithm))
+        if (pair.m_algorithm && static_cast<StaticBoxDispatcher&>(dispatcher).Apart(pair))
             return;
         defaultNearCallback(pair, dispatcher, info);
     }
 
-    // A pair already touching keeps its full test, which also drops its points once apart.
-    bool HasContactPoints(btCollisionAlgorithm* algorithm) {
+    // A pair with contact points keeps its full test, which also drops them once apart.
+    bool Apart(const btBroadphasePair& pair) {
+        const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!IsStaticBox(a) && !IsStaticBox(b))
+            return false;
         _manifolds.resize(0);
-        algorithm->getAllContactManifolds(_manifolds);
-        for (int i = 0; i < _manifolds.size(); ++i)
+        pair.m_algorithm->getAllContactManifolds(_manifolds);
+        if (_manifolds.size() == 0)
+            return false;
+        btScalar reach = 0;
+        for (int i = 0; i < _manifolds.size(); ++i) {
             if (_manifolds[i]->getNumContacts() > 0)
-                return true;
-        return false;
+                return false;
+            reach = std::max(reach, _manifolds[i]->getContactBreakingThreshold());
+        }
+        return ApartFromStaticBox(a, b, reach) || ApartFromStaticBox(b, a, reach);
     }
 
     btManifoldArray _manifolds;  // scratch, reused by every pair
