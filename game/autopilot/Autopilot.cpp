@@ -50,6 +50,14 @@ constexpr float LAUNCH_PUSH = 6.5f;
 constexpr float FACE_GAP = 1.3f;
 constexpr float SWEEP = 2.0f;
 constexpr double LINE_UP_PATIENCE = 5.0;
+// A ball lying this close to a crate's face (metres, past its own radius) and drifting slower
+// than this (m/s) is shot from where it lies, from this far behind it (under the rope's slack
+// of 2.6 m), and walked round this far off.
+constexpr float PLACE_REACH = 2.0f;
+constexpr float PLACE_STILL = 1.5f;
+constexpr float PLACE_ROPE = 2.2f;
+constexpr float PLACE_CLEAR = 1.0f;
+constexpr float PLACE_SIDE = 1.8f;
 // Seconds over which the ball's drift is measured.
 constexpr double DRIFT_WINDOW = 0.1;
 // A ball seen moving this fast (m/s) has been launched (a dragged one stays under 6)...
@@ -226,115 +234,113 @@ void Autopilot::SeeLevel(const SeenLevel& level, double time) {
         record.Scene = level.Scene;
         record.Deaths = _deathsSoFar;
         _current = record;
-        _blocks.clear();
-        _enemiesAtStart = level.Enemies.size();
-        _legs.clear();
-        _path.clear();
-        _pathAt = -1e9;
-        _watched.clear();
-        _progressAt = time;
-        _unstickUntil = -1.0;
-        _ballSeenAt = -1.0;
-        _ballDrift = Vector3::Zero();
+        _level = LevelState{};
+        _level.Attempt = _deathsSoFar;
+        _level.EnemiesAtStart = level.Enemies.size();
+        _level.ProgressAt = time;
     }
     // The ball's drift as seen over the last tenth of a second (frames and physics steps do
     // not tick together, so over one frame it may not have moved at all): a launch adds to it.
-    if (_ballSeenAt >= 0.0 && time - _ballSeenAt >= DRIFT_WINDOW) {
-        _ballDrift = Flat(level.Ball - _ballSeen) * float(1.0 / (time - _ballSeenAt));
-        _ballSeen = level.Ball;
-        _ballSeenAt = time;
-    } else if (_ballSeenAt < 0.0) {
-        _ballSeen = level.Ball;
-        _ballSeenAt = time;
+    if (_level.BallSeenAt >= 0.0 && time - _level.BallSeenAt >= DRIFT_WINDOW) {
+        _level.BallDrift =
+            Flat(level.Ball - _level.BallSeen) * float(1.0 / (time - _level.BallSeenAt));
+        _level.BallSeen = level.Ball;
+        _level.BallSeenAt = time;
+    } else if (_level.BallSeenAt < 0.0) {
+        _level.BallSeen = level.Ball;
+        _level.BallSeenAt = time;
     }
     Remember(level.Blocks);
     Track(level.Enemies, time);
     LevelRecord& r = *_current;
     r.Hp = level.Hp;
     r.MaxHp = level.MaxHp;
-    r.Kills =
-        int(_enemiesAtStart > level.Enemies.size() ? _enemiesAtStart - level.Enemies.size() : 0);
-    r.BlocksBroken = int(std::count_if(_blocks.begin(), _blocks.end(),
+    r.Kills = int(_level.EnemiesAtStart > level.Enemies.size()
+                      ? _level.EnemiesAtStart - level.Enemies.size()
+                      : 0);
+    r.BlocksBroken = int(std::count_if(_level.Blocks.begin(), _level.Blocks.end(),
                                        [](const SeenBlock& b) { return !b.Standing; }));
 }
 
 void Autopilot::Remember(const std::vector<SeenBlock>& blocks) {
     // A broken crate is cleared away a while later; the gate it shut stays a gate on the
     // mesh, so it is remembered as broken.
-    std::vector<bool> seen(_blocks.size(), false);
+    std::vector<bool> seen(_level.Blocks.size(), false);
     for (const SeenBlock& b : blocks) {
         bool known = false;
-        for (std::size_t i = 0; i < _blocks.size(); ++i)
-            if (Vector3::Distance(_blocks[i].Center, b.Center) < SAME_CRATE) {
-                _blocks[i].Standing = _blocks[i].Standing && b.Standing;
+        for (std::size_t i = 0; i < _level.Blocks.size(); ++i)
+            if (Vector3::Distance(_level.Blocks[i].Center, b.Center) < SAME_CRATE) {
+                _level.Blocks[i].Standing = _level.Blocks[i].Standing && b.Standing;
                 seen[i] = known = true;
                 break;
             }
         if (!known) {
-            _blocks.push_back(b);
+            _level.Blocks.push_back(b);
             seen.push_back(true);
         }
     }
     for (std::size_t i = 0; i < seen.size(); ++i)
         if (!seen[i])
-            _blocks[i].Standing = false;
+            _level.Blocks[i].Standing = false;
 }
 
 const std::vector<Leg>& Autopilot::Legs(const SeenLevel& level) {
     std::vector<bool> standing;
-    for (const auto& b : _blocks)
+    for (const auto& b : _level.Blocks)
         standing.push_back(b.Standing);
-    const bool reached = !_legs.empty() && _legs.front().Type == Leg::Kind::Walk &&
-                         FlatDistance(level.Player, _legs.front().To) < REACHED;
+    const bool reached = !_level.Legs.empty() && _level.Legs.front().Type == Leg::Kind::Walk &&
+                         FlatDistance(level.Player, _level.Legs.front().To) < REACHED;
     if (level.Mesh) {
         // A crate broken or a leg's end reached asks for a full plan at once; otherwise the
         // plan is kept fresh a walk or two a frame, so that no frame pays for all of them.
-        const bool full = standing != _plannedWith || reached || _legs.empty();
-        _legs = _planner.Plan(*level.Mesh, level.Player, level.Goal, _blocks,
-                              full ? static_cast<std::size_t>(-1) : PLAN_BUDGET);
-        _plannedWith = standing;
+        const bool full = standing != _level.PlannedWith || reached || _level.Legs.empty();
+        _level.Legs = _level.Planner.Plan(*level.Mesh, level.Player, level.Goal, _level.Blocks,
+                                          full ? static_cast<std::size_t>(-1) : PLAN_BUDGET);
+        _level.PlannedWith = standing;
     }
     // Walks that end where the player already stands are done. So is the walk to a gate's
     // near side once the player stands between it and the gate's far side: in the gate there
     // is no mesh (the crate's hole), so the plan starts from the near side again and would
     // send the player back out of the gate it is walking through.
-    while (_legs.size() > 1 && _legs.front().Type == Leg::Kind::Walk &&
-           (FlatDistance(level.Player, _legs.front().To) < REACHED ||
-            (_legs[1].Type == Leg::Kind::Cross && InGate(level.Player, _legs[0].To, _legs[1].To))))
-        _legs.erase(_legs.begin());
-    return _legs;
+    while (_level.Legs.size() > 1 && _level.Legs.front().Type == Leg::Kind::Walk &&
+           (FlatDistance(level.Player, _level.Legs.front().To) < REACHED ||
+            (_level.Legs[1].Type == Leg::Kind::Cross &&
+             InGate(level.Player, _level.Legs[0].To, _level.Legs[1].To))))
+        _level.Legs.erase(_level.Legs.begin());
+    return _level.Legs;
 }
 
 void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<PointerAction>& out) {
-    _wasAiming = _doing == "aim";
+    _level.WasAiming = _doing == "aim";
     if (!_down) {
         // The finger stays up until the ball is seen flying (a press before that would call
         // the launch off), and no longer: enemies near the landing strike a player who lingers.
-        const bool flying = _ballDrift.Magnitude() >= FLYING && time - _liftedAt >= MIN_LEAP;
+        const bool flying = _level.BallDrift.Magnitude() >= FLYING && time - _liftedAt >= MIN_LEAP;
         if (time - _liftedAt < LEAP && !flying) {
             _doing = "leap";
             return;
         }
         Press(out);
-        _progressAt = time;
+        _level.ProgressAt = time;
         _doing = "walk";
         return;
     }
     // Stuck (the ball caught on a corner, or pinned in a corner): a player walks back toward
     // the ball a moment, one side and then the other, to free the rope.
-    if (Vector3::Distance(Flat(level.Player), _progressFrom) > PROGRESS) {
-        _progressFrom = Flat(level.Player);
-        _progressAt = time;
+    if (Vector3::Distance(Flat(level.Player), _level.ProgressFrom) > PROGRESS) {
+        _level.ProgressFrom = Flat(level.Player);
+        _level.ProgressAt = time;
     }
-    if (time < _unstickUntil) {
+    if (time < _level.UnstickUntil) {
         _doing = "unstick";
-        Steer(level, FromBearing(Bearing(Flat(level.Ball - level.Player)) + _unstickSide), out);
+        Steer(level, FromBearing(Bearing(Flat(level.Ball - level.Player)) + _level.UnstickSide),
+              out);
         return;
     }
-    if (time - _progressAt > STUCK) {
-        _unstickSide = _unstickSide > 0.0f ? -45.0f : 45.0f;
-        _unstickUntil = time + UNSTICK;
-        _progressAt = time;
+    if (time - _level.ProgressAt > STUCK) {
+        _level.UnstickSide = _level.UnstickSide > 0.0f ? -45.0f : 45.0f;
+        _level.UnstickUntil = time + UNSTICK;
+        _level.ProgressAt = time;
         _doing = "unstick";
         return;
     }
@@ -342,27 +348,27 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
     std::optional<Foe> threat = fights ? Threat(level) : std::nullopt;
     // Once lined up on one that stands, keep at it while it stays about where it was (the
     // line to it opens and shuts with every step round it), unless another comes for us.
-    if (fights && _lineUpKey == STANDING_FOE && (!threat || !threat->Moving) &&
-        time - _committedAt < COMMITTED)
+    if (fights && _level.LineUpKey == STANDING_FOE && (!threat || !threat->Moving) &&
+        time - _level.CommittedAt < COMMITTED)
         for (const Vector3& e : level.Enemies)
-            if (Vector3::Distance(e, _lineUpAt) < LINE_UP_DRIFT) {
+            if (Vector3::Distance(e, _level.LineUpAt) < LINE_UP_DRIFT) {
                 threat = Foe{e, false, 0};
                 break;
             }
     // A line-up on one that stands that has not paid off in that time is given up for a
     // while: the player walks on past it instead (and fights it if it follows).
-    if (_lineUpKey == STANDING_FOE && time - _committedAt >= COMMITTED) {
-        _lineUpKey = -1;
-        _passUntil = time + PASS;
+    if (_level.LineUpKey == STANDING_FOE && time - _level.CommittedAt >= COMMITTED) {
+        _level.LineUpKey = -1;
+        _level.PassUntil = time + PASS;
     }
-    if (threat && !threat->Moving && time < _passUntil)
+    if (threat && !threat->Moving && time < _level.PassUntil)
         threat.reset();
     if (fights)
         if (auto enemy = threat) {
-            _foe = enemy->At;
+            _level.Foe = enemy->At;
             _doing = "fight";
             if (enemy->Moving) {
-                _lineUpKey = -1;  // a wind-up for a crate starts again after the fight
+                _level.LineUpKey = -1;  // a wind-up for a crate starts again after the fight
                 Fight(level, enemy->At, time, out);
             } else {
                 // One that stands is lined up for as a crate is, from out of its reach.
@@ -396,22 +402,22 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
     for (std::size_t i = 0; fights && i < legs.size() && i < 2; ++i) {
         if (legs[i].Type != Leg::Kind::Cross)
             continue;
-        const SeenBlock& crate = _blocks[std::size_t(legs[i].Block)];
+        const SeenBlock& crate = _level.Blocks[std::size_t(legs[i].Block)];
         // Once winding up for a crate, keep at it until it breaks (the swing walks away).
         if (!crate.Standing ||
-            (!_wasAiming && FlatDistance(level.Player, crate.Center) > NEAR_CRATE))
+            (!_level.WasAiming && FlatDistance(level.Player, crate.Center) > NEAR_CRATE))
             break;
         _doing = "aim";
         BreakCrate(level, std::size_t(legs[i].Block), time, out);
         return;
     }
-    _lineUpKey = -1;
+    _level.LineUpKey = -1;
     _doing = "walk";
     const Leg& leg = legs.front();
     if (leg.Type == Leg::Kind::Cross) {
         // Straight through the gate (the mesh has a hole where the crate stood).
         _target = leg.To;
-        _heading = Flat(leg.To - level.Player);
+        _level.Heading = Flat(leg.To - level.Player);
         Steer(level, leg.To - level.Player, out);
     } else
         WalkTo(level, leg.To, out);
@@ -419,7 +425,7 @@ void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<Point
 
 Vector3 Autopilot::AwayFromEnemies(const SeenLevel& level) const {
     Vector3 away = Vector3::Zero();
-    for (const Watched& w : _watched) {
+    for (const Watched& w : _level.Tracked) {
         const Vector3 from = Flat(level.Player - w.At);
         const float d = from.Magnitude();
         if (d > 1e-3f && d < ENGAGE && _now - w.MovedAt < 1.0)
@@ -432,7 +438,9 @@ void Autopilot::Fight(const SeenLevel& level, Vector3 enemy, double time,
                       std::vector<PointerAction>& out) {
     _target = enemy;
     const Vector3 rope = Flat(level.Ball - level.Player);
-    if (rope.Magnitude() >= ENEMY_ROPE && EnemyInLine(level, rope)) {
+    // A later attempt lets go at a chaser on a longer rope (a faster ball) on every other try.
+    const float enemyRope = (_level.Attempt & 4) ? ENEMY_ROPE + 0.3f : ENEMY_ROPE;
+    if (rope.Magnitude() >= enemyRope && EnemyInLine(level, rope)) {
         Launch(out, time);
         return;
     }
@@ -443,8 +451,8 @@ void Autopilot::Fight(const SeenLevel& level, Vector3 enemy, double time,
     const float distance = toEnemy.Magnitude();
     Vector3 away = toEnemy * (-1.0f / std::max(distance * distance, 0.25f));
     away = away * 2.0f + AwayFromEnemies(level);
-    _fled = RoomyWalk(level, away);
-    Steer(level, _fled, out);
+    _level.Fled = RoomyWalk(level, away);
+    Steer(level, _level.Fled, out);
 }
 
 Vector3 Autopilot::RoomyWalk(const SeenLevel& level, Vector3 away) const {
@@ -456,7 +464,7 @@ Vector3 Autopilot::RoomyWalk(const SeenLevel& level, Vector3 away) const {
     Vector3 best = want;
     float bestScore = -1e9f;
     for (int i = 0; i < 18; ++i) {
-        const Vector3 d = FromBearing(float(i) * 20.0f);
+        const Vector3 d = FromBearing(float(i) * 20.0f + ((_level.Attempt & 2) ? 10.0f : 0.0f));
         float room = 0.0f;
         for (; room < ROOM; room += 0.5f) {
             const Vector3 at = level.Player + d * (room + 0.5f);
@@ -465,14 +473,14 @@ Vector3 Autopilot::RoomyWalk(const SeenLevel& level, Vector3 away) const {
         }
         // Under a metre of floor ahead is a wall, whatever the bearing's merit.
         float score = Vector3::Dot(d, want) + room / ROOM - (room < 1.0f ? 3.0f : 0.0f);
-        for (const Watched& w : _watched) {
+        for (const Watched& w : _level.Tracked) {
             const Vector3 to = Flat(w.At - level.Player);
             const float dist = to.Magnitude();
             if (dist > 1e-3f && dist < 3.0f && Vector3::Dot(d, to * (1.0f / dist)) > 0.5f)
                 score -= 2.0f;  // into an enemy's arms
         }
         // Keeping to the bearing taken last: a walk that changes its mind every frame stands.
-        if (Vector3::Dot(d, _fled) > 0.9f)
+        if (Vector3::Dot(d, _level.Fled) > 0.9f)
             score += 0.4f;
         if (score > bestScore) {
             bestScore = score;
@@ -484,7 +492,7 @@ Vector3 Autopilot::RoomyWalk(const SeenLevel& level, Vector3 away) const {
 
 void Autopilot::BreakCrate(const SeenLevel& level, std::size_t block, double time,
                            std::vector<PointerAction>& out) {
-    const SeenBlock& crate = _blocks[block];
+    const SeenBlock& crate = _level.Blocks[block];
     // The crate's thin axis, turned toward the player's side of it.
     Vector3 n =
         Flat(crate.Rotation *
@@ -501,55 +509,61 @@ void Autopilot::BreakCrate(const SeenLevel& level, std::size_t block, double tim
 void Autopilot::LineUpOn(const SeenLevel& level, const Mark& mark, double time,
                          std::vector<PointerAction>& out) {
     _target = mark.Center;
-    if (_lineUpKey != mark.Key || Vector3::Distance(_lineUpAt, mark.Center) > LINE_UP_DRIFT) {
-        _lineUpKey = mark.Key;
-        _committedAt = time;
-        _lineUpAt = mark.Center;
-        _lineUpNormal = mark.Normal;
-        _lineUp = LineUp::Approach;
-        _lineUpSince = time;
+    if (_level.LineUpKey != mark.Key ||
+        Vector3::Distance(_level.LineUpAt, mark.Center) > LINE_UP_DRIFT) {
+        _level.LineUpKey = mark.Key;
+        _level.CommittedAt = time;
+        _level.LineUpAt = mark.Center;
+        _level.LineUpNormal = mark.Normal;
+        _level.Step = LineUp::Approach;
+        _level.LineUpSince = time;
         const Vector3 t{mark.Normal.z, 0.0f, -mark.Normal.x};
-        _lineUpSide = Vector3::Dot(Flat(level.Player - mark.Center), t) >= 0.0f ? 1.0f : -1.0f;
+        _level.LineUpSide =
+            Vector3::Dot(Flat(level.Player - mark.Center), t) >= 0.0f ? 1.0f : -1.0f;
+        if (_level.Attempt & 1)
+            _level.LineUpSide = -_level.LineUpSide;
     }
     // The side it is lined up from stays the one chosen at the start.
-    const Vector3 n = _lineUpNormal;
+    const Vector3 n = _level.LineUpNormal;
     const Vector3 t{n.z, 0.0f, -n.x};
     const Vector3 face = Flat(mark.Center) + n * CrateOrFoeDepth(mark);
     const Vector3 rel = Flat(level.Player) - face;
     const float along = Vector3::Dot(rel, n), lateral = Vector3::Dot(rel, t);
     auto restart = [&](bool otherSide) {
-        _lineUp = LineUp::Approach;
+        _level.Step = LineUp::Approach;
         if (otherSide)
-            _lineUpSide = -_lineUpSide;
-        _lineUpSince = time;
+            _level.LineUpSide = -_level.LineUpSide;
+        _level.LineUpSince = time;
     };
-    if (time - _lineUpSince > LINE_UP_PATIENCE)
+    if (time - _level.LineUpSince > LINE_UP_PATIENCE)
         restart(true);
-    switch (_lineUp) {
+    if (mark.Key >= 0 && PlaceShot(level, mark, time, out))
+        return;
+    switch (_level.Step) {
         case LineUp::Approach: {
-            Vector3 from = face + n * mark.Gap + t * (_lineUpSide * SWEEP);
+            Vector3 from = face + n * mark.Gap + t * (_level.LineUpSide * SWEEP);
             from.y = level.Player.y;
             // A side against a wall has no room for the sweep: the other side then.
             if (level.Mesh && !OnFloor(*level.Mesh, from)) {
-                const Vector3 other = face + n * mark.Gap - t * (_lineUpSide * SWEEP);
+                const Vector3 other = face + n * mark.Gap - t * (_level.LineUpSide * SWEEP);
                 if (OnFloor(*level.Mesh, {other.x, level.Player.y, other.z})) {
-                    _lineUpSide = -_lineUpSide;
+                    _level.LineUpSide = -_level.LineUpSide;
                     from = {other.x, level.Player.y, other.z};
                 }
             }
             if (FlatDistance(level.Player, from) < REACHED) {
-                _lineUp = LineUp::Sweep;
-                _lineUpSince = time;
+                _level.Step = LineUp::Sweep;
+                _level.LineUpSince = time;
             }
             WalkTo(level, from, out);
             return;
         }
         case LineUp::Sweep:
-            if (lateral * _lineUpSide <= 0.0f) {
-                _lineUp = LineUp::BackOff;
-                _lineUpSince = time;
+            if (lateral * _level.LineUpSide <= 0.0f) {
+                _level.Step = LineUp::BackOff;
+                _level.LineUpSince = time;
             }
-            Steer(level, t * -_lineUpSide + n * ((mark.Gap - along) * 0.5f), out);
+            Steer(level, t * -_level.LineUpSide + n * ((mark.Gap - along) * 0.5f), out);
             return;
         case LineUp::BackOff: {
             const Vector3 rope = Flat(level.Ball - level.Player);
@@ -557,7 +571,7 @@ void Autopilot::LineUpOn(const SeenLevel& level, const Mark& mark, double time,
             if (ropeLength >= mark.Rope &&
                 LaunchMeets(level, rope, mark.Center, mark.Half, mark.Rotation, mark.Reach)) {
                 Launch(out, time);
-                _lineUpKey = -1;
+                _level.LineUpKey = -1;
                 return;
             }
             if (along > std::max(ropeLength, mark.Rope) + mark.Reach + DRIFT) {
@@ -569,6 +583,51 @@ void Autopilot::LineUpOn(const SeenLevel& level, const Mark& mark, double time,
             return;
         }
     }
+}
+
+bool Autopilot::PlaceShot(const SeenLevel& level, const Mark& mark, double time,
+                          std::vector<PointerAction>& out) {
+    // The rope pulls only once stretched: a ball lying within reach of the target stays where
+    // it lies while the player walks round it, so the player goes to the spot on the line from
+    // the target's middle through the ball, a launch's rope beyond the ball, and lets go there.
+    const Vector3 c = Flat(mark.Center), b = Flat(level.Ball), p = Flat(level.Player);
+    const Vector3 n = _level.LineUpNormal;
+    const Vector3 t{n.z, 0.0f, -n.x};
+    const Vector3 rel = b - c;
+    const float off = Vector3::Dot(rel, n) - CrateOrFoeDepth(mark) - BALL_RADIUS;
+    const float side = std::fabs(Vector3::Dot(rel, t));
+    if (off < 0.0f || off > PLACE_REACH || side > PLACE_SIDE ||
+        _level.BallDrift.Magnitude() > PLACE_STILL)
+        return false;
+    const Vector3 u = rel.Normalized();
+    Vector3 spot = b + u * PLACE_ROPE;
+    if (level.Mesh && !OnFloor(*level.Mesh, {spot.x, level.Player.y, spot.z}))
+        return false;
+    _doing = "aim";
+    _target = mark.Center;
+    const Vector3 rope = b - p;
+    if (rope.Magnitude() >= mark.Rope &&
+        LaunchMeets(level, rope, mark.Center, mark.Half, mark.Rotation, mark.Reach)) {
+        Launch(out, time);
+        _level.LineUpKey = -1;
+        return true;
+    }
+    // Round the ball, not through it: a player who bumps it moves it off the line.
+    Vector3 to = spot;
+    const Vector3 way = spot - p;
+    const float len = way.Magnitude();
+    if (len > 1e-3f) {
+        const float k = std::clamp(Vector3::Dot(b - p, way) / (len * len), 0.0f, 1.0f);
+        const Vector3 nearest = p + way * k;
+        if (Vector3::Distance(nearest, b) < PLACE_CLEAR && k > 0.0f && k < 1.0f) {
+            Vector3 aside = nearest - b;
+            if (aside.SqrMagnitude() < 1e-6f)
+                aside = Vector3{way.z, 0.0f, -way.x};
+            to = b + aside.Normalized() * (PLACE_CLEAR + 0.3f);
+        }
+    }
+    Steer(level, to - p, out);
+    return true;
 }
 
 bool Autopilot::EnemyInLine(const SeenLevel& level, Vector3 rope) const {
@@ -587,7 +646,7 @@ bool Autopilot::LaunchMeets(const SeenLevel& level, Vector3 rope, Vector3 center
     // through it: what that stretch sweeps (the ball's own radius either side) within `reach`
     // is hit. A box the ball already touches is not: touching it again starts no hit.
     // The launch's push is the rope times the ball's multiplier, added to how the ball moves.
-    const Vector3 flight = Flat(rope) * LAUNCH_PUSH + _ballDrift;
+    const Vector3 flight = Flat(rope) * LAUNCH_PUSH + _level.BallDrift;
     if (flight.SqrMagnitude() < 1e-6f)
         return false;
     const Vector3 u = flight.Normalized();
@@ -635,7 +694,7 @@ void Autopilot::Track(const std::vector<Vector3>& enemies, double time) {
     for (const Vector3& e : enemies) {
         Watched w{e, e, -1e9};
         float best = 0.6f;  // an enemy walks well under this between two frames
-        for (const Watched& old : _watched) {
+        for (const Watched& old : _level.Tracked) {
             const float d = Vector3::Distance(old.At, e);
             if (d < best) {
                 best = d;
@@ -649,7 +708,7 @@ void Autopilot::Track(const std::vector<Vector3>& enemies, double time) {
         }
         next.push_back(w);
     }
-    _watched = std::move(next);
+    _level.Tracked = std::move(next);
 }
 
 void Autopilot::WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAction>& out) {
@@ -659,19 +718,19 @@ void Autopilot::WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAc
     if (level.Mesh) {
         // The path is looked up again when the destination moves, now and then, or when the
         // player has strayed from its start.
-        if (_now - _pathAt >= PATH_AGE || FlatDistance(_pathTo, to) > 0.3f || _path.empty() ||
-            FlatDistance(_path.front(), level.Player) > 1.0f) {
-            _path = level.Mesh->FindPath(level.Player, to);
-            _pathTo = to;
-            _pathAt = _now;
+        if (_now - _level.PathAt >= PATH_AGE || FlatDistance(_level.PathTo, to) > 0.3f ||
+            _level.Path.empty() || FlatDistance(_level.Path.front(), level.Player) > 1.0f) {
+            _level.Path = level.Mesh->FindPath(level.Player, to);
+            _level.PathTo = to;
+            _level.PathAt = _now;
         }
-        for (std::size_t i = 1; i < _path.size(); ++i)
-            if (FlatDistance(level.Player, _path[i]) > CORNER) {
-                next = _path[i];
+        for (std::size_t i = 1; i < _level.Path.size(); ++i)
+            if (FlatDistance(level.Player, _level.Path[i]) > CORNER) {
+                next = _level.Path[i];
                 break;
             }
     }
-    _heading = Flat(next - level.Player);
+    _level.Heading = Flat(next - level.Player);
     Steer(level, next - level.Player, out);
 }
 
@@ -717,20 +776,22 @@ void Autopilot::Lift(std::vector<PointerAction>& out, double time) {
 }
 
 std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) {
+    // ...and turns on a chaser coming its way later on every other try.
+    const float engage = (_level.Attempt & 8) ? ENGAGE - 2.0f : ENGAGE;
     std::vector<Foe> near;
-    for (std::size_t k = 0; k < _watched.size(); ++k) {
-        const Watched& w = _watched[k];
+    for (std::size_t k = 0; k < _level.Tracked.size(); ++k) {
+        const Watched& w = _level.Tracked[k];
         const float d = FlatDistance(level.Player, w.At);
         const bool moving = _now - w.MovedAt < 1.0;
         // One that chases from behind is outwalked; one coming in the way, or upon the
         // player, is fought; so is one that stands right in the way (guards waiting in a gate).
         const Vector3 to = Flat(w.At - level.Player);
-        const bool ahead = _heading.SqrMagnitude() > 0.0f &&
-                           std::fabs(Wrap(Bearing(to) - Bearing(_heading))) <= AHEAD;
+        const bool ahead = _level.Heading.SqrMagnitude() > 0.0f &&
+                           std::fabs(Wrap(Bearing(to) - Bearing(_level.Heading))) <= AHEAD;
         // The one fought last stays fought while it stays near: the way ahead turns with
         // every step taken to line up on it.
-        const bool fought = _foe && Vector3::Distance(w.At, *_foe) < SAME_SPOT;
-        if ((moving && (d <= CLOSE || (ahead && d <= ENGAGE))) ||
+        const bool fought = _level.Foe && Vector3::Distance(w.At, *_level.Foe) < SAME_SPOT;
+        if ((moving && (d <= CLOSE || (ahead && d <= engage))) ||
             ((ahead || fought) && d <= IN_THE_WAY + (fought ? 1.5f : 0.0f)) ||
             (fought && d <= CLOSE))
             near.push_back({w.At, moving, k});
@@ -741,9 +802,9 @@ std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) {
     std::sort(near.begin(), near.end(), nearer);
     // Keep to the enemy fought last unless another is clearly nearer: switching targets
     // every frame never finishes a wind-up.
-    if (_foe && !near.empty()) {
+    if (_level.Foe && !near.empty()) {
         for (std::size_t i = 0; i < near.size(); ++i)
-            if (Vector3::Distance(near[i].At, *_foe) < 0.6f &&
+            if (Vector3::Distance(near[i].At, *_level.Foe) < 0.6f &&
                 FlatDistance(level.Player, near[i].At) <
                     FlatDistance(level.Player, near[0].At) + 1.0f) {
                 std::rotate(near.begin(), near.begin() + long(i), near.begin() + long(i) + 1);
@@ -755,7 +816,7 @@ std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) {
         if (!level.Mesh)
             return near[i];
         // How far the walk to it is, looked up again now and then: one mesh search a frame.
-        Watched& w = _watched[near[i].Index];
+        Watched& w = _level.Tracked[near[i].Index];
         if ((_now - w.WalkAt >= WALK_AGE || w.WalkAt < 0.0) && searches < 1) {
             w.Walk = RoutePlanner::WalkLength(*level.Mesh, level.Player, w.At);
             w.WalkAt = _now;
@@ -766,7 +827,7 @@ std::optional<Autopilot::Foe> Autopilot::Threat(const SeenLevel& level) {
             return near[i];
         // No walk joins them, yet it stands right there: across a broken crate's gap (the
         // mesh keeps the crate's hole). It cannot come, so it is lined up for where it is.
-        const bool fought = _foe && Vector3::Distance(near[i].At, *_foe) < SAME_SPOT;
+        const bool fought = _level.Foe && Vector3::Distance(near[i].At, *_level.Foe) < SAME_SPOT;
         if (FlatDistance(level.Player, near[i].At) <= IN_THE_WAY + (fought ? 1.5f : 0.0f) &&
             OpenLine(level, near[i].At))
             return Foe{near[i].At, false, near[i].Index};
@@ -784,15 +845,16 @@ bool Autopilot::OpenLine(const SeenLevel& level, Vector3 to) const {
         at.y = level.Player.y;
         if (OnFloor(*level.Mesh, at))
             continue;
-        const bool inGap = std::any_of(_blocks.begin(), _blocks.end(), [&](const SeenBlock& b) {
-            if (b.Standing)
-                return false;
-            const Vector3 rel = Flat(at) - Flat(b.Center);
-            const Vector3 ax = Flat(b.Rotation * Vector3::Right()).Normalized();
-            const Vector3 az = Flat(b.Rotation * Vector3::Forward()).Normalized();
-            return std::fabs(Vector3::Dot(rel, ax)) <= b.HalfExtents.x + 0.5f &&
-                   std::fabs(Vector3::Dot(rel, az)) <= b.HalfExtents.z + 0.5f;
-        });
+        const bool inGap =
+            std::any_of(_level.Blocks.begin(), _level.Blocks.end(), [&](const SeenBlock& b) {
+                if (b.Standing)
+                    return false;
+                const Vector3 rel = Flat(at) - Flat(b.Center);
+                const Vector3 ax = Flat(b.Rotation * Vector3::Right()).Normalized();
+                const Vector3 az = Flat(b.Rotation * Vector3::Forward()).Normalized();
+                return std::fabs(Vector3::Dot(rel, ax)) <= b.HalfExtents.x + 0.5f &&
+                       std::fabs(Vector3::Dot(rel, az)) <= b.HalfExtents.z + 0.5f;
+            });
         if (!inGap)
             return false;
     }

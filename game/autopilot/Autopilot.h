@@ -144,6 +144,9 @@ private:
     bool Free(const SeenLevel& level, Vector3 direction, float distance) const;
     /// Some enemy lies on the rope's line within a launch's reach.
     bool EnemyInLine(const SeenLevel& level, Vector3 rope) const;
+    /// Shoots a crate from where the ball lies when it lies in reach; false when it does not.
+    bool PlaceShot(const SeenLevel& level, const Mark& mark, double time,
+                   std::vector<PointerAction>& out);
     /// A launch now (the ball at `rope` from the player) would hit the box at `center` with
     /// these half sizes and turn within `reach` metres of the ball's flight.
     bool LaunchMeets(const SeenLevel& level, Vector3 rope, Vector3 center, Vector3 half,
@@ -168,35 +171,9 @@ private:
     bool _tapDown = false;
     Vector2 _tapAt;
     double _tappedAt = -1e9;
-    // The level in sight: crates seen since it began (they vanish some time after breaking),
-    // the enemies shown when it began, and the route.
-    bool _inLevel = false;
-    std::vector<SeenBlock> _blocks;
-    std::size_t _enemiesAtStart = 0;
-    RoutePlanner _planner;
-    std::vector<Leg> _legs;
-    std::vector<Vector3> _path;  // the mesh path last walked, to where and when it was found
-    Vector3 _pathTo;
-    double _pathAt = -1e9;
-    std::vector<bool> _plannedWith;
-    bool _wasAiming = false;
-    // Lining up for a crate: come to its face from one side, walk across it (the ball swings
-    // out to that side), then straight away from it (the ball swings in behind, toward it).
+    // What the bot knows of the level in sight, begun afresh each time a level comes into
+    // sight (a restart too): nothing seen or planned in one attempt steers the next.
     enum class LineUp { Approach, Sweep, BackOff };
-    LineUp _lineUp = LineUp::Approach;
-    int _lineUpKey = -1;
-    Vector3 _lineUpAt;
-    Vector3 _lineUpNormal;
-    double _committedAt = -1e9;
-    double _passUntil = -1e9;
-    float _lineUpSide = 1.0f;
-    double _lineUpSince = 0.0;
-    Vector3 _progressFrom;
-    double _progressAt = 0.0;
-    double _unstickUntil = -1.0;
-    float _unstickSide = 45.0f;  // walking up to the target before swinging
-    // Enemies seen, with where each last moved from and when: one that has not moved lately
-    // is left alone until the player comes close.
     struct Watched {
         Vector3 At;
         Vector3 Anchor;
@@ -204,13 +181,47 @@ private:
         float Walk = -1.0f;  // the walk's length to it when last measured (< 0: none)
         double WalkAt = -1.0;
     };
-    std::vector<Watched> _watched;
-    std::optional<Vector3> _foe;  // the enemy fought last
-    Vector3 _heading;             // where the last walk headed
-    Vector3 _fled;                // where the last run from enemies headed
-    Vector3 _ballSeen;            // where the ball was last seen, when, and how it moved
-    double _ballSeenAt = -1.0;
-    Vector3 _ballDrift;
+    struct LevelState {
+        // Attempts at this level lost so far: a player who lost tries otherwise (the other
+        // side of a crate first, other bearings on the run).
+        int Attempt = 0;
+        // Crates seen since it began (they vanish some time after breaking), the enemies
+        // shown when it began, and the route.
+        std::vector<SeenBlock> Blocks;
+        std::size_t EnemiesAtStart = 0;
+        RoutePlanner Planner;
+        std::vector<Leg> Legs;
+        std::vector<Vector3> Path;  // the mesh path last walked, to where and when it was found
+        Vector3 PathTo;
+        double PathAt = -1e9;
+        std::vector<bool> PlannedWith;
+        bool WasAiming = false;
+        // Lining up for a crate: come to its face from one side, walk across it (the ball
+        // swings out to that side), then straight away from it (the ball swings in behind).
+        LineUp Step = LineUp::Approach;
+        int LineUpKey = -1;
+        Vector3 LineUpAt;
+        Vector3 LineUpNormal;
+        double CommittedAt = -1e9;
+        double PassUntil = -1e9;
+        float LineUpSide = 1.0f;
+        double LineUpSince = 0.0;
+        Vector3 ProgressFrom;
+        double ProgressAt = 0.0;
+        double UnstickUntil = -1.0;
+        float UnstickSide = 45.0f;
+        // Enemies seen, with where each last moved from and when: one that has not moved
+        // lately is left alone until the player comes close.
+        std::vector<Watched> Tracked;
+        std::optional<Vector3> Foe;  // the enemy fought last
+        Vector3 Heading;             // where the last walk headed
+        Vector3 Fled;                // where the last run from enemies headed
+        Vector3 BallSeen;            // where the ball was last seen, when, and how it moved
+        double BallSeenAt = -1.0;
+        Vector3 BallDrift;
+    };
+    bool _inLevel = false;
+    LevelState _level;
     double _now = 0.0;
     // Figures.
     std::optional<LevelRecord> _current;

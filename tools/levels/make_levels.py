@@ -341,7 +341,7 @@ def levels():
     # From Level_2 on, the guards of every chamber after the first sleep until the player is
     # inside their chamber: awake from the start they would wait in the gap of the crate that
     # shuts them in (the mesh keeps the crate's hole) and strike whoever walks through it.
-    l2 = Level("Level_2", 10, 20, 2.5, (-2.5, 7.8), tuning(3.0, 25, 1.2))
+    l2 = Level("Level_2", 10, 20, 2.5, (-2.5, 7.8), tuning(2.9, 20, 1.3))
     l2.gates(0.0, 4.8)
     l2.foe(-0.6, -1.4)
     s1 = l2.foe(3.8, -2.2, asleep=True)
@@ -357,7 +357,7 @@ def levels():
     l2.kit(4.0, 1.4)
     out.append(l2)
 
-    l3 = Level("Level_3", 11, 22, -3.0, (3.0, 8.8), tuning(3.0, 25, 1.1))
+    l3 = Level("Level_3", 11, 22, -3.0, (3.0, 8.8), tuning(3.1, 20, 1.3))
     l3.gates(-2.0, 4.0)
     l3.foe(3.8, -3.4)
     s1 = l3.foe(-4.2, -3.4, asleep=True)
@@ -372,7 +372,7 @@ def levels():
     l3.kit(4.2, -0.6)
     out.append(l3)
 
-    l4 = Level("Level_4", 12, 24, 3.2, (-3.2, 10.0), tuning(3.1, 25, 1.1))
+    l4 = Level("Level_4", 12, 24, 3.2, (-3.2, 10.0), tuning(3.2, 20, 1.2))
     l4.gates(-3.0, 2.0, 6.5)
     l4.foe(-4.2, -4.2)
     s1 = l4.foe(4.6, -4.4, asleep=True)
@@ -393,7 +393,7 @@ def levels():
 
     # Level_4's chambers turned the other way, with faster, harder guards: two awake in the
     # first chamber, every later one asleep until the player is inside its own chamber.
-    l5 = Level("Level_5", 12, 26, -3.4, (3.4, 11.0), tuning(3.2, 30, 1.1))
+    l5 = Level("Level_5", 12, 26, -3.4, (3.4, 11.0), tuning(3.3, 20, 1.2))
     l5.gates(-3.35, 2.17, 7.14)
     l5.foe(4.2, -4.68)
     s1 = l5.foe(-4.6, -4.9, asleep=True)

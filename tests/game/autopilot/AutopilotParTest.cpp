@@ -1,6 +1,6 @@
 // The bot proves a level can be won: headless through the executable, from a fresh data
 // folder, it completes the level within the level's par time (what a decent player needs:
-// the bot's own time and a half, rounded up to 5 s; the table is in docs/ARCHITECTURE.md),
+// the bot's own time and a half, rounded up to 5 s; the table is in docs/modules/game.md),
 // having broken every crate on the way with launches.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -65,14 +65,15 @@ TEST_P(LevelWonWithinPar, TheBotCompletesItFromAFreshStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWonWithinPar,
-                         ::testing::Values(Par{"Level_0", 15.0, 1, 1200},
-                                           Par{"Level_1", 40.0, 1, 3600},
-                                           Par{"Level_2", 60.0, 2, 3600},
-                                           Par{"Level_3", 45.0, 2, 3600},
-                                           // won on the fourth attempt: the frames hold all four
-                                           Par{"Level_4", 105.0, 3, 7800},
-                                           // won on the third attempt, in 4121 frames
-                                           Par{"Level_5", 75.0, 3, 5400}),
+                         ::testing::Values(Par{"Level_0", 30.0, 1, 1500},
+                                           Par{"Level_1", 35.0, 1, 3600},
+                                           Par{"Level_2", 55.0, 2, 3600},
+                                           // won on the second attempt, in 5826 frames
+                                           Par{"Level_3", 85.0, 2, 7800},
+                                           // won on the fourth attempt, in 8925 frames
+                                           Par{"Level_4", 70.0, 3, 10800},
+                                           // won on the third attempt, in 6031 frames
+                                           Par{"Level_5", 65.0, 3, 7800}),
                          [](const auto& info) { return std::string(info.param.Level); });
 
 }  // namespace

@@ -152,4 +152,49 @@ TEST(RoutePlanner, TheBotInABrokenCratesGapWalksOnThroughIt) {
     }
 }
 
+// A ball lying still just off a crate's face is shot from where it lies: the rope pulls only
+// once stretched, so the player walks round to the spot on the line from the crate's middle
+// through the ball and lets go there. Standing there it lets go at once; standing beside the
+// ball it walks toward that spot (down and to the right on the screen) and holds on.
+TEST(RoutePlanner, ABallLyingByACrateIsShotFromTheSpotBehindItOnTheLineToTheCrate) {
+    GatedRooms rooms;
+    const Vector3 ball{3.5f, 0.6f, -1.6f};
+    const struct {
+        const char* Name;
+        Vector3 Player;
+        bool LetsGo;
+    } cases[] = {
+        {"on the line, a rope behind the ball", {4.16f, 0, -3.70f}, true},
+        {"beside the ball", {1.5f, 0, -2.0f}, false},
+    };
+    for (const auto& c : cases) {
+        Sight sight;
+        sight.ScreenSize = {540, 960};
+        SeenLevel level;
+        level.Scene = "Level_1";
+        level.Hp = level.MaxHp = 100;
+        level.Goal = {3, 0, 6};
+        level.Mesh = rooms.Mesh.get();
+        level.Player = c.Player;
+        level.Ball = ball;
+        level.Blocks = {rooms.Crate};
+        sight.Level = level;
+        Autopilot pilot(AutopilotMode::Full);
+        bool letGo = false, draggedRightAndDown = false;
+        const engine::core::Vector2 origin{Autopilot::PAD.x * 540, Autopilot::PAD.y * 960};
+        for (int frame = 0; frame <= 20 && !letGo; ++frame)
+            for (const auto& action : pilot.Decide(sight, frame / 60.0)) {
+                letGo = letGo || action.Phase == PointerPhase::Up;
+                if (action.Phase == PointerPhase::Drag)
+                    draggedRightAndDown =
+                        action.Position.x > origin.x && action.Position.y < origin.y;
+            }
+        EXPECT_EQ(letGo, c.LetsGo) << c.Name;
+        if (!c.LetsGo) {
+            EXPECT_TRUE(draggedRightAndDown) << c.Name;
+            EXPECT_EQ(pilot.Doing(), "aim") << c.Name;
+        }
+    }
+}
+
 }  // namespace
