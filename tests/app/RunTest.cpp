@@ -135,6 +135,33 @@ TEST(BallastRun, BadStartIsReportedWithAnExitCode) {
     EXPECT_EQ(Shell(Exe() + " --help >/dev/null"), 0);
 }
 
+// A headless run makes no window, plays no sound and sends no web request, so it must not pay
+// for loading the libraries behind them. The dynamic loader's own record of what it opened
+// (LD_DEBUG=files) says which were, over a run long enough for the level to get going.
+TEST(BallastRun, AHeadlessRunLoadsNoWindowSoundOrWebLibrary) {
+    std::string log = Tmp("loader.txt");
+    ASSERT_EQ(Shell("LD_DEBUG=files " + Exe() +
+                    " --headless --scene Level_1 --frames 30 >/dev/null 2>" + log),
+              0)
+        << Slurp(log);
+    std::vector<std::string> opened;
+    std::istringstream lines(Slurp(log));
+    for (std::string line; std::getline(lines, line);) {
+        const auto at = line.find("file=");
+        if (at != std::string::npos)
+            opened.push_back(line.substr(at + 5, line.find_first_of(" ;", at) - at - 5));
+    }
+    auto loaded = [&](const std::string& prefix) {
+        return std::any_of(opened.begin(), opened.end(),
+                           [&](const std::string& f) { return f.rfind(prefix, 0) == 0; });
+    };
+    // The record is there and read right: the C++ runtime is always loaded.
+    ASSERT_TRUE(loaded("libstdc++.so")) << Slurp(log).substr(0, 2000);
+    for (const char* unwanted : {"libSDL2-2.0.so", "libSDL2_mixer", "libcurl", "libpulse"})
+        EXPECT_FALSE(loaded(unwanted)) << unwanted << " was loaded";
+    std::remove(log.c_str());
+}
+
 // A stop from outside ends the run cleanly after the current frame: exit code 0, every frame's
 // trace line written whole, no error, and a screenshot without a frame number taken on the last
 // frame. In a window SDL turns TERM into the same quit event as the close button; headless, the

@@ -1,6 +1,5 @@
 #include "engine/audio/mixer/AudioMixer.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -19,9 +18,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SharedLibrary.h"
 #include "engine/platform/files/Files.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 #include "engine/scene/SceneManager.h"
 
 using engine::core::ErrorPrefix;
+using engine::platform::sdl::Sdl;
 
 namespace engine::audio::mixer {
 
@@ -30,9 +31,8 @@ namespace {
 // SDL_mixer's channels and device are process-wide, so two mixers would fight over them.
 std::atomic<bool> g_deviceTaken{false};
 
-// SDL_mixer, with the decoders it brings in (about two thirds of the executable's shared
-// libraries), is opened when a mixer first wants a device: a headless or silent run never
-// loads it, and a start pays nothing for it.
+// SDL_mixer, with the decoders it brings in, is opened when a mixer first wants a device: a
+// headless or silent run never loads it, and a start pays nothing for it.
 struct MixerLibrary {
     decltype(&Mix_Init) Init = nullptr;
     decltype(&Mix_Quit) Quit = nullptr;
@@ -127,13 +127,13 @@ struct AudioMixer::State {
         Mix_Chunk* chunk = nullptr;
         try {
             platform::files::Files::CheckSize(clip.File().string());
-            chunk = Mix().LoadWavRw(SDL_RWFromFile(clip.File().string().c_str(), "rb"), 1);
+            chunk = Mix().LoadWavRw(Sdl().RwFromFile(clip.File().string().c_str(), "rb"), 1);
         } catch (const platform::files::FileError& e) {
-            SDL_SetError("%s", e.what());
+            Sdl().SetError("%s", e.what());
         }
         if (!chunk) {
             core::Log::Error(ErrorPrefix<AudioMixer>() + "cannot decode " + key + ": " +
-                             SDL_GetError());
+                             Sdl().GetError());
             Failed.insert(key);
             return nullptr;
         }
@@ -290,9 +290,9 @@ AudioMixer::AudioMixer(const MixerSettings& settings) : _state(std::make_unique<
         g_deviceTaken = false;
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        core::Log::Warning(std::string(ErrorPrefix<AudioMixer>() + "no audio device (") +
-                           SDL_GetError() + "): sounds are silent");
+    if (!Sdl().Usable() || Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        core::Log::Warning(ErrorPrefix<AudioMixer>() + "no audio device (" + Sdl().LastError() +
+                           "): sounds are silent");
         g_deviceTaken = false;
         return;
     }
@@ -302,9 +302,9 @@ AudioMixer::AudioMixer(const MixerSettings& settings) : _state(std::make_unique<
     if (Mix().OpenAudio(settings.Frequency, MIX_DEFAULT_FORMAT, settings.OutputChannels,
                         settings.BufferSamples) != 0) {
         core::Log::Warning(std::string(ErrorPrefix<AudioMixer>() + "no audio device (") +
-                           SDL_GetError() + "): sounds are silent");
+                           Sdl().GetError() + "): sounds are silent");
         Mix().Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Sdl().QuitSubSystem(SDL_INIT_AUDIO);
         g_deviceTaken = false;
         return;
     }
@@ -321,7 +321,7 @@ AudioMixer::~AudioMixer() {
     _state->Chunks.clear();
     Mix().CloseAudio();
     Mix().Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceTaken = false;
 }
 

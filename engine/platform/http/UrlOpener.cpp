@@ -1,18 +1,18 @@
 #include "engine/platform/http/UrlOpener.h"
 
-#include <SDL.h>
-
 #include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 
 using engine::core::ErrorPrefix;
+using engine::platform::sdl::Sdl;
 
 namespace engine::platform::http {
 
 bool SdlUrlOpener::Open(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) {
+    if (!Sdl().Usable() || Sdl().OpenUrl(url.c_str()) != 0) {
         engine::core::Log::Error(ErrorPrefix<SdlUrlOpener>() +
-                                 "Can't open address: " + SDL_GetError());
+                                 "Can't open address: " + Sdl().LastError());
         return false;
     }
     return true;

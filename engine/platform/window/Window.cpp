@@ -1,13 +1,13 @@
 #include "engine/platform/window/Window.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "engine/core/ErrorText.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 
 using engine::core::ErrorPrefix;
+using engine::platform::sdl::Sdl;
 
 namespace engine::platform::window {
 
@@ -90,95 +90,96 @@ MouseButton MapMouseButton(Uint8 b) {
 
 }  // namespace
 
-struct Window::Sdl {
+struct Window::Native {
     SDL_Window* Handle = nullptr;
     SDL_GLContext Context = nullptr;
     std::vector<SDL_GameController*> Pads;
     bool VideoStarted = false;
 
-    ~Sdl() {
+    ~Native() {
         for (SDL_GameController* p : Pads)
-            SDL_GameControllerClose(p);
+            Sdl().GameControllerClose(p);
         if (Context)
-            SDL_GL_DeleteContext(Context);
+            Sdl().GlDeleteContext(Context);
         if (Handle)
-            SDL_DestroyWindow(Handle);
+            Sdl().DestroyWindow(Handle);
         if (VideoStarted)
-            SDL_Quit();  // the window is the program's only SDL user; this also frees SDL's D-Bus
-                         // link
+            Sdl().Quit();  // the window is the program's only SDL user; this also frees SDL's D-Bus
+                           // link
     }
 
     // Mouse and window coordinates are logical; scale them to drawable pixels.
     core::Vector2 ToPixels(float x, float y) const {
         int lw = 0, lh = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(Handle, &lw, &lh);
-        SDL_GL_GetDrawableSize(Handle, &pw, &ph);
+        Sdl().GetWindowSize(Handle, &lw, &lh);
+        Sdl().GlGetDrawableSize(Handle, &pw, &ph);
         float sx = lw > 0 ? float(pw) / float(lw) : 1.0f;
         float sy = lh > 0 ? float(ph) / float(lh) : 1.0f;
         return {x * sx, float(ph) - y * sy};
     }
     core::Vector2 FingerToPixels(float nx, float ny) const {
         int pw = 0, ph = 0;
-        SDL_GL_GetDrawableSize(Handle, &pw, &ph);
+        Sdl().GlGetDrawableSize(Handle, &pw, &ph);
         return {nx * float(pw), float(ph) - ny * float(ph)};
     }
 };
 
-Window::Window(const WindowDesc& desc) : _sdl(std::make_unique<Sdl>()) {
+Window::Window(const WindowDesc& desc) : _native(std::make_unique<Native>()) {
     if (desc.Width <= 0 || desc.Height <= 0)
         throw std::runtime_error(ErrorPrefix<Window>() + "size must be positive, got " +
                                  std::to_string(desc.Width) + "x" + std::to_string(desc.Height));
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(ErrorPrefix<Window>() + "SDL video failed: " + SDL_GetError());
-    _sdl->VideoStarted = true;
+    if (!Sdl().Usable() ||
+        Sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(ErrorPrefix<Window>() + "SDL video failed: " + Sdl().LastError());
+    _native->VideoStarted = true;
     // A touch must not also arrive as a mouse click, and the other way round.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Sdl().GlSetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    Sdl().GlSetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    Sdl().GlSetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Sdl().GlSetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().GlSetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().GlSetAttribute(SDL_GL_RED_SIZE, 8);
+    Sdl().GlSetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Sdl().GlSetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (desc.Resizable)
         flags |= SDL_WINDOW_RESIZABLE;
     flags |= desc.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    _sdl->Handle = SDL_CreateWindow(desc.Title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, desc.Width, desc.Height, flags);
-    if (!_sdl->Handle)
+    _native->Handle = Sdl().CreateWindow(desc.Title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                         SDL_WINDOWPOS_CENTERED, desc.Width, desc.Height, flags);
+    if (!_native->Handle)
         throw std::runtime_error(ErrorPrefix<Window>() +
-                                 "can't create the window: " + SDL_GetError());
-    _sdl->Context = SDL_GL_CreateContext(_sdl->Handle);
-    if (!_sdl->Context)
+                                 "can't create the window: " + Sdl().GetError());
+    _native->Context = Sdl().GlCreateContext(_native->Handle);
+    if (!_native->Context)
         throw std::runtime_error(ErrorPrefix<Window>() +
-                                 "can't create an OpenGL 3.3 core context: " + SDL_GetError());
+                                 "can't create an OpenGL 3.3 core context: " + Sdl().GetError());
     int major = 0, minor = 0, profile = 0;
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    Sdl().GlGetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+    Sdl().GlGetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+    Sdl().GlGetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
     if (major * 10 + minor < 33 || profile != SDL_GL_CONTEXT_PROFILE_CORE)
         throw std::runtime_error(ErrorPrefix<Window>() + "got OpenGL " + std::to_string(major) +
                                  "." + std::to_string(minor) +
                                  " without the core profile; need 3.3 core");
     _glVersion = std::to_string(major) + "." + std::to_string(minor);
-    SDL_GL_SetSwapInterval(desc.VSync ? 1 : 0);
+    Sdl().GlSetSwapInterval(desc.VSync ? 1 : 0);
 
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_IsGameController(i))
-            if (SDL_GameController* p = SDL_GameControllerOpen(i))
-                _sdl->Pads.push_back(p);
+    for (int i = 0; i < Sdl().NumJoysticks(); ++i)
+        if (Sdl().IsGameController(i))
+            if (SDL_GameController* p = Sdl().GameControllerOpen(i))
+                _native->Pads.push_back(p);
 }
 
 Window::~Window() = default;
 
 void Window::PollEvents(std::vector<PlatformEvent>& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().PollEvent(&e)) {
         PlatformEvent pe;
         switch (e.type) {
             case SDL_QUIT:
@@ -211,13 +212,13 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
                 pe.Kind = e.type == SDL_MOUSEBUTTONDOWN ? PlatformEventKind::MouseDown
                                                         : PlatformEventKind::MouseUp;
                 pe.Button = MapMouseButton(e.button.button);
-                pe.Position = _sdl->ToPixels(float(e.button.x), float(e.button.y));
+                pe.Position = _native->ToPixels(float(e.button.x), float(e.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID)
                     continue;
                 pe.Kind = PlatformEventKind::MouseMove;
-                pe.Position = _sdl->ToPixels(float(e.motion.x), float(e.motion.y));
+                pe.Position = _native->ToPixels(float(e.motion.x), float(e.motion.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
@@ -226,7 +227,7 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
                           : e.type == SDL_FINGERUP ? PlatformEventKind::FingerUp
                                                    : PlatformEventKind::FingerMove;
                 pe.FingerId = static_cast<std::int64_t>(e.tfinger.fingerId);
-                pe.Position = _sdl->FingerToPixels(e.tfinger.x, e.tfinger.y);
+                pe.Position = _native->FingerToPixels(e.tfinger.x, e.tfinger.y);
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -236,27 +237,27 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
                 pe.Repeat = e.key.repeat != 0;
                 break;
             case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
+                if (SDL_GameController* p = Sdl().GameControllerOpen(e.cdevice.which)) {
                     // SDL reports pads already open at start a second time; one handle each.
-                    SDL_Joystick* j = SDL_GameControllerGetJoystick(p);
-                    bool known = std::any_of(_sdl->Pads.begin(), _sdl->Pads.end(),
+                    SDL_Joystick* j = Sdl().GameControllerGetJoystick(p);
+                    bool known = std::any_of(_native->Pads.begin(), _native->Pads.end(),
                                              [&](SDL_GameController* held) {
-                                                 return SDL_GameControllerGetJoystick(held) == j;
+                                                 return Sdl().GameControllerGetJoystick(held) == j;
                                              });
                     if (known)
-                        SDL_GameControllerClose(p);
+                        Sdl().GameControllerClose(p);
                     else
-                        _sdl->Pads.push_back(p);
+                        _native->Pads.push_back(p);
                 }
                 pe.Kind = PlatformEventKind::PadAdded;
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 // Here `which` is the instance id; every handle we hold on the pad is let go.
-                for (auto it = _sdl->Pads.begin(); it != _sdl->Pads.end();) {
-                    SDL_Joystick* j = SDL_GameControllerGetJoystick(*it);
-                    if (j && SDL_JoystickInstanceID(j) == e.cdevice.which) {
-                        SDL_GameControllerClose(*it);
-                        it = _sdl->Pads.erase(it);
+                for (auto it = _native->Pads.begin(); it != _native->Pads.end();) {
+                    SDL_Joystick* j = Sdl().GameControllerGetJoystick(*it);
+                    if (j && Sdl().JoystickInstanceId(j) == e.cdevice.which) {
+                        Sdl().GameControllerClose(*it);
+                        it = _native->Pads.erase(it);
                     } else {
                         ++it;
                     }
@@ -291,18 +292,18 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
 }
 
 void Window::SwapBuffers() {
-    SDL_GL_SwapWindow(_sdl->Handle);
+    Sdl().GlSwapWindow(_native->Handle);
 }
 
 int Window::PixelWidth() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(_sdl->Handle, &w, &h);
+    Sdl().GlGetDrawableSize(_native->Handle, &w, &h);
     return w;
 }
 
 int Window::PixelHeight() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(_sdl->Handle, &w, &h);
+    Sdl().GlGetDrawableSize(_native->Handle, &w, &h);
     return h;
 }
 

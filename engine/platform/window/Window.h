@@ -41,8 +41,8 @@ public:
     const std::string& GlVersion() const { return _glVersion; }
 
 private:
-    struct Sdl;
-    std::unique_ptr<Sdl> _sdl;
+    struct Native;
+    std::unique_ptr<Native> _native;  // SDL's window, context and pads
     std::string _glVersion;
 };
 
