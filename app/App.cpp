@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/FrameProfile.h"
+#include "app/StartProfile.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Material.h"
@@ -229,6 +230,7 @@ void RecordRenderStats(const engine::render::RenderStats& s, FrameProfile& profi
 }  // namespace
 
 int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules) {
+    StartProfile startSteps;
     // The scene layer: every component type the files may name, and the loaders.
     engine::assets::TypeRegistry registry;
     RegisterTypes(registry, modules);
@@ -238,6 +240,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
     engine::physics::components::PhysicsSystem physics(scenes);
     engine::nav::components::NavigationSystem navigation(scenes);
     engine::tween::TweenManager tweens;
+    startSteps.Mark("types, loaders, engine systems");
 
     // Everything that can fail at start is tried before any window opens.
     std::optional<engine::input::ScriptedInput> script;
@@ -256,6 +259,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         Log::Error(e.what());
         return 1;
     }
+    startSteps.Mark("data, preferences, flag files");
 
     // Opened after the start scene has loaded and the modules have started.
     std::unique_ptr<engine::platform::window::Window> window;
@@ -383,7 +387,9 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
     auto op = scenes.LoadSceneAsync(o.Scene);
     for (int guard = 0; !op->IsDone() && guard < 10000; ++guard)
         scenes.EndOfFrame();
+    startSteps.Mark("scene " + o.Scene + " loaded");
     navigation.Sync();
+    startSteps.Mark("navigation meshes and crowds");
     if (!op->IsDone() || op->Failed()) {
         Log::Error(ProgramPrefix() + "scene '" + o.Scene + "' failed to load: " +
                    (op->IsDone() ? op->Error() : std::string("it never finished")));
@@ -395,6 +401,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         try {
             m->Start(runtime);
             started.Add(*m);
+            startSteps.Mark("module " + m->Name() + " started");
         } catch (const std::exception& e) {
             Log::Error(ProgramPrefix() + "module '" + m->Name() + "' failed to start: " + e.what());
             started.Add(*m);  // it may have started things before it threw
@@ -411,6 +418,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
             renderer = std::make_unique<engine::render::GlRenderer>(assetsDir + "/assets");
             Log::Info(ProgramPrefix() + "OpenGL " + renderer->Version() + " on " +
                       renderer->RendererName());
+            startSteps.Mark("window and GL");
         } catch (const std::exception& e) {
             renderer.reset();
             window.reset();
@@ -464,6 +472,8 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
                 trace.reset();  // one message, not one per frame
             }
         }
+        if (current == 0)
+            startSteps.Mark("frame 0");
         if (quit) {
             ++current;
             break;
@@ -472,6 +482,7 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
 
     if (profile) {
         loop.SetProfile(nullptr);
+        std::fputs(startSteps.Report().c_str(), stdout);
         std::fputs(profile->Report().c_str(), stdout);
         std::fflush(stdout);
     }
