@@ -251,6 +251,8 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
         data = engine::platform::files::DataDirectory::Resolve(o.DataDir);
         Log::Info(ProgramPrefix() + "data directory " + data->Root() + ", assets in " + assetsDir);
         prefs = std::make_unique<engine::platform::prefs::PrefsStore>(data->PrefsFilePath());
+        // A level baked once starts from its kept mesh the next time.
+        navigation.KeepBakesIn(data->CachePath());
         if (!o.InputFile.empty())
             script = engine::input::ScriptedInput::Load(o.InputFile);
         if (!o.TraceFile.empty())

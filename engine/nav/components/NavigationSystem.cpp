@@ -1,6 +1,7 @@
 #include "engine/nav/components/NavigationSystem.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "engine/nav/components/NavMeshAgent.h"
 #include "engine/nav/components/NavMeshObstacle.h"
 #include "engine/nav/components/NavMeshSurface.h"
+#include "engine/nav/mesh/NavBakeCache.h"
 #include "engine/nav/mesh/NavCrowd.h"
 #include "engine/physics/components/Collider.h"
 #include "engine/scene/Scene.h"
@@ -45,6 +47,7 @@ Vector3 Abs(Vector3 v) {
 }  // namespace
 
 struct NavigationSystem::Impl {
+    std::optional<mesh::NavBakeCache> Cache;
     struct SceneNav {
         Ref<NavMeshSurface> Surface;
         const scene::Scene* Owner = nullptr;
@@ -133,7 +136,7 @@ struct NavigationSystem::Impl {
         const mesh::NavMeshSettings settings = SettingsOf(surface);
         mesh::NavBakeReport report;
         try {
-            nav.Mesh = mesh::NavMesh::Bake(Gather(s), settings, &report);
+            nav.Mesh = mesh::NavMesh::Bake(Gather(s), settings, &report, Cache ? &*Cache : nullptr);
             nav.Crowd = std::make_unique<mesh::NavCrowd>(*nav.Mesh);
         } catch (const std::exception& e) {
             Log::Error(ErrorPrefix<NavigationSystem>() + PathOf(surface.GetGameObject()) +
@@ -283,6 +286,10 @@ struct NavigationSystem::Impl {
 NavigationSystem::NavigationSystem(scene::SceneManager& scenes)
     : _impl(std::make_unique<Impl>(scenes)) {}
 NavigationSystem::~NavigationSystem() = default;
+
+void NavigationSystem::KeepBakesIn(std::string folder) {
+    _impl->Cache.emplace(std::move(folder));
+}
 
 void NavigationSystem::Sync() {
     _impl->Sync();

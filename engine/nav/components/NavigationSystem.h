@@ -10,6 +10,7 @@
 // Sync() right after the scene operations at the end of a frame, so that the agents of a
 // scene that has just loaded answer SetDestination in the very next update.
 #include <memory>
+#include <string>
 
 #include "engine/nav/mesh/NavMesh.h"
 #include "engine/scene/SceneManager.h"
@@ -25,6 +26,9 @@ public:
     NavigationSystem& operator=(const NavigationSystem&) = delete;
 
     void Sync();
+    /// Keeps the scenes' baked meshes in `folder` and loads them from there at the next bake
+    /// of the same scene (see NavBakeCache.h); without it every scene is baked when loaded.
+    void KeepBakesIn(std::string folder);
     /// `deltaTime` in seconds, >= 0 (0 only syncs).
     void Update(float deltaTime);
 

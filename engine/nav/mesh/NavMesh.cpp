@@ -9,10 +9,13 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
+#include "engine/nav/mesh/NavBakeCache.h"
 #include "engine/nav/mesh/NavMeshImpl.h"
 
 using engine::core::ErrorPrefix;
@@ -319,7 +322,7 @@ NavMesh::NavMesh() : _impl(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
 std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMeshSettings& s,
-                                       NavBakeReport* report) {
+                                       NavBakeReport* report, const NavBakeCache* cache) {
     Validate(s);
     Validate(geometry);
     auto started = std::chrono::steady_clock::now();
@@ -334,7 +337,28 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMes
     std::unique_ptr<dtNavMesh, Deleter<dtNavMesh, dtFreeNavMesh>> built;
     int polygons = 0;
     int vertices = 0;
-    if (triangles > 0) {
+    const std::uint64_t key = cache && triangles > 0 ? NavBakeCache::KeyOf(geometry, s) : 0;
+    bool loaded = false;
+    if (cache && triangles > 0) {
+        if (std::optional<NavBakeCache::Entry> kept = cache->Find(key)) {
+            const int size = int(kept->Data.size());
+            auto* data = static_cast<unsigned char*>(dtAlloc(kept->Data.size(), DT_ALLOC_PERM));
+            built.reset(dtAllocNavMesh());
+            if (data && built) {
+                std::memcpy(data, kept->Data.data(), kept->Data.size());
+                // A file Detour refuses (another version's) is baked afresh like a missing one.
+                loaded = dtStatusSucceed(built->init(data, size, DT_TILE_FREE_DATA));
+            }
+            if (!loaded) {
+                dtFree(data);  // a refused tile stays the caller's
+                built.reset();
+            } else {
+                polygons = kept->Polygons;
+                vertices = kept->Vertices;
+            }
+        }
+    }
+    if (!loaded && triangles > 0) {
         std::vector<float> verts;
         verts.reserve(geometry.Vertices.size() * 3);
         for (Vector3 v : geometry.Vertices)
@@ -457,6 +481,9 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMes
             int size = 0;
             if (!dtCreateNavMeshData(&params, &data, &size))
                 Failed("mesh data (too many vertices for one tile?)");
+            if (cache)
+                cache->Keep(key, {std::vector<unsigned char>(data, data + size), pmesh->npolys,
+                                  pmesh->nverts});
             built.reset(dtAllocNavMesh());
             if (!built || dtStatusFailed(built->init(data, size, DT_TILE_FREE_DATA))) {
                 if (!built)
@@ -483,10 +510,11 @@ std::unique_ptr<NavMesh> NavMesh::Bake(const NavGeometry& geometry, const NavMes
         report->Milliseconds = ms;
         report->Polygons = polygons;
         report->Vertices = vertices;
+        report->Loaded = loaded;
     }
-    Log::Info(ErrorPrefix<NavMesh>() + "baked " + std::to_string(polygons) + " polygons from " +
-              std::to_string(triangles) + " triangles and " +
-              std::to_string(geometry.Obstacles.size()) + " obstacles in " +
+    Log::Info(ErrorPrefix<NavMesh>() + (loaded ? "loaded the kept bake of " : "baked ") +
+              std::to_string(polygons) + " polygons from " + std::to_string(triangles) +
+              " triangles and " + std::to_string(geometry.Obstacles.size()) + " obstacles in " +
               std::to_string(int(ms)) + " ms");
     return result;
 }

@@ -22,6 +22,7 @@
 
 namespace engine::nav::mesh {
 
+class NavBakeCache;
 using engine::core::Quaternion;
 using engine::core::Vector3;
 
@@ -87,6 +88,8 @@ struct NavBakeReport {
     double Milliseconds = 0;
     int Polygons = 0;
     int Vertices = 0;
+    /// True when the mesh was a kept bake, loaded instead of built (no messages then).
+    bool Loaded = false;
     /// The build's own progress and warning messages, in order.
     std::vector<std::string> Messages;
 };
@@ -94,10 +97,13 @@ struct NavBakeReport {
 class NavMesh {
 public:
     /// Bakes a mesh. `report`, when given, receives the timing and the build's messages;
-    /// build warnings and errors also go to the engine log.
+    /// build warnings and errors also go to the engine log. With a `cache`, a bake of the same
+    /// inputs kept there is loaded instead (the same mesh, bit for bit), and a new bake is
+    /// kept there.
     static std::unique_ptr<NavMesh> Bake(const NavGeometry& geometry,
                                          const NavMeshSettings& settings,
-                                         NavBakeReport* report = nullptr);
+                                         NavBakeReport* report = nullptr,
+                                         const NavBakeCache* cache = nullptr);
     /// What Bake checks before it builds anything: throws the same std::invalid_argument for
     /// settings or geometry it would refuse, builds nothing.
     static void Check(const NavGeometry& geometry, const NavMeshSettings& settings);

@@ -47,4 +47,8 @@ std::string DataDirectory::PrefsFilePath() const {
     return Files::Join(_root, PREFS_FILE);
 }
 
+std::string DataDirectory::CachePath() const {
+    return Files::Join(_root, CACHE_FOLDER);
+}
+
 }  // namespace engine::platform::files

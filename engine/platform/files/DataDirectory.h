@@ -11,6 +11,7 @@
 // The persistent data directory lies one level below the root ("<root>/persistent"), because
 // the simple storage appends its keys to that path without a separator: its files
 // ("<root>/persistentplayerSettings") then still land inside the root, never beside it.
+// "<root>/cache" holds what can be rebuilt.
 #include <functional>
 #include <string>
 
@@ -24,6 +25,7 @@ public:
     static constexpr const char* ENV_VARIABLE = "BALLAST_DATA_DIR";
     static constexpr const char* PERSISTENT_FOLDER = "persistent";
     static constexpr const char* PREFS_FILE = "prefs.json";
+    static constexpr const char* CACHE_FOLDER = "cache";
 
     /// A directory rooted at `root` (used as given; no checks, nothing is created).
     explicit DataDirectory(std::string root);
@@ -37,6 +39,9 @@ public:
     std::string PersistentDataPath() const;
     /// The preference store's file.
     std::string PrefsFilePath() const;
+    /// What the game keeps only to start faster (baked navigation meshes): anything in it can
+    /// be rebuilt, so deleting it loses nothing.
+    std::string CachePath() const;
 
 private:
     std::string _root;
