@@ -480,7 +480,13 @@ struct PhysicsWorld::Impl {
             Fail("Gravity is not finite");
         if (def.SolverIterations < 1)
             Fail("SolverIterations must be at least 1");
-        Config = std::make_unique<btDefaultCollisionConfiguration>();
+        // Bullet writes through every slot of its contact and algorithm pools when they are
+        // made: its default 4096 of each took about 3 ms of every start. A level's contacts
+        // fit in far fewer, and pairs beyond the pools are allocated one by one.
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        Config = std::make_unique<btDefaultCollisionConfiguration>(info);
         Dispatcher = std::make_unique<StaticBoxDispatcher>(Config.get());
         Broadphase = std::make_unique<btDbvtBroadphase>();
         Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
