@@ -3,7 +3,9 @@
 // comes through a pipe. Its shutdown is not counted. The `--help` case stops right after the
 // flags are read, so it is what loading and binding the shared libraries and the process's own
 // start and exit cost. Each case spawns WARMUP runs, then RUNS timed ones, and reports their
-// median and p90 in milliseconds.
+// median and p90 in milliseconds. The level's runs share one data folder, so after the first
+// they start from the kept navigation bake, as a player's second start does;
+// `FirstStartOfLevel1` empties the folder before every run (untimed), as a first start finds it.
 //   build/release/bench/start/bench_start
 // BALLAST_EXE in the environment times another build of the executable instead.
 #include <benchmark/benchmark.h>
@@ -80,7 +82,8 @@ double TimeOneStart(const std::vector<std::string>& args, bool untilExit) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
 }
 
-void Start(benchmark::State& state, std::vector<std::string> args, bool untilExit) {
+void Start(benchmark::State& state, std::vector<std::string> args, bool untilExit,
+           bool freshData = false) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() /
                                        ("ballast-bench-start-" + std::to_string(::getpid()));
     if (!untilExit)
@@ -88,6 +91,8 @@ void Start(benchmark::State& state, std::vector<std::string> args, bool untilExi
     std::vector<double> ms;
     for (auto _ : state) {
         for (int i = 0; i < WARMUP + RUNS; ++i) {
+            if (freshData)
+                std::filesystem::remove_all(data);
             const double t = TimeOneStart(args, untilExit);
             if (t < 0) {
                 state.SkipWithError("the executable did not start, or failed");
@@ -109,6 +114,12 @@ void FirstFrameOfLevel1(benchmark::State& state) {
           false);
 }
 BENCHMARK(FirstFrameOfLevel1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FirstStartOfLevel1(benchmark::State& state) {
+    Start(state, {"--headless", "--scene", "Level_1", "--frames", "1", "--trace", "/dev/stdout"},
+          false, true);
+}
+BENCHMARK(FirstStartOfLevel1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void LibrariesAndExit(benchmark::State& state) {
     Start(state, {"--help"}, true);
