@@ -60,8 +60,9 @@ void main() {
 }
 )";
 
-// Compiled in three variants (LitVariantSource): SHADING 0 unlit, 1 lit, 2 lit and shadowed.
-// Branching on a uniform instead would cost as much here: a software GL runs both sides.
+// Compiled in variants (LitVariantSource): SHADING 0 unlit, 1 lit, 2 lit and shadowed, each
+// with TEXTURED 0 or 1. Branching on a uniform instead would cost as much here: a software GL
+// runs both sides, so an untextured material would still pay for a filtered texture fetch.
 const char* LIT_FS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -70,7 +71,6 @@ in vec4 vLight;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uRim;
-uniform int uUseTex;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform vec2 uShadowTexel;  // one texel of the map in texture coordinates
@@ -98,7 +98,9 @@ float Shadow(vec3 n) {
 #endif
 void main() {
     vec4 base = uColor;
-    if (uUseTex == 1) base *= texture(uTex, vUv);
+#if TEXTURED
+    base *= texture(uTex, vUv);
+#endif
 #if SHADING == 0
     frag = vec4(base.rgb + uEmission, base.a);
 #else
@@ -131,7 +133,8 @@ const char* SHADOW_FS = R"(#version 330 core
 void main() {}
 )";
 
-// Flat colour, round sprites (particles) or textured quads (overlay), all with vertex colour.
+// Flat colour, round sprites (particles) or textured quads (overlay), all with vertex colour;
+// one program per MODE (SpriteMode), for the reason the lit variants are apart.
 const char* SPRITE_VS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
@@ -142,22 +145,21 @@ out vec4 vColor;
 void main() { vUv = aUv; vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
 )";
 
-const char* SPRITE_FS = R"(#version 330 core
+const char* SPRITE_FS = R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform int uMode;
 uniform sampler2D uTex;
 out vec4 frag;
 void main() {
-    if (uMode == 1) {
-        float d = length(vUv - vec2(0.5)) * 2.0;
-        if (d > 1.0) discard;
-        frag = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.6, 1.0, d)));
-    } else if (uMode == 2) {
-        frag = vColor * texture(uTex, vUv);
-    } else {
-        frag = vColor;
-    }
+#if MODE == 1
+    float d = length(vUv - vec2(0.5)) * 2.0;
+    if (d > 1.0) discard;
+    frag = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.6, 1.0, d)));
+#elif MODE == 2
+    frag = vColor * texture(uTex, vUv);
+#else
+    frag = vColor;
+#endif
 }
 )";
 
@@ -196,12 +198,26 @@ GLuint Link(const char* vs, const char* fs) {
     return p;
 }
 
-// How a lit-program draw is shaded; the values index GlRenderer::Gl::LitPrograms.
+// How a lit-program draw is shaded.
 enum class Shading { Unlit = 0, Lit = 1, Shadowed = 2 };
 constexpr int SHADING_COUNT = 3;
+// GlRenderer::Gl::LitPrograms holds every shading with and without the material texture.
+constexpr std::size_t LitVariant(Shading shading, bool textured) {
+    return std::size_t(shading) * 2 + (textured ? 1 : 0);
+}
+constexpr std::size_t LIT_VARIANT_COUNT = LitVariant(Shading::Shadowed, true) + 1;
 
-std::string LitVariantSource(Shading shading) {
-    return "#version 330 core\n#define SHADING " + std::to_string(int(shading)) + "\n" + LIT_FS;
+std::string LitVariantSource(Shading shading, bool textured) {
+    return "#version 330 core\n#define SHADING " + std::to_string(int(shading)) +
+           "\n#define TEXTURED " + (textured ? "1" : "0") + "\n" + LIT_FS;
+}
+
+// What a sprite-program draw shows; the values index GlRenderer::Gl::SpritePrograms.
+enum class SpriteMode { Flat = 0, Round = 1, Textured = 2 };
+constexpr std::size_t SPRITE_MODE_COUNT = 3;
+
+std::string SpriteVariantSource(SpriteMode mode) {
+    return "#version 330 core\n#define MODE " + std::to_string(int(mode)) + "\n" + SPRITE_FS;
 }
 
 struct SpriteVertex {
@@ -455,13 +471,18 @@ struct GlRenderer::Gl {
     // A lit-program variant and its uniform locations.
     struct LitProgram {
         GLuint Id = 0;
-        GLint uViewProj, uLightViewProj, uColor, uEmission, uRim, uUseTex, uTex, uShadowMap,
-            uShadowTexel, uShadowScale, uShadowBias, uLightDir, uLightColor, uSky, uGround, uEye;
+        GLint uViewProj, uLightViewProj, uColor, uEmission, uRim, uTex, uShadowMap, uShadowTexel,
+            uShadowScale, uShadowBias, uLightDir, uLightColor, uSky, uGround, uEye;
     };
-    std::array<LitProgram, SHADING_COUNT> LitPrograms{};
+    std::array<LitProgram, LIT_VARIANT_COUNT> LitPrograms{};
     const LitProgram* CurrentLit = nullptr;  // the variant in use within a pass
     const Material* CurrentMaterial = nullptr;
-    GLuint Shadow = 0, Sprite = 0;
+    GLuint Shadow = 0;
+    struct SpriteProgram {
+        GLuint Id = 0;
+        GLint uViewProj, uTex;
+    };
+    std::array<SpriteProgram, SPRITE_MODE_COUNT> SpritePrograms{};
     GLuint SpriteVao = 0, SpriteVbo = 0;
     GLuint InstanceVbo = 0;  // the instances of the current pass, refilled per pass
     GLuint ShadowFbo = 0, ShadowTex = 0;
@@ -475,7 +496,6 @@ struct GlRenderer::Gl {
     std::map<const Image*, Uploaded> ImageTextures;
 
     GLint sLightViewProj;
-    GLint pViewProj, pMode, pTex;
 
     std::string DataDir;
     RenderStats Stats;
@@ -501,7 +521,8 @@ struct GlRenderer::Gl {
         for (const LitProgram& p : LitPrograms)
             glDeleteProgram(p.Id);
         glDeleteProgram(Shadow);
-        glDeleteProgram(Sprite);
+        for (const SpriteProgram& p : SpritePrograms)
+            glDeleteProgram(p.Id);
     }
 
     static GLuint Upload(const Image& img, bool repeat) {
@@ -608,9 +629,12 @@ struct GlRenderer::Gl {
     void OverlayPass(const RenderFrame& frame);
 
     void SetLighting(const ShadowFit& fit, const RenderFrame& frame, const CameraView& view);
-    void SetMaterial(const LitProgram& p, const Material& m);
-    // Binds the variant for `shading` with `m`'s uniforms (each only when it changes).
+    void SetMaterial(const LitProgram& p, const Material& m, GLuint tex);
+    // Binds the variant for `shading` and `m`'s texture with `m`'s uniforms (each only when it
+    // changes).
     void Use(Shading shading, const Material& m);
+    // Binds the sprite program for `mode` with `viewProj`.
+    void UseSprite(SpriteMode mode, const Matrix4x4& viewProj);
     void EnsureShadowTexture(int width, int height);
 };
 
@@ -630,32 +654,36 @@ GlRenderer::GlRenderer(std::string dataDir) : _gl(std::make_unique<Gl>()) {
 
     Gl& g = *_gl;
     auto U = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    for (int i = 0; i < SHADING_COUNT; ++i) {
-        Gl::LitProgram& p = g.LitPrograms[std::size_t(i)];
-        p.Id = Link(LIT_VS, LitVariantSource(Shading(i)).c_str());
-        p.uViewProj = U(p.Id, "uViewProj");
-        p.uLightViewProj = U(p.Id, "uLightViewProj");
-        p.uColor = U(p.Id, "uColor");
-        p.uEmission = U(p.Id, "uEmission");
-        p.uRim = U(p.Id, "uRim");
-        p.uUseTex = U(p.Id, "uUseTex");
-        p.uTex = U(p.Id, "uTex");
-        p.uShadowMap = U(p.Id, "uShadow");
-        p.uShadowTexel = U(p.Id, "uShadowTexel");
-        p.uShadowScale = U(p.Id, "uShadowScale");
-        p.uShadowBias = U(p.Id, "uShadowBias");
-        p.uLightDir = U(p.Id, "uLightDir");
-        p.uLightColor = U(p.Id, "uLightColor");
-        p.uSky = U(p.Id, "uSky");
-        p.uGround = U(p.Id, "uGround");
-        p.uEye = U(p.Id, "uEye");
-    }
+    for (int i = 0; i < SHADING_COUNT; ++i)
+        for (const bool textured : {false, true}) {
+            Gl::LitProgram& p = g.LitPrograms[LitVariant(Shading(i), textured)];
+            p.Id = Link(LIT_VS, LitVariantSource(Shading(i), textured).c_str());
+            p.uViewProj = U(p.Id, "uViewProj");
+            p.uLightViewProj = U(p.Id, "uLightViewProj");
+            p.uColor = U(p.Id, "uColor");
+            p.uEmission = U(p.Id, "uEmission");
+            p.uRim = U(p.Id, "uRim");
+            p.uTex = U(p.Id, "uTex");
+            p.uShadowMap = U(p.Id, "uShadow");
+            p.uShadowTexel = U(p.Id, "uShadowTexel");
+            p.uShadowScale = U(p.Id, "uShadowScale");
+            p.uShadowBias = U(p.Id, "uShadowBias");
+            p.uLightDir = U(p.Id, "uLightDir");
+            p.uLightColor = U(p.Id, "uLightColor");
+            p.uSky = U(p.Id, "uSky");
+            p.uGround = U(p.Id, "uGround");
+            p.uEye = U(p.Id, "uEye");
+        }
     g.Shadow = Link(SHADOW_VS, SHADOW_FS);
-    g.Sprite = Link(SPRITE_VS, SPRITE_FS);
     g.sLightViewProj = U(g.Shadow, "uLightViewProj");
-    g.pViewProj = U(g.Sprite, "uViewProj");
-    g.pMode = U(g.Sprite, "uMode");
-    g.pTex = U(g.Sprite, "uTex");
+    for (std::size_t i = 0; i < SPRITE_MODE_COUNT; ++i) {
+        Gl::SpriteProgram& p = g.SpritePrograms[i];
+        p.Id = Link(SPRITE_VS, SpriteVariantSource(SpriteMode(i)).c_str());
+        p.uViewProj = U(p.Id, "uViewProj");
+        p.uTex = U(p.Id, "uTex");
+        glUseProgram(p.Id);
+        glUniform1i(p.uTex, 0);
+    }
 
     for (int i = 0; i < PRIMITIVE_MESH_COUNT; ++i)
         for (int level = 0; level < PRIMITIVE_DETAIL_LEVELS; ++level) {
@@ -894,10 +922,7 @@ void GlRenderer::Gl::ClearPass(const CameraSettings& settings) {
                                              {{1, 1, 0}, {1, 1}, bg},    {{-1, 1, 0}, {0, 1}, bg}};
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_BLEND);
-            glUseProgram(Sprite);
-            Matrix4x4 id;
-            glUniformMatrix4fv(pViewProj, 1, GL_FALSE, id.m.data());
-            glUniform1i(pMode, 0);
+            UseSprite(SpriteMode::Flat, Matrix4x4());
             DrawSprites(sky, GL_TRIANGLES);
             break;
         }
@@ -913,13 +938,18 @@ void GlRenderer::Gl::ClearPass(const CameraSettings& settings) {
     }
 }
 
-void GlRenderer::Gl::SetMaterial(const LitProgram& p, const Material& m) {
+void GlRenderer::Gl::SetMaterial(const LitProgram& p, const Material& m, GLuint tex) {
     glUniform4f(p.uColor, m.Color.r, m.Color.g, m.Color.b, m.Color.a);
     glUniform3f(p.uEmission, m.Emission.r, m.Emission.g, m.Emission.b);
     glUniform1f(p.uRim, m.Rim);
-    GLuint tex = m.Texture.empty() ? 0 : MaterialTexture(DataDir, m.Texture);
-    glUniform1i(p.uUseTex, tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : WhiteTex);
+}
+
+void GlRenderer::Gl::UseSprite(SpriteMode mode, const Matrix4x4& viewProj) {
+    const SpriteProgram& p = SpritePrograms[std::size_t(mode)];
+    glUseProgram(p.Id);
+    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, viewProj.m.data());
+    CurrentLit = nullptr;
 }
 
 // What every lit variant reads for this camera; the variants are then picked draw by draw.
@@ -955,14 +985,16 @@ void GlRenderer::Gl::SetLighting(const ShadowFit& fit, const RenderFrame& frame,
 }
 
 void GlRenderer::Gl::Use(Shading shading, const Material& m) {
-    const LitProgram& p = LitPrograms[std::size_t(shading)];
+    // A texture that failed to load draws the material untextured.
+    const GLuint tex = m.Texture.empty() ? 0 : MaterialTexture(DataDir, m.Texture);
+    const LitProgram& p = LitPrograms[LitVariant(shading, tex != 0)];
     if (&p != CurrentLit) {
         glUseProgram(p.Id);
         CurrentLit = &p;
         CurrentMaterial = nullptr;  // the material's uniforms are the program's own
     }
     if (&m != CurrentMaterial)
-        SetMaterial(p, m);
+        SetMaterial(p, m, tex);
     CurrentMaterial = &m;
 }
 
@@ -1037,10 +1069,9 @@ void GlRenderer::Gl::LinePass(const RenderFrame& frame, const CameraView& view) 
                 lineVerts.push_back({p, {0, 0}, l.Color});
         }
     }
-    glUseProgram(Sprite);
-    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, view.Projection.ViewProjection().m.data());
-    glUniform1i(pMode, 0);
-    glUniform1i(pTex, 0);
+    if (lineVerts.empty())
+        return;
+    UseSprite(SpriteMode::Flat, view.Projection.ViewProjection());
     DrawSprites(lineVerts, GL_TRIANGLES);
 }
 
@@ -1075,9 +1106,7 @@ void GlRenderer::Gl::ParticlePass(const RenderFrame& frame, const CameraView& vi
     }
     if (sprites.empty())
         return;
-    glUseProgram(Sprite);
-    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, view.Projection.ViewProjection().m.data());
-    glUniform1i(pMode, 1);
+    UseSprite(SpriteMode::Round, view.Projection.ViewProjection());
     glDepthMask(GL_FALSE);
     DrawSprites(sprites, GL_TRIANGLES);
     glDepthMask(GL_TRUE);
@@ -1093,10 +1122,8 @@ void GlRenderer::Gl::OverlayPass(const RenderFrame& frame) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(Sprite);
-    Matrix4x4 ortho = Matrix4x4::Orthographic(0, float(Width), 0, float(Height), -1, 1);
-    glUniformMatrix4fv(pViewProj, 1, GL_FALSE, ortho.m.data());
-    glUniform1i(pTex, 0);
+    const Matrix4x4 ortho = Matrix4x4::Orthographic(0, float(Width), 0, float(Height), -1, 1);
+    std::optional<SpriteMode> mode;
     glActiveTexture(GL_TEXTURE0);
     auto textureOf = [](const ScreenQuad& q) -> const Image* {
         return q.Texture && q.Texture->Width > 0 && q.Texture->Height > 0 ? q.Texture.get()
@@ -1120,12 +1147,13 @@ void GlRenderer::Gl::OverlayPass(const RenderFrame& frame) {
                                        {{r.X + r.Width, r.Y + r.Height, 0}, {u1, v1}, q.Color},
                                        {{r.X, r.Y + r.Height, 0}, {u0, v1}, q.Color}});
         }
-        if (tex) {
-            glUniform1i(pMode, 2);
-            glBindTexture(GL_TEXTURE_2D, ImageTexture(first.Texture));
-        } else {
-            glUniform1i(pMode, 0);
+        const SpriteMode want = tex ? SpriteMode::Textured : SpriteMode::Flat;
+        if (mode != want) {
+            UseSprite(want, ortho);
+            mode = want;
         }
+        if (tex)
+            glBindTexture(GL_TEXTURE_2D, ImageTexture(first.Texture));
         DrawSprites(batch, GL_TRIANGLES);
         i = j;
     }
