@@ -417,7 +417,8 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
             desc.Width = o.Width;
             desc.Height = o.Height;
             window = std::make_unique<engine::platform::window::Window>(desc);
-            renderer = std::make_unique<engine::render::GlRenderer>(assetsDir + "/assets");
+            renderer = std::make_unique<engine::render::GlRenderer>(
+                assetsDir + "/assets", [w = window.get()] { w->SwapBuffers(); });
             Log::Info(ProgramPrefix() + "OpenGL " + renderer->Version() + " on " +
                       renderer->RendererName());
             startSteps.Mark("window and GL");
@@ -448,12 +449,14 @@ int RunApp(const AppOptions& o, const std::string& assetsDir, AppModules modules
             }
         }
         const auto swapStart = std::chrono::steady_clock::now();
-        window->SwapBuffers();
+        renderer->Present();
         if (profile)
-            // A software driver finishes drawing here, so this is most of what the GL costs.
+            // A software driver finishes drawing in the swap, so this is most of what the GL
+            // costs. It may have been held back into this frame's Render (PresentMs).
             profile->Record("swap ms", std::chrono::duration<double, std::milli>(
                                            std::chrono::steady_clock::now() - swapStart)
-                                           .count());
+                                               .count() +
+                                           renderer->LastStats().PresentMs);
     });
 
     if (o.Profile) {

@@ -498,6 +498,9 @@ struct GlRenderer::Gl {
     GLint sLightViewProj;
 
     std::string DataDir;
+    std::function<void()> PresentFn;
+    bool HoldPresent = false;  // see GlRenderer.h: a software GL
+    bool PresentHeld = false;  // a drawn frame waits for PresentFn
     RenderStats Stats;
     int Width = 0, Height = 0;
 
@@ -638,8 +641,18 @@ struct GlRenderer::Gl {
     void EnsureShadowTexture(int width, int height);
 };
 
-GlRenderer::GlRenderer(std::string dataDir) : _gl(std::make_unique<Gl>()) {
+// Mesa's software rasterisers name themselves so in GL_RENDERER.
+bool SoftwareRasteriser(const std::string& renderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (renderer.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+GlRenderer::GlRenderer(std::string dataDir, std::function<void()> present)
+    : _gl(std::make_unique<Gl>()) {
     _gl->DataDir = std::move(dataDir);
+    _gl->PresentFn = std::move(present);
     glewExperimental = GL_TRUE;
     GLenum err = glewInit();
     // GLEW may report no GLX display under some drivers even though the context works.
@@ -742,9 +755,33 @@ GlRenderer::GlRenderer(std::string dataDir) : _gl(std::make_unique<Gl>()) {
 
     Image white(1, 1, Color::White());
     g.WhiteTex = Gl::Upload(white, true);
+    g.HoldPresent = g.PresentFn && SoftwareRasteriser(RendererName());
 }
 
-GlRenderer::~GlRenderer() = default;
+GlRenderer::~GlRenderer() {
+    if (_gl->PresentHeld) {
+        _gl->PresentHeld = false;
+        _gl->PresentFn();
+    }
+}
+
+bool GlRenderer::HoldsPresent() const {
+    return _gl->HoldPresent;
+}
+
+void GlRenderer::Present() {
+    Gl& g = *_gl;
+    if (!g.HoldPresent) {
+        if (g.PresentFn)
+            g.PresentFn();
+        else
+            glFlush();
+        return;
+    }
+    // Start rasterising now; the swap waits for the next Render (or the destructor).
+    glFlush();
+    g.PresentHeld = true;
+}
 
 std::string GlRenderer::Version() const {
     const GLubyte* s = glGetString(GL_VERSION);
@@ -791,6 +828,16 @@ void GlRenderer::Render(const RenderFrame& frame, Vector2 screen) {
     if (fit.Enabled)
         g.ShadowPass(frame, fit);
     g.Stats.ShadowMs = MsSince(start);
+
+    // The held frame is still the picture; show it before the cameras draw over it. The map's
+    // work is queued first, so the swap's wait covers both.
+    if (g.PresentHeld) {
+        start = std::chrono::steady_clock::now();
+        glFlush();
+        g.PresentHeld = false;
+        g.PresentFn();
+        g.Stats.PresentMs = MsSince(start);
+    }
 
     start = std::chrono::steady_clock::now();
     glDisable(GL_CULL_FACE);  // the opaque pass culls the back faces of closed meshes only

@@ -22,6 +22,9 @@ struct RenderStats {
     double ShadowMs = 0;
     double CamerasMs = 0;
     double OverlayMs = 0;
+    /// Milliseconds this Render spent showing the frame before it (a present held back by
+    /// Present; 0 when none was).
+    double PresentMs = 0;
 };
 
 class Renderer {
@@ -29,7 +32,12 @@ public:
     virtual ~Renderer() = default;
     /// Draws the frame into the current target of `screenSize` pixels.
     virtual void Render(const RenderFrame& frame, core::Vector2 screenSize) = 0;
-    /// The pixels just drawn (before the buffers are swapped).
+    /// Shows the frame the last Render drew. A renderer may hold the showing back until its
+    /// next Render has queued work that does not touch the picture (GlRenderer does on a
+    /// software GL); it shows every frame it is given, in order, and the last one at the
+    /// latest when it is destroyed.
+    virtual void Present() = 0;
+    /// The pixels the last Render drew, whether or not they are shown yet.
     virtual Image ReadPixels() = 0;
     virtual RenderStats LastStats() const = 0;
 };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
@@ -117,7 +118,7 @@ TEST(GlRenderer, CasesPassUnderAVirtualDisplay) {
     text << in.rdbuf();
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << text.str();
     // The cases really ran there (none skipped for want of a display).
-    EXPECT_NE(text.str().find("[  PASSED  ] 5 tests"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 6 tests"), std::string::npos) << text.str();
     std::remove(log.c_str());
 }
 
@@ -363,4 +364,42 @@ TEST(GlRendererOnScreen, MaterialsDrawTheirTextureBlendTheirAlphaAndSurviveAMiss
     EXPECT_NE(errors[0].find("[GlRenderer] texture textures/not-here.png"), std::string::npos)
         << errors[0];
     fs::remove_all(dir);
+}
+
+// Every presented frame is shown once and in order, the last one when the renderer goes. On a
+// software GL the swap is held back: it comes in the next Render, after the shadow map is
+// queued and before the cameras draw, so the picture shown is still the held frame's.
+TEST(GlRendererOnScreen, PresentShowsEveryFrameOnceInOrderAndTheLastOneAtTheEnd) {
+    NEEDS_DISPLAY();
+    Gl& gl = TheGl();
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    auto frameIn = [](Color background) {
+        RenderFrame f = SeenFromAbove(Vector3(0.5f, -1, 0));  // with a map to draw first
+        f.Cameras.front().Settings.Background = background;
+        auto grey = std::make_shared<Material>();
+        grey->Color = {0.7f, 0.7f, 0.7f, 1};
+        f.Meshes.push_back(Cube({0, 0.5f, 0}, grey));
+        return f;
+    };
+    std::vector<Color> shown;
+    GlRenderer* self = nullptr;  // read while it is still being destroyed, too
+    auto r = std::make_unique<GlRenderer>(BALLAST_SOURCE_DIR "/assets", [&] {
+        shown.push_back(self->ReadPixels().At(5, 5));  // the picture as it is swapped
+        gl.Window->SwapBuffers();
+    });
+    self = r.get();
+    for (std::size_t i = 0; i < 3; ++i) {
+        r->Render(frameIn(colours[i]), SCREEN);
+        r->Present();
+        // Held or not, the pixels read are the frame just drawn.
+        EXPECT_TRUE(Near(r->ReadPixels().At(5, 5), colours[i])) << "frame " << i;
+        EXPECT_EQ(shown.size(), r->HoldsPresent() ? i : i + 1) << "frame " << i;
+    }
+    if (r->RendererName().find("llvmpipe") != std::string::npos) {
+        EXPECT_TRUE(r->HoldsPresent()) << "llvmpipe rasterises in the swap";
+    }
+    r.reset();
+    ASSERT_EQ(shown.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(Near(shown[i], colours[i])) << "shown " << i << ": " << shown[i];
 }
