@@ -32,11 +32,6 @@ LifetimeWatch Lifetime::Watch() const {
     return LifetimeWatch(_state);
 }
 
-bool LifetimeWatch::Expired() const {
-    auto s = _state.lock();
-    return !s || s->Ended;
-}
-
 std::uint64_t LifetimeWatch::OnEnd(std::function<void()> callback) const {
     auto s = _state.lock();
     if (!s || s->Ended) {

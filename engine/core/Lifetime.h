@@ -44,8 +44,10 @@ public:
     /// A watch of nothing: always expired.
     LifetimeWatch() = default;
 
-    /// True once the owner has ended or been destroyed, and for a default watch.
-    bool Expired() const;
+    /// True once the owner has ended or been destroyed, and for a default watch. Asked many
+    /// times a frame (every Ref read), so it only reads: the owner lives on this thread, and
+    /// while its state has an owner nobody can free it under us.
+    bool Expired() const { return !_raw || _state.expired() || _raw->Ended; }
     /// Runs `callback` when the owner ends (at once if it already has). Returns an id for
     /// CancelOnEnd; 0 when it ran at once.
     std::uint64_t OnEnd(std::function<void()> callback) const;
@@ -53,8 +55,11 @@ public:
 
 private:
     friend class Lifetime;
-    explicit LifetimeWatch(std::weak_ptr<Lifetime::State> state) : _state(std::move(state)) {}
+    explicit LifetimeWatch(const std::shared_ptr<Lifetime::State>& state)
+        : _state(state), _raw(state.get()) {}
     std::weak_ptr<Lifetime::State> _state;
+    // The watched state, read only while _state says it still exists.
+    const Lifetime::State* _raw = nullptr;
 };
 
 }  // namespace engine::core

@@ -7,7 +7,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderers.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 
 namespace engine::render {
 
@@ -16,21 +19,34 @@ using core::Vector3;
 
 namespace {
 
-void Collect(const scene::Transform& t, std::vector<Vector3>& out) {
+// The enabled renderers under `t` on active objects, depth first in sibling order.
+template <class F>
+void ForEachFramed(const scene::Transform& t, F&& f) {
     const scene::GameObject& o = t.GetGameObject();
     if (!o.ActiveInHierarchy())
         return;
-    for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) {
-        if (!r->Enabled())
-            continue;
-        const MeshData& mesh = Primitive(r->Mesh);
-        for (int i = 0; i < 8; ++i)
-            out.push_back(t.TransformPoint({(i & 1) ? mesh.BoundsMax.x : mesh.BoundsMin.x,
-                                            (i & 2) ? mesh.BoundsMax.y : mesh.BoundsMin.y,
-                                            (i & 4) ? mesh.BoundsMax.z : mesh.BoundsMin.z}));
-    }
+    for (const MeshRenderer* r : o.GetComponents<MeshRenderer>())
+        if (r->Enabled())
+            f(t, *r);
     for (int i = 0; i < t.ChildCount(); ++i)
-        Collect(t.GetChild(i), out);
+        ForEachFramed(t.GetChild(i), f);
+}
+
+// The world corners of the renderer's mesh box, written to out[0..8).
+void BoxCorners(const scene::Transform& t, PrimitiveMesh primitive, Vector3* out) {
+    const MeshData& mesh = Primitive(primitive);
+    for (int i = 0; i < 8; ++i)
+        out[i] = t.TransformPoint({(i & 1) ? mesh.BoundsMax.x : mesh.BoundsMin.x,
+                                   (i & 2) ? mesh.BoundsMax.y : mesh.BoundsMin.y,
+                                   (i & 4) ? mesh.BoundsMax.z : mesh.BoundsMin.z});
+}
+
+// Grows with every change of the transform or of an ancestor, as long as the chain is the same.
+std::uint64_t ChainChanges(const scene::Transform& t) {
+    std::uint64_t sum = 0;
+    for (const scene::Transform* at = &t; at; at = at->Parent())
+        sum += at->ChangeCount();
+    return sum;
 }
 
 }  // namespace
@@ -38,8 +54,46 @@ void Collect(const scene::Transform& t, std::vector<Vector3>& out) {
 std::vector<Vector3> CameraFraming::ArenaCorners() const {
     std::vector<Vector3> corners;
     if (const scene::Transform* root = Arena.Get())
-        Collect(*root, corners);
+        ForEachFramed(*root, [&](const scene::Transform& t, const MeshRenderer& r) {
+            corners.resize(corners.size() + 8);
+            BoxCorners(t, r.Mesh, corners.data() + corners.size() - 8);
+        });
     return corners;
+}
+
+const std::vector<Vector3>& CameraFraming::KeptCorners() {
+    const scene::Transform* root = Arena.Get();
+    scene::SceneManager* manager = IsAttached() ? GetGameObject().GetScene().Manager() : nullptr;
+    if (!root || !manager) {
+        // Nothing tells this object what changes outside a loaded scene: walk every time.
+        _kept = false;
+        _corners = ArenaCorners();
+        return _corners;
+    }
+    const scene::ComponentRegistry& registry = manager->Components();
+    if (!_kept || root != _keptRoot || registry.MembershipVersion() != _keptMembership ||
+        registry.HierarchyVersion() != _keptHierarchy) {
+        _framed.clear();
+        ForEachFramed(*root, [&](const scene::Transform& t, const MeshRenderer& r) {
+            // A change count that no chain has yet, so the corners are taken below.
+            _framed.push_back({&t, &r, r.Mesh, ~std::uint64_t(0)});
+        });
+        _corners.resize(_framed.size() * 8);
+        _keptRoot = root;
+        _keptMembership = registry.MembershipVersion();
+        _keptHierarchy = registry.HierarchyVersion();
+        _kept = true;
+    }
+    for (std::size_t i = 0; i < _framed.size(); ++i) {
+        Framed& f = _framed[i];
+        const std::uint64_t changes = ChainChanges(*f.At);
+        if (changes == f.Changes && f.Renderer->Mesh == f.Mesh)
+            continue;
+        f.Changes = changes;
+        f.Mesh = f.Renderer->Mesh;
+        BoxCorners(*f.At, f.Mesh, _corners.data() + i * 8);
+    }
+    return _corners;
 }
 
 CameraFraming::Area CameraFraming::FreeArea(Vector2 pixels) const {
@@ -54,7 +108,7 @@ bool CameraFraming::Fit() {
     Camera* camera = GetComponent<Camera>();
     if (!camera || !camera->Orthographic())
         return false;
-    const std::vector<Vector3> corners = ArenaCorners();
+    const std::vector<Vector3>& corners = KeptCorners();
     if (corners.empty())
         return false;
     const Rect px = camera->PixelRect();

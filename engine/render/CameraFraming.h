@@ -16,14 +16,24 @@
 // File fields: "Arena" (object reference), "Margin", "ReferenceResolution", "InsetTop",
 // "InsetBottom", "InsetLeft", "InsetRight" (reference units). A perspective camera, an arena
 // without renderers or a free part with no room is left as it is.
+//
+// Fit() runs every frame, and the arena's corners are most of its cost while the arena rarely
+// changes, so it keeps them between calls: the set of framed renderers is found again only when
+// a component came, went, was enabled or disabled, or an object changed parent somewhere in the
+// loaded scenes; a renderer's corners are transformed again only when its transform or one of
+// its ancestors changed (Transform::ChangeCount). Fit() gives what a walk of the arena would.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 
 namespace engine::render {
+
+class MeshRenderer;
 
 class CameraFraming : public scene::Component {
 public:
@@ -57,6 +67,23 @@ public:
             .Field("InsetLeft", &CameraFraming::InsetLeft)
             .Field("InsetRight", &CameraFraming::InsetRight);
     }
+
+private:
+    struct Framed {
+        const scene::Transform* At;
+        const MeshRenderer* Renderer;
+        PrimitiveMesh Mesh;
+        std::uint64_t Changes;  // the chain's change counts when its corners were taken
+    };
+    /// ArenaCorners(), from what is kept when nothing it depends on changed.
+    const std::vector<core::Vector3>& KeptCorners();
+
+    std::vector<Framed> _framed;          // the arena's renderers, in walk order
+    std::vector<core::Vector3> _corners;  // 8 per framed renderer, in the same order
+    const scene::Transform* _keptRoot = nullptr;
+    std::uint64_t _keptMembership = 0;
+    std::uint64_t _keptHierarchy = 0;
+    bool _kept = false;
 };
 
 }  // namespace engine::render

@@ -93,9 +93,11 @@ void ComponentRegistry::JoinLive(Component& c) {
     if (!bucket.Untested.empty())
         TestListeners(bucket, c);
     bucket.Live.Add(c);
+    ++_membershipVersion;
 }
 
 void ComponentRegistry::LeaveLive(Component& c) {
+    ++_membershipVersion;
     LeaveEnabled(c);
     _start.Remove(c);
     _moved.Remove(c);
@@ -109,6 +111,7 @@ void ComponentRegistry::JoinEnabled(Component& c) {
     if (bucket.Enabled.Contains(c))
         return;
     bucket.Enabled.Add(c);
+    ++_membershipVersion;
     // The frame never starts or updates Transforms.
     if (&c != &c.GetTransform()) {
         if (!c._started)
@@ -132,6 +135,7 @@ void ComponentRegistry::LeaveEnabled(Component& c) {
     for (IComponentListener* l : listeners)
         l->OnComponentDisabled(c);
     bucket.Enabled.Remove(c);
+    ++_membershipVersion;
     _start.Remove(c);
     _update.Remove(c);
     _late.Remove(c);

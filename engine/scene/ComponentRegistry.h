@@ -182,6 +182,10 @@ public:
     /// hierarchy they built from may be out of date.
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     void HierarchyChanged() { ++_hierarchyVersion; }
+    /// Counts the joins and leaves of the live and enabled sets (components created,
+    /// destroyed, enabled, disabled, activated with their objects), so a cache built from what
+    /// is enabled under some object can tell when it may be out of date.
+    std::uint64_t MembershipVersion() const { return _membershipVersion; }
 
 private:
     using IsA = Impl::IsA;
@@ -225,6 +229,7 @@ private:
     Impl::SlotList _late{Impl::SLOT_LATE};
     Impl::SlotList _moved{Impl::SLOT_MOVED};
     std::uint64_t _hierarchyVersion = 0;
+    std::uint64_t _membershipVersion = 0;
 };
 
 }  // namespace engine::scene

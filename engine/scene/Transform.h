@@ -118,6 +118,12 @@ public:
     /// collider's size, say). Nothing happens when nothing in the subtree is watched.
     void MarkChanged() { Changed(); }
 
+    /// Counts every change of this transform's local values or parent (never decreases), so a
+    /// cache of something derived from world poses can tell whether a chain of transforms is
+    /// still as it was without recomputing it: the world pose of a transform depends only on
+    /// the counts of itself and its ancestors.
+    std::uint64_t ChangeCount() const { return _changes; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -127,6 +133,7 @@ private:
     void Detach();
     void AttachTo(Transform* parent);
     void Changed() {
+        ++_changes;
         if (_watchedBelow)
             NotifyMoved();
     }
@@ -140,6 +147,7 @@ private:
     std::vector<Transform*> _children;
     std::uint32_t _watches = 0;
     std::uint32_t _watchedBelow = 0;
+    std::uint64_t _changes = 0;
 };
 
 }  // namespace engine::scene

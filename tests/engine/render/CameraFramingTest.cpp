@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,81 @@ TEST_F(Framing, TheRenderPassFramesForTheScreenItDrawsAndLeavesUnframedCamerasAl
     framing->Arena = arena->GetTransform().SelfRef<scene::Transform>();
     EXPECT_FALSE(framing->Fit());
     EXPECT_EQ(camera->GetTransform().Position(), at);
+}
+
+// Fit() keeps the arena's corners between frames; whatever changes in the arena, the kept
+// framing must be the one a camera framing the arena for the first time gets.
+TEST_F(Framing, TheKeptCornersFollowEveryChangeOfTheArena) {
+    auto& tower = world->CreateGameObject("Tower", &arena->GetTransform());
+    auto& top = world->CreateGameObject("Top", &tower.GetTransform());
+    top.GetTransform().SetLocalPosition({0, 1, 0});
+    top.AddComponent<MeshRenderer>();
+    scene::GameObject* north = &arena->GetTransform().Find("North")->GetGameObject();
+    scene::GameObject& east = arena->GetTransform().Find("East")->GetGameObject();
+    scene::GameObject& south = arena->GetTransform().Find("South")->GetGameObject();
+    scene::GameObject* added = nullptr;
+
+    // Each change moves an extreme of the arena, so the framing moves with it.
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"a wall moves",
+         [&] {
+             north->GetTransform().SetLocalPosition({0, 0.5f, 14});
+         }},
+        {"the arena turns",
+         [&] { arena->GetTransform().SetRotation(Quaternion::Euler(0, 70, 0)); }},
+        {"an object without a renderer carries one away",
+         [&] {
+             tower.GetTransform().SetLocalPosition({30, 0, 0});
+         }},
+        {"a renderer is disabled", [&] { top.GetComponent<MeshRenderer>()->SetEnabled(false); }},
+        {"it is enabled again", [&] { top.GetComponent<MeshRenderer>()->SetEnabled(true); }},
+        {"a wall is deactivated", [&] { north->SetActive(false); }},
+        {"a box is added",
+         [&] {
+             added = &world->CreateGameObject("Added", &arena->GetTransform());
+             added->GetTransform().SetLocalPosition({-30, 0, 0});
+             added->AddComponent<MeshRenderer>();
+         }},
+        {"a box leaves the arena", [&] { added->GetTransform().SetParent(nullptr); }},
+        {"a wall is destroyed",
+         [&] {
+             scene::Destroy(south);
+             manager.EndOfFrame();
+         }},
+        {"a wall's mesh changes",
+         [&] { east.GetComponent<MeshRenderer>()->Mesh = PrimitiveMesh::Plane; }},
+    };
+    // The reference: a camera of a detached scene, which no change reaches, walks the arena on
+    // every fit. It is placed where the kept one stands before each fit.
+    scene::Scene detached("Reference");
+    auto& fresh = detached.CreateGameObject("Fresh camera");
+    auto& freshCamera = fresh.AddComponent<Camera>();
+    freshCamera.SetOrthographic(true);
+    freshCamera.SetScreenSize({540, 960});
+    auto& freshFraming = fresh.AddComponent<CameraFraming>();
+    freshFraming.Arena = framing->Arena;
+    freshFraming.InsetTop = framing->InsetTop;
+    freshFraming.InsetLeft = framing->InsetLeft;
+    freshFraming.InsetRight = framing->InsetRight;
+    camera->SetScreenSize({540, 960});
+    ASSERT_TRUE(framing->Fit());
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const float sizeBefore = camera->OrthographicSize();
+        const Vector3 atBefore = camera->GetTransform().Position();
+        c.apply();
+        fresh.GetTransform().SetPositionAndRotation(atBefore, camera->GetTransform().Rotation());
+        ASSERT_TRUE(framing->Fit());
+        ASSERT_TRUE(freshFraming.Fit());
+        EXPECT_EQ(camera->OrthographicSize(), freshCamera.OrthographicSize());
+        EXPECT_EQ(camera->GetTransform().Position(), fresh.GetTransform().Position());
+        EXPECT_TRUE(camera->OrthographicSize() != sizeBefore ||
+                    !(camera->GetTransform().Position() == atBefore))
+            << "the change moves the framing, so the check above means something";
+    }
 }
 
 }  // namespace
