@@ -387,6 +387,7 @@ def levels():
     s5 = l4.foe(-4.4, 10.4, asleep=True)
     s6 = l4.foe(2.8, 9.6, asleep=True)
     l4.trigger(-1.6, 8.0, [s5, s6], radius=1.2)
+    l4.kit(-1.0, -11.0)
     l4.kit(-4.6, -1.4)
     l4.kit(4.6, 5.2)
     out.append(l4)

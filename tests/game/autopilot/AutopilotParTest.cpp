@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelWonWithinPar,
                                            Par{"Level_2", 55.0, 2, 3600},
                                            // won on the second attempt, in 5826 frames
                                            Par{"Level_3", 85.0, 2, 7800},
-                                           // won on the fourth attempt, in 8925 frames
-                                           Par{"Level_4", 70.0, 3, 10800},
+                                           // won on the first attempt, in 3214 frames
+                                           Par{"Level_4", 85.0, 3, 5400},
                                            // won on the third attempt, in 6031 frames
                                            Par{"Level_5", 65.0, 3, 7800}),
                          [](const auto& info) { return std::string(info.param.Level); });
