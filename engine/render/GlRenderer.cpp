@@ -1,6 +1,6 @@
 #include "engine/render/GlRenderer.h"
 
-#include <GL/glew.h>
+#include "engine/render/GlLibrary.h"
 
 #include <algorithm>
 #include <array>

@@ -157,7 +157,8 @@ TEST(BallastRun, AHeadlessRunLoadsNoWindowSoundOrWebLibrary) {
     };
     // The record is there and read right: the C++ runtime is always loaded.
     ASSERT_TRUE(loaded("libstdc++.so")) << Slurp(log).substr(0, 2000);
-    for (const char* unwanted : {"libSDL2-2.0.so", "libSDL2_mixer", "libcurl", "libpulse"})
+    for (const char* unwanted : {"libSDL2-2.0.so", "libSDL2_mixer", "libcurl", "libpulse",
+                                 "libGL.so", "libGLX", "libOpenGL", "libGLEW", "libX11"})
         EXPECT_FALSE(loaded(unwanted)) << unwanted << " was loaded";
     std::remove(log.c_str());
 }
