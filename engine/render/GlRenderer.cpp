@@ -1049,7 +1049,9 @@ void GlRenderer::Gl::Use(Shading shading, const Material& m) {
 // per run (SortNearestFirst). On the camera the map was fitted to, the shadow lookup runs only
 // within the shadow region: a run outside it is drawn without, and a cheap run across its
 // border (a floor) is drawn once per box of the region and of the rest, cut by the scissor.
-// Also uploads the transparent ones' instances.
+// Everything drawn without the lookup goes first: a software GL makes the first draw that
+// reads the map wait until the map is drawn, and these draws are queued in that time instead
+// of after it. Also uploads the transparent ones' instances.
 void GlRenderer::Gl::OpaquePass(const DrawQueues& queues, const ShadowFit& fit,
                                 const ShadowRegion* region, const CameraView& view) {
     glDisable(GL_BLEND);
@@ -1060,44 +1062,57 @@ void GlRenderer::Gl::OpaquePass(const DrawQueues& queues, const ShadowFit& fit,
         shadowedBoxes = region->Boxes(true);
         litBoxes = region->Boxes(false);
     }
-    glCullFace(GL_BACK);
+    // Each run with the shading it takes; a split one is drawn in both parts.
+    struct Run {
+        std::size_t Begin, End;
+        Shading Shade;
+        bool Split = false;
+        Rect Bounds;
+    };
+    std::vector<Run> runs;
     for (std::size_t i = 0; i < opaque.size();) {
-        const Material& m = MaterialOf(*opaque[i].Draw);
         const QueuedDraw& first = opaque[i];
         std::size_t j = i + 1;
         while (j < opaque.size() && opaque[j].SameRun(first))
             ++j;
-        if (Closed(first.Draw->Mesh))
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
-        glFrontFace(first.Mirrored ? GL_CW : GL_CCW);
-        Stats.Meshes += int(j - i);
-        Shading shading = ShadingOf(m, fit);
-        Rect bounds;
-        if (shading == Shading::Shadowed && region && RunBounds(opaque, i, j, view, bounds)) {
+        Run run{i, j, ShadingOf(MaterialOf(*first.Draw), fit), false, {}};
+        if (run.Shade == Shading::Shadowed && region && RunBounds(opaque, i, j, view, run.Bounds)) {
             const int triangles =
                 int(j - i) * Meshes[std::size_t(first.Draw->Mesh)][std::size_t(first.Level)].Count /
                 3;
-            if (!region->Touches(bounds)) {
-                shading = Shading::Lit;
-            } else if (!region->Covers(bounds) && triangles <= SPLIT_MAX_TRIANGLES) {
-                for (const Shading part : {Shading::Shadowed, Shading::Lit}) {
-                    Use(part, m);
-                    for (const PixelBox& b : part == Shading::Shadowed ? shadowedBoxes : litBoxes)
-                        if (ScissorTo(b, bounds))
-                            DrawInstances(first.Draw->Mesh, first.Level, i, j - i);
-                }
-                glScissor(region->Viewport.X, region->Viewport.Y, region->Viewport.Width,
-                          region->Viewport.Height);
-                i = j;
-                continue;
-            }
+            if (!region->Touches(run.Bounds))
+                run.Shade = Shading::Lit;
+            else
+                run.Split = !region->Covers(run.Bounds) && triangles <= SPLIT_MAX_TRIANGLES;
         }
-        Use(shading, m);
-        DrawInstances(first.Draw->Mesh, first.Level, i, j - i);
+        Stats.Meshes += int(j - i);
+        runs.push_back(run);
         i = j;
     }
+    glCullFace(GL_BACK);
+    for (const bool lookup : {false, true})
+        for (const Run& run : runs) {
+            const Shading shading =
+                run.Split ? (lookup ? Shading::Shadowed : Shading::Lit) : run.Shade;
+            if ((shading == Shading::Shadowed) != lookup)
+                continue;
+            const QueuedDraw& first = opaque[run.Begin];
+            if (Closed(first.Draw->Mesh))
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            glFrontFace(first.Mirrored ? GL_CW : GL_CCW);
+            Use(shading, MaterialOf(*first.Draw));
+            if (!run.Split) {
+                DrawInstances(first.Draw->Mesh, first.Level, run.Begin, run.End - run.Begin);
+                continue;
+            }
+            for (const PixelBox& b : lookup ? shadowedBoxes : litBoxes)
+                if (ScissorTo(b, run.Bounds))
+                    DrawInstances(first.Draw->Mesh, first.Level, run.Begin, run.End - run.Begin);
+            glScissor(region->Viewport.X, region->Viewport.Y, region->Viewport.Width,
+                      region->Viewport.Height);
+        }
     // Lines, sprites and transparent meshes show both sides.
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
