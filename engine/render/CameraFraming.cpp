@@ -70,8 +70,9 @@ const std::vector<Vector3>& CameraFraming::KeptCorners() {
         _corners = ArenaCorners();
         return _corners;
     }
-    const scene::ComponentRegistry& registry = manager->Components();
-    if (!_kept || root != _keptRoot || registry.MembershipVersion() != _keptMembership ||
+    scene::ComponentRegistry& registry = manager->Components();
+    if (!_kept || root != _keptRoot ||
+        registry.MembershipVersion<MeshRenderer>() != _keptMembership ||
         registry.HierarchyVersion() != _keptHierarchy) {
         _framed.clear();
         ForEachFramed(*root, [&](const scene::Transform& t, const MeshRenderer& r) {
@@ -80,7 +81,7 @@ const std::vector<Vector3>& CameraFraming::KeptCorners() {
         });
         _corners.resize(_framed.size() * 8);
         _keptRoot = root;
-        _keptMembership = registry.MembershipVersion();
+        _keptMembership = registry.MembershipVersion<MeshRenderer>();
         _keptHierarchy = registry.HierarchyVersion();
         _kept = true;
     }

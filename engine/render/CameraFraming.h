@@ -19,9 +19,10 @@
 //
 // Fit() runs every frame, and the arena's corners are most of its cost while the arena rarely
 // changes, so it keeps them between calls: the set of framed renderers is found again only when
-// a component came, went, was enabled or disabled, or an object changed parent somewhere in the
-// loaded scenes; a renderer's corners are transformed again only when its transform or one of
-// its ancestors changed (Transform::ChangeCount). Fit() gives what a walk of the arena would.
+// a MeshRenderer came, went, was enabled or disabled (with its object too), or an object changed
+// parent somewhere in the loaded scenes; a renderer's corners are transformed again only when its
+// transform or one of its ancestors changed (Transform::ChangeCount). Fit() gives what a walk of
+// the arena would.
 #include <cstdint>
 #include <vector>
 

@@ -93,16 +93,17 @@ void ComponentRegistry::JoinLive(Component& c) {
     if (!bucket.Untested.empty())
         TestListeners(bucket, c);
     bucket.Live.Add(c);
-    ++_membershipVersion;
+    ++bucket.Changes;
 }
 
 void ComponentRegistry::LeaveLive(Component& c) {
-    ++_membershipVersion;
     LeaveEnabled(c);
     _start.Remove(c);
     _moved.Remove(c);
-    if (c._bucket)
+    if (c._bucket) {
         c._bucket->Live.Remove(c);
+        ++c._bucket->Changes;
+    }
 }
 
 void ComponentRegistry::JoinEnabled(Component& c) {
@@ -111,7 +112,7 @@ void ComponentRegistry::JoinEnabled(Component& c) {
     if (bucket.Enabled.Contains(c))
         return;
     bucket.Enabled.Add(c);
-    ++_membershipVersion;
+    ++bucket.Changes;
     // The frame never starts or updates Transforms.
     if (&c != &c.GetTransform()) {
         if (!c._started)
@@ -135,7 +136,7 @@ void ComponentRegistry::LeaveEnabled(Component& c) {
     for (IComponentListener* l : listeners)
         l->OnComponentDisabled(c);
     bucket.Enabled.Remove(c);
-    ++_membershipVersion;
+    ++bucket.Changes;
     _start.Remove(c);
     _update.Remove(c);
     _late.Remove(c);

@@ -99,6 +99,7 @@ struct TypeBucket {
     std::type_index Type;
     SlotList Live{SLOT_LIVE};
     SlotList Enabled{SLOT_ENABLED};
+    std::uint64_t Changes = 0;  // joins and leaves of either list
     std::vector<IComponentListener*> Listeners;
     // Listeners added while the bucket was empty: tested on its next member.
     std::vector<ListenerEntry> Untested;
@@ -182,10 +183,16 @@ public:
     /// hierarchy they built from may be out of date.
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     void HierarchyChanged() { ++_hierarchyVersion; }
-    /// Counts the joins and leaves of the live and enabled sets (components created,
-    /// destroyed, enabled, disabled, activated with their objects), so a cache built from what
-    /// is enabled under some object can tell when it may be out of date.
-    std::uint64_t MembershipVersion() const { return _membershipVersion; }
+    /// Counts the joins and leaves of the live and enabled sets by components that are a T
+    /// (created, destroyed, enabled, disabled, activated with their objects), so a cache built
+    /// from the T enabled under some object can tell when it may be out of date.
+    template <class T>
+    std::uint64_t MembershipVersion() {
+        std::uint64_t sum = 0;
+        for (const Match& m : MatchesOf<T>())
+            sum += m.Bucket->Changes;
+        return sum;
+    }
 
 private:
     using IsA = Impl::IsA;
@@ -229,7 +236,6 @@ private:
     Impl::SlotList _late{Impl::SLOT_LATE};
     Impl::SlotList _moved{Impl::SLOT_MOVED};
     std::uint64_t _hierarchyVersion = 0;
-    std::uint64_t _membershipVersion = 0;
 };
 
 }  // namespace engine::scene

@@ -197,7 +197,20 @@ Sequence TweenManager::CreateSequence() {
     return Sequence(std::move(core));
 }
 
+bool TweenManager::IsTweening(const void* target) const {
+    auto running = [target](const std::vector<std::shared_ptr<Impl::TweenCore>>& list) {
+        return std::any_of(list.begin(), list.end(), [target](const auto& t) {
+            return !t->Killed && !t->Nested && t->TargetId == target;
+        });
+    };
+    return running(_tweens) || running(_pending);
+}
+
 int TweenManager::KillTarget(const void* target, bool complete) {
+    // Asked every frame of many screens, mostly of targets with nothing running: the snapshot
+    // below copies every tween.
+    if (!IsTweening(target))
+        return 0;
     int n = 0;
     auto visit = [&](std::vector<std::shared_ptr<Impl::TweenCore>>& list) {
         // Copy: kill callbacks may make new tweens.

@@ -64,6 +64,8 @@ public:
 
     /// Kills every running tween whose target (or id) is `target`; returns how many.
     int KillTarget(const void* target, bool complete = false);
+    /// Whether a tween KillTarget(target) would kill is running (or waiting to start).
+    bool IsTweening(const void* target) const;
     int KillAll(bool complete = false);
     /// Tweens that are alive and not inside a sequence.
     std::size_t ActiveCount() const;
