@@ -372,7 +372,7 @@ def levels():
     l3.kit(4.2, -0.6)
     out.append(l3)
 
-    l4 = Level("Level_4", 12, 24, 3.2, (-3.2, 10.0), tuning(3.2, 20, 1.2))
+    l4 = Level("Level_4", 12, 24, 3.2, (-3.2, 10.0), tuning(3.1, 20, 1.2))
     l4.gates(-3.0, 2.0, 6.5)
     l4.foe(-4.2, -4.2)
     s1 = l4.foe(4.6, -4.4, asleep=True)

@@ -66,13 +66,13 @@ TEST_P(LevelWonWithinPar, TheBotCompletesItFromAFreshStart) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWonWithinPar,
                          ::testing::Values(Par{"Level_0", 30.0, 1, 1500},
-                                           Par{"Level_1", 35.0, 1, 3600},
+                                           Par{"Level_1", 30.0, 1, 3600},
                                            Par{"Level_2", 55.0, 2, 3600},
-                                           // won on the second attempt, in 5826 frames
-                                           Par{"Level_3", 85.0, 2, 7800},
-                                           // won on the first attempt, in 3214 frames
-                                           Par{"Level_4", 85.0, 3, 5400},
-                                           // won on the third attempt, in 6031 frames
+                                           // won on the second attempt, in 5479 frames
+                                           Par{"Level_3", 75.0, 2, 7800},
+                                           // won on the third attempt, in 5379 frames
+                                           Par{"Level_4", 70.0, 3, 7800},
+                                           // won on the third attempt, in 6142 frames
                                            Par{"Level_5", 65.0, 3, 7800}),
                          [](const auto& info) { return std::string(info.param.Level); });
 
