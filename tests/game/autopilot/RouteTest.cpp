@@ -37,6 +37,23 @@ struct GatedRooms {
             g.AddBox(Crate.Center, Crate.HalfExtents);
         Mesh = NavMesh::Bake(g, {});
     }
+
+    /// What the bot sees of these rooms on a 540x960 screen: full health, the goal beyond the
+    /// gate, the crate standing, the player and the ball where given.
+    Sight SeenWith(const Vector3& player, const Vector3& ball) const {
+        Sight sight;
+        sight.ScreenSize = {540, 960};
+        SeenLevel level;
+        level.Scene = "Level_1";
+        level.Hp = level.MaxHp = 100;
+        level.Goal = {3, 0, 6};
+        level.Mesh = Mesh.get();
+        level.Player = player;
+        level.Ball = ball;
+        level.Blocks = {Crate};
+        sight.Level = level;
+        return sight;
+    }
 };
 
 TEST(RoutePlanner, AShutGateIsCrossedAtTheCrateAndTheRouteEndsAtTheGoal) {
@@ -119,27 +136,15 @@ TEST(RoutePlanner, ABudgetSpreadsThePlayersWalksOverPlansWithoutChangingTheRoute
 TEST(RoutePlanner, TheBotInABrokenCratesGapWalksOnThroughIt) {
     GatedRooms rooms;
     for (const float z : {-1.2f, -0.6f, 0.0f}) {
-        Sight sight;
-        sight.ScreenSize = {540, 960};
-        SeenLevel level;
-        level.Scene = "Level_1";
-        level.Hp = level.MaxHp = 100;
-        level.Goal = {3, 0, 6};
-        level.Mesh = rooms.Mesh.get();
         // First seen from afar with the crate standing, then in its gap with the crate gone
         // (the finger moves, and so is dragged, only when the way to walk changes).
-        level.Player = {3, 0, -7};
-        level.Ball = {3, 0, -7.8f};
-        level.Blocks = {rooms.Crate};
-        sight.Level = level;
+        Sight sight = rooms.SeenWith({3, 0, -7}, {3, 0, -7.8f});
         Autopilot pilot(AutopilotMode::Full);
         const auto first = pilot.Decide(sight, 0.0);
         ASSERT_EQ(first.size(), 1u);
         ASSERT_EQ(first[0].Phase, PointerPhase::Down);
-        level.Player = {3, 0, z};
-        level.Ball = {3, 0, z - 2.0f};
-        level.Blocks.clear();
-        sight.Level = level;
+        sight = rooms.SeenWith({3, 0, z}, {3, 0, z - 2.0f});
+        sight.Level->Blocks.clear();
         const float downY = Autopilot::PAD.y * sight.ScreenSize.y;
         int drags = 0;
         for (int frame = 1; frame <= 30; ++frame)
@@ -168,17 +173,7 @@ TEST(RoutePlanner, ABallLyingByACrateIsShotFromTheSpotBehindItOnTheLineToTheCrat
         {"beside the ball", {1.5f, 0, -2.0f}, false},
     };
     for (const auto& c : cases) {
-        Sight sight;
-        sight.ScreenSize = {540, 960};
-        SeenLevel level;
-        level.Scene = "Level_1";
-        level.Hp = level.MaxHp = 100;
-        level.Goal = {3, 0, 6};
-        level.Mesh = rooms.Mesh.get();
-        level.Player = c.Player;
-        level.Ball = ball;
-        level.Blocks = {rooms.Crate};
-        sight.Level = level;
+        const Sight sight = rooms.SeenWith(c.Player, ball);
         Autopilot pilot(AutopilotMode::Full);
         bool letGo = false, draggedRightAndDown = false;
         const engine::core::Vector2 origin{Autopilot::PAD.x * 540, Autopilot::PAD.y * 960};
