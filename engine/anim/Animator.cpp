@@ -67,14 +67,14 @@ int Animator::Find(int hash) const {
 int Animator::Checked(int hash, ParameterType type, const char* op) const {
     int i = Find(hash);
     if (i < 0) {
-        core::Log::Warning(std::string(ErrorPrefix<Animator>() + "") + op +
-                           ": parameter with hash " + std::to_string(hash) + " does not exist");
+        core::Log::Warning(ErrorPrefix<Animator>() + op + ": parameter with hash " +
+                           std::to_string(hash) + " does not exist");
         return -1;
     }
     const ParameterDef& def = _controller->Parameters[std::size_t(i)];
     if (def.Type != type) {
-        core::Log::Warning(std::string(ErrorPrefix<Animator>() + "") + op + ": parameter '" +
-                           def.Name + "' is " + TypeName(def.Type) + ", not " + TypeName(type));
+        core::Log::Warning(ErrorPrefix<Animator>() + op + ": parameter '" + def.Name + "' is " +
+                           TypeName(def.Type) + ", not " + TypeName(type));
         return -1;
     }
     return i;

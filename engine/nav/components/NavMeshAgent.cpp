@@ -12,7 +12,7 @@ namespace engine::nav::components {
 namespace {
 void Check(float v, bool positive, const char* name) {
     if (!std::isfinite(v) || v < 0 || (positive && v == 0))
-        throw std::invalid_argument(std::string(ErrorPrefix<NavMeshAgent>() + "") + name +
+        throw std::invalid_argument(ErrorPrefix<NavMeshAgent>() + name +
                                     (positive ? " must be positive" : " must not be negative"));
 }
 }  // namespace

@@ -63,8 +63,7 @@ void FireSafely(const rx::Subject<E>& stream, const E& event, const char* what) 
     try {
         stream.OnNext(event);
     } catch (const std::exception& e) {
-        Log::Error(std::string(ErrorPrefix<PhysicsSystem>() + "") + what +
-                   " handler failed: " + e.what());
+        Log::Error(ErrorPrefix<PhysicsSystem>() + what + " handler failed: " + e.what());
     }
 }
 

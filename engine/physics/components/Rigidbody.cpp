@@ -13,8 +13,7 @@ namespace engine::physics::components {
 namespace {
 void CheckNonNegative(float v, const char* name) {
     if (!std::isfinite(v) || v < 0)
-        throw std::invalid_argument(std::string(ErrorPrefix<Rigidbody>() + "") + name +
-                                    " must be zero or positive");
+        throw std::invalid_argument(ErrorPrefix<Rigidbody>() + name + " must be zero or positive");
 }
 }  // namespace
 
