@@ -50,7 +50,7 @@ bool Covers(const engine::ui::canvas::Rect& box, const engine::render::Camera& c
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    return box.X < maxX && box.X + box.Width > minX && box.Y < maxY && box.Y + box.Height > minY;
+    return box.Overlaps({minX, minY, maxX - minX, maxY - minY});
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ struct Rect {
     bool Contains(core::Vector2 p) const {
         return p.x >= X && p.x <= X + Width && p.y >= Y && p.y <= Y + Height;
     }
+    /// Whether the two share some area; rectangles that only touch along an edge do not.
+    bool Overlaps(const Rect& o) const {
+        return X < o.X + o.Width && o.X < X + Width && Y < o.Y + o.Height && o.Y < Y + Height;
+    }
     bool operator==(const Rect&) const = default;
 };
 

@@ -47,11 +47,6 @@ struct Seen {
     Vector2 Enemy;                  // the enemy's spot 2.4 m over its feet, viewport units
 };
 
-bool Overlap(const engine::ui::canvas::Rect& a, const engine::ui::canvas::Rect& b) {
-    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height &&
-           b.Y < a.Y + a.Height;
-}
-
 // Plays the tutorial: walks up the screen until the first two hints are learnt, lets go,
 // then (once the launch is learnt) knocks the enemy out before smashing the crate, so the
 // enemy's hint is learnt out of turn, and finally puts the player on the goal. With
@@ -252,7 +247,7 @@ TEST(TutorialHints, TheEnemysHintFloatsByTheEnemyWithoutHidingTheGoal) {
             continue;
         ++checked;
         EXPECT_EQ(s.Text, "A launched ball knocks\nenemies out");
-        EXPECT_FALSE(Overlap(s.Box, s.Goal))
+        EXPECT_FALSE(s.Box.Overlaps(s.Goal))
             << "frame " << s.Frame << ": the box (" << s.Box.X << ", " << s.Box.Y << ", "
             << s.Box.Width << " x " << s.Box.Height << ") covers the goal (" << s.Goal.X << ", "
             << s.Goal.Y << ", " << s.Goal.Width << " x " << s.Goal.Height << ")";

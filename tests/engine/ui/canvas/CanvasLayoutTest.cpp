@@ -56,6 +56,29 @@ struct LayoutCase {
     Rect screen;  // expected bounds on a 400 x 300 screen, scale 1
 };
 
+// Sharing an edge is no overlap (a box set beside another does not cover it); any shared area,
+// a box inside another included, is.
+TEST(RectOverlaps, SharedAreaOverlapsAndATouchingEdgeDoesNot) {
+    const Rect box{100, 100, 50, 40};
+    const struct {
+        const char* name;
+        Rect other;
+        bool overlaps;
+    } cases[] = {
+        {"apart to the right", {200, 100, 10, 10}, false},
+        {"touching the right edge", {150, 110, 10, 10}, false},
+        {"touching the top edge", {110, 140, 10, 10}, false},
+        {"across the left edge", {95, 110, 10, 10}, true},
+        {"across the bottom edge", {110, 95, 10, 10}, true},
+        {"inside", {110, 110, 5, 5}, true},
+        {"around it", {0, 0, 400, 300}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(box.Overlaps(c.other), c.overlaps) << c.name;
+        EXPECT_EQ(c.other.Overlaps(box), c.overlaps) << c.name << ", the other way";
+    }
+}
+
 TEST_F(CanvasLayout, AnchorsPivotPositionAndSizeDeltaPlaceTheRectangleOnScreen) {
     const LayoutCase cases[] = {
         {"centred",
