@@ -66,6 +66,13 @@ std::shared_ptr<const Material> Flat(Color c) {
     return m;
 }
 
+// Lit and casting shadows: the material of the shadow and winding cases.
+std::shared_ptr<const Material> LitGrey() {
+    auto m = std::make_shared<Material>();
+    m->Color = {0.7f, 0.7f, 0.7f, 1};
+    return m;
+}
+
 MeshDraw Cube(Vector3 at, std::shared_ptr<const Material> m, int layer = 0) {
     MeshDraw d;
     d.Mesh = PrimitiveMesh::Cube;
@@ -87,6 +94,12 @@ RenderFrame SeenFromAbove(Vector3 light) {
     cam.Rotation = Quaternion::Euler(53, 0, 0);
     f.Cameras.push_back(cam);
     return f;
+}
+
+// The colour drawn where `world` lands on the screen.
+Color PixelAt(const Image& img, const CameraProjection& proj, Vector3 world) {
+    const Vector3 p = proj.WorldToScreenPoint(world);
+    return img.At(int(p.x), int(p.y));
 }
 
 bool Near(Color a, Color b, float tol = 0.03f) {
@@ -166,8 +179,7 @@ TEST(GlRendererOnScreen, DepthOnlyCameraDrawsOverTheSceneAndUnseenMeshesAreCulle
 TEST(GlRendererOnScreen, ACubeShadowsTheFloorBesideItAndLitFacesStayClean) {
     NEEDS_DISPLAY();
     GlRenderer& r = *TheGl().Renderer;
-    auto grey = std::make_shared<Material>();
-    grey->Color = {0.7f, 0.7f, 0.7f, 1};
+    const auto grey = LitGrey();
     RenderFrame f = SeenFromAbove(Vector3(0.5f, -1, 0));
     const RenderCamera& cam = f.Cameras.front();
     MeshDraw floor;
@@ -179,10 +191,7 @@ TEST(GlRendererOnScreen, ACubeShadowsTheFloorBesideItAndLitFacesStayClean) {
     r.Render(f, SCREEN);
     Image img = r.ReadPixels();
     CameraProjection proj(cam.Settings, cam.Position, cam.Rotation, SCREEN);
-    auto at = [&](Vector3 world) {
-        Vector3 p = proj.WorldToScreenPoint(world);
-        return img.At(int(p.x), int(p.y));
-    };
+    auto at = [&](Vector3 world) { return PixelAt(img, proj, world); };
     auto brightness = [](Color c) { return c.r + c.g + c.b; };
     const float litFloor = brightness(at({-1.6f, 0, 0.3f}));
     EXPECT_NEAR(brightness(at({-1.6f, 0, -0.8f})), litFloor, 0.03f);
@@ -215,8 +224,7 @@ TEST(GlRendererOnScreen, ACubeShadowsTheFloorBesideItAndLitFacesStayClean) {
 TEST(GlRendererOnScreen, MirroredMeshesLookLikeTheirTwinsAndPlanesShowBothSides) {
     NEEDS_DISPLAY();
     GlRenderer& r = *TheGl().Renderer;
-    auto grey = std::make_shared<Material>();
-    grey->Color = {0.7f, 0.7f, 0.7f, 1};
+    const auto grey = LitGrey();
     const Color green{0.1f, 0.7f, 0.2f, 1};
     RenderFrame f = SeenFromAbove(Vector3(0.3f, -1, 0.4f));
     const RenderCamera& cam = f.Cameras.front();
@@ -233,10 +241,7 @@ TEST(GlRendererOnScreen, MirroredMeshesLookLikeTheirTwinsAndPlanesShowBothSides)
     r.Render(f, SCREEN);
     Image img = r.ReadPixels();
     CameraProjection proj(cam.Settings, cam.Position, cam.Rotation, SCREEN);
-    auto at = [&](Vector3 world) {
-        Vector3 p = proj.WorldToScreenPoint(world);
-        return img.At(int(p.x), int(p.y));
-    };
+    auto at = [&](Vector3 world) { return PixelAt(img, proj, world); };
     EXPECT_TRUE(Near(at({0, 0, 2}), green)) << "the plane seen from behind: " << at({0, 0, 2});
     // The two stand mirror-wise about the camera's axis, so a point of one and its mirror
     // image on the other see the light and the eye alike.
@@ -355,8 +360,7 @@ TEST(GlRendererOnScreen, MaterialsDrawTheirTextureBlendTheirAlphaAndSurviveAMiss
         {"missing texture: plain colour", {0, -2.2f, 4.5f}, green},
     };
     for (const Probe& p : probes) {
-        Vector3 s = proj.WorldToScreenPoint(p.World);
-        Color seen = img.At(int(s.x), int(s.y));
+        const Color seen = PixelAt(img, proj, p.World);
         EXPECT_TRUE(Near(seen, p.Want)) << p.What << ": saw " << seen << " want " << p.Want;
     }
     auto errors = log.Texts(engine::core::LogLevel::Error);
@@ -376,9 +380,7 @@ TEST(GlRendererOnScreen, PresentShowsEveryFrameOnceInOrderAndTheLastOneAtTheEnd)
     auto frameIn = [](Color background) {
         RenderFrame f = SeenFromAbove(Vector3(0.5f, -1, 0));  // with a map to draw first
         f.Cameras.front().Settings.Background = background;
-        auto grey = std::make_shared<Material>();
-        grey->Color = {0.7f, 0.7f, 0.7f, 1};
-        f.Meshes.push_back(Cube({0, 0.5f, 0}, grey));
+        f.Meshes.push_back(Cube({0, 0.5f, 0}, LitGrey()));
         return f;
     };
     std::vector<Color> shown;
