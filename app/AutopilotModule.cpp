@@ -24,7 +24,8 @@ std::string AutopilotModule::Describe(const LevelRecord& r) {
     return "autopilot: " + r.Scene + (r.Completed ? " completed in " : " not completed after ") +
            time + " s: hp " + std::to_string(r.Hp) + "/" + std::to_string(r.MaxHp) + ", launches " +
            std::to_string(r.Launches) + ", kills " + std::to_string(r.Kills) + ", blocks broken " +
-           std::to_string(r.BlocksBroken) + ", deaths " + std::to_string(r.Deaths);
+           std::to_string(r.BlocksBroken) + ", deaths " + std::to_string(r.Deaths) +
+           (r.Restarts > 0 ? ", restarts " + std::to_string(r.Restarts) : "");
 }
 
 void AutopilotModule::Start(AppRuntime& rt) {
@@ -47,7 +48,8 @@ void AutopilotModule::Start(AppRuntime& rt) {
                             {"launches", r->Launches},
                             {"kills", r->Kills},
                             {"blocksBroken", r->BlocksBroken},
-                            {"deaths", r->Deaths}};
+                            {"deaths", r->Deaths},
+                            {"restarts", r->Restarts}};
         return out;
     });
 }

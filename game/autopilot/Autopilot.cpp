@@ -165,20 +165,17 @@ std::vector<PointerAction> Autopilot::Decide(const Sight& sight, double time) {
     if (sight.Button) {
         _doing = "tap";
         _inLevel = false;
-        if (_down) {
-            Lift(out, time);
-        } else if (_tapDown) {
-            out.push_back({PointerPhase::Up, _tapAt});
-            _tapDown = false;
-            _tappedAt = time;
-        } else if (time - _tappedAt >= TAP_EVERY) {
-            _tapAt = *sight.Button;
-            out.push_back({PointerPhase::Down, _tapAt});
-            _tapDown = true;
+        // The pause menu is only ever opened to restart: its restart button is tapped once.
+        if (sight.ButtonScreen == "InGameMenu" && !_restarting && !_tapDown)
+            return out;
+        if (TapStep(*sight.Button, time - _tappedAt >= TAP_EVERY, time, out) &&
+            sight.ButtonScreen == "InGameMenu") {
+            _restarting = false;
+            ++_restartsSoFar;
         }
         return out;
     }
-    if (_tapDown) {  // the screen went before the finger came up
+    if (_tapDown && !(sight.Level && _restarting)) {  // the screen went before the finger came up
         out.push_back({PointerPhase::Up, _tapAt});
         _tapDown = false;
     }
@@ -220,7 +217,7 @@ void Autopilot::Judge(const std::string& stage, double time) {
             }
         }
         if (won)
-            _deathsSoFar = 0;
+            _deathsSoFar = _restartsSoFar = 0;
     }
 }
 
@@ -229,13 +226,15 @@ void Autopilot::SeeLevel(const SeenLevel& level, double time) {
         // A level has come into sight: a new one, or the same one restarted.
         _inLevel = true;
         if (!_current || _current->Scene != level.Scene)
-            _deathsSoFar = 0;
+            _deathsSoFar = _restartsSoFar = 0;
         LevelRecord record;
         record.Scene = level.Scene;
         record.Deaths = _deathsSoFar;
+        record.Restarts = _restartsSoFar;
         _current = record;
         _level = LevelState{};
-        _level.Attempt = _deathsSoFar;
+        _level.Attempt = _deathsSoFar + _restartsSoFar;
+        _level.DoneAt = time;
         _level.EnemiesAtStart = level.Enemies.size();
         _level.ProgressAt = time;
     }
@@ -260,6 +259,10 @@ void Autopilot::SeeLevel(const SeenLevel& level, double time) {
                       : 0);
     r.BlocksBroken = int(std::count_if(_level.Blocks.begin(), _level.Blocks.end(),
                                        [](const SeenBlock& b) { return !b.Standing; }));
+    if (r.Kills + r.BlocksBroken != _level.Done) {
+        _level.Done = r.Kills + r.BlocksBroken;
+        _level.DoneAt = time;
+    }
 }
 
 void Autopilot::Remember(const std::vector<SeenBlock>& blocks) {
@@ -312,6 +315,13 @@ const std::vector<Leg>& Autopilot::Legs(const SeenLevel& level) {
 
 void Autopilot::PlayLevel(const SeenLevel& level, double time, std::vector<PointerAction>& out) {
     _level.WasAiming = _doing == "aim";
+    if ((_restarting || time - _level.DoneAt > STALLED) && level.PauseButton) {
+        // Going nowhere: the finger comes off the pad, then taps the pause button.
+        _doing = "restart";
+        if (TapStep(*level.PauseButton, !_restarting || time - _tappedAt >= TAP_EVERY, time, out))
+            _restarting = true;
+        return;
+    }
     if (!_down) {
         // The finger stays up until the ball is seen flying (a press before that would call
         // the launch off), and no longer: enemies near the landing strike a player who lingers.
@@ -753,6 +763,25 @@ void Autopilot::Steer(const SeenLevel& level, Vector3 direction, std::vector<Poi
         return;
     _at = at;
     out.push_back({PointerPhase::Drag, at});
+}
+
+bool Autopilot::TapStep(Vector2 at, bool ready, double time, std::vector<PointerAction>& out) {
+    if (_down) {
+        Lift(out, time);
+        return false;
+    }
+    if (_tapDown) {
+        out.push_back({PointerPhase::Up, _tapAt});
+        _tapDown = false;
+        _tappedAt = time;
+        return false;
+    }
+    if (!ready)
+        return false;
+    _tapAt = at;
+    out.push_back({PointerPhase::Down, _tapAt});
+    _tapDown = true;
+    return true;
 }
 
 void Autopilot::Press(std::vector<PointerAction>& out) {

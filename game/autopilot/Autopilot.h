@@ -49,6 +49,9 @@ struct LevelRecord {
     int BlocksBroken = 0;
     /// Levels lost on the way to this one's completion (each restarted from the start).
     int Deaths = 0;
+    /// Attempts given up on the way to it: restarted from the pause menu after a long while
+    /// without a kill or a crate broken.
+    int Restarts = 0;
 };
 
 class Autopilot {
@@ -73,6 +76,9 @@ public:
     static constexpr float LEAP = 0.45f;
     /// Seconds between two taps on a screen's button.
     static constexpr float TAP_EVERY = 1.0f;
+    /// An attempt with no kill and no crate broken for this long (seconds of play) is going
+    /// nowhere: the player restarts it from the pause menu, as a stuck player does.
+    static constexpr double STALLED = 40.0;
     /// Fetch an aid kit when the bar shows at most this share of the full value...
     static constexpr float HURT = 0.6f;
     /// ...and the kit is at most this far along the mesh (metres).
@@ -135,6 +141,9 @@ private:
     void WalkTo(const SeenLevel& level, Vector3 to, std::vector<PointerAction>& out);
     void Steer(const SeenLevel& level, Vector3 direction, std::vector<PointerAction>& out);
     void Press(std::vector<PointerAction>& out);
+    /// One step of a tap at `at`: the pad's finger comes off first, a tap's finger comes up the
+    /// frame after it went down, and the next tap goes down once `ready`. True when it went down.
+    bool TapStep(Vector2 at, bool ready, double time, std::vector<PointerAction>& out);
     void Lift(std::vector<PointerAction>& out, double time);
     void Launch(std::vector<PointerAction>& out, double time);
     std::optional<Foe> Threat(const SeenLevel& level);
@@ -182,13 +191,15 @@ private:
         double WalkAt = -1.0;
     };
     struct LevelState {
-        // Attempts at this level lost so far: a player who lost tries otherwise (the other
-        // side of a crate first, other bearings on the run).
+        // Attempts at this level lost or given up so far: a player who lost tries otherwise
+        // (the other side of a crate first, other bearings on the run).
         int Attempt = 0;
         // Crates seen since it began (they vanish some time after breaking), the enemies
         // shown when it began, and the route.
         std::vector<SeenBlock> Blocks;
         std::size_t EnemiesAtStart = 0;
+        int Done = 0;         // kills and crates broken so far...
+        double DoneAt = 0.0;  // ...and when the last of them was seen
         RoutePlanner Planner;
         std::vector<Leg> Legs;
         std::vector<Vector3> Path;  // the mesh path last walked, to where and when it was found
@@ -231,6 +242,8 @@ private:
     double _stageChangedAt = 0.0;
     bool _ended = false;
     int _deathsSoFar = 0;
+    int _restartsSoFar = 0;
+    bool _restarting = false;  // the pause menu was opened to restart
 };
 
 }  // namespace game::autopilot

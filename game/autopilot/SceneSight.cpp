@@ -15,6 +15,7 @@
 #include "game/ecs/views/ScreenVariables.h"
 #include "game/screens/blackscreen/BlackScreenView.h"
 #include "game/screens/hud/InGameButtonsView.h"
+#include "game/screens/hud/InGameMenuView.h"
 #include "game/screens/menus/MenuViews.h"
 
 namespace game::autopilot {
@@ -77,6 +78,7 @@ std::optional<SeenLevel> ReadLevel(const engine::scene::SceneManager& scenes,
     } catch (const game::ecs::views::ScreenVariablesError&) {
         return std::nullopt;  // no goal drawn: not a level a player could finish
     }
+    level.PauseButton = DrawnAt(hud->InGameMenuButtonControl());
     level.Hp = hud->LastHp();
     level.MaxHp = hud->MaxHp();
     const Vector3 forward = camera->GetTransform().Forward();
@@ -116,6 +118,8 @@ Sight ReadSight(const engine::scene::SceneManager& scenes,
     ButtonOf<LevelCompleteView>(scenes, &LevelCompleteView::NextLevelButton, "LevelComplete",
                                 sight);
     ButtonOf<GameOverView>(scenes, &GameOverView::RestartButton, "GameOver", sight);
+    ButtonOf<game::screens::hud::InGameMenuView>(
+        scenes, &game::screens::hud::InGameMenuView::RestartButton, "InGameMenu", sight);
     ButtonOf<MainMenuView>(scenes, &MainMenuView::PlayGameButton, "MainMenu", sight);
     if (sight.Button)
         return sight;

@@ -46,6 +46,8 @@ struct SeenLevel {
     int MaxHp = 0;
     /// The camera's yaw in degrees (0 looks along +Z): screen up is this bearing on the floor.
     float CameraYaw = 0.0f;
+    /// The heads-up pause button, as the centre of its drawn rectangle, when it is shown.
+    std::optional<Vector2> PauseButton;
     /// The level's walkable surface (the route a player would take); may be null.
     const engine::nav::mesh::NavMesh* Mesh = nullptr;
 };
@@ -54,10 +56,12 @@ struct Sight {
     Vector2 ScreenSize;
     /// Set while a level is being played: the heads-up bar and the touch pad are up.
     std::optional<SeenLevel> Level;
-    /// The button of the screen shown over everything (level complete, game over, menu),
-    /// as the centre of its drawn rectangle; unset when no such screen is up.
+    /// The button of the screen shown over everything (level complete, game over, the pause
+    /// menu's restart, the main menu), as the centre of its drawn rectangle; unset when no
+    /// such screen is up.
     std::optional<Vector2> Button;
-    /// Which screen that button belongs to ("LevelComplete", "GameOver", "MainMenu").
+    /// Which screen that button belongs to ("LevelComplete", "GameOver", "InGameMenu",
+    /// "MainMenu").
     std::string ButtonScreen;
 };
 

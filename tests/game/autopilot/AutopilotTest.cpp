@@ -1,8 +1,9 @@
 // The bot's hand, from sights made up in the test (no mesh: it walks straight): where the
 // finger goes down and which way it drags, when it lets go, how it taps a screen's button,
-// and the figures the referee's stages give.
+// the pause menu it restarts a stalled attempt from, and the figures the referee's stages give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/autopilot/Autopilot.h"
@@ -203,6 +204,70 @@ TEST(Autopilot, TheRefereesStagesTimeTheLevelAndCountDeathsUntilItIsWon) {
     pilot.Judge("Pause", 9.5);
     pilot.Judge("Complete", 9.75);
     EXPECT_EQ(pilot.Completed().size(), 1u);
+}
+
+// Down-presses at `at` among the actions.
+int PressesAt(const std::vector<PointerAction>& actions, Vector2 at) {
+    int n = 0;
+    for (const auto& e : actions)
+        n += e.Phase == PointerPhase::Down && e.Position == at;
+    return n;
+}
+
+TEST(Autopilot, AnAttemptGoingNowhereIsRestartedFromThePauseMenuOnce) {
+    Autopilot pilot(AutopilotMode::Full);
+    SeenLevel level;
+    level.Goal = {0, 0, 100};
+    level.Enemies = {{30, 0, 0}, {-30, 0, 0}};
+    const Vector2 pause{500, 920}, restart{270, 500};
+    level.PauseButton = pause;
+    double t = 0.0;
+    auto play = [&](double until) {
+        int taps = 0;
+        for (; t < until; t += DT)
+            taps += PressesAt(pilot.Decide(LevelSight(level), t), pause);
+        return taps;
+    };
+    // A kill 20 s in is headway: the clock starts again from it.
+    EXPECT_EQ(play(20.0), 0);
+    level.Enemies.pop_back();
+    EXPECT_EQ(play(20.0 + Autopilot::STALLED - 0.5), 0);
+    EXPECT_NE(pilot.Doing(), "restart");
+    // Then nothing for the stall's length: the finger comes off the pad, then taps pause.
+    std::vector<PointerAction> all;
+    for (double end = t + 1.0; t < end; t += DT)
+        for (const auto& e : pilot.Decide(LevelSight(level), t))
+            all.push_back(e);
+    const auto tap = std::find_if(all.begin(), all.end(), [&](const PointerAction& e) {
+        return e.Phase == PointerPhase::Down && e.Position == pause;
+    });
+    ASSERT_NE(tap, all.end());
+    EXPECT_TRUE(std::any_of(all.begin(), tap, [](const PointerAction& e) {
+        return e.Phase == PointerPhase::Up;
+    })) << "the pad's finger stayed down";
+    EXPECT_EQ(PressesAt(all, pause), 1);
+    EXPECT_EQ(pilot.Doing(), "restart");
+    // The pause menu: its restart is tapped once, however long it stays up.
+    Sight menu;
+    menu.ScreenSize = SCREEN;
+    menu.Button = restart;
+    menu.ButtonScreen = "InGameMenu";
+    int restarts = 0;
+    for (double end = t + 4 * Autopilot::TAP_EVERY; t < end; t += DT)
+        restarts += PressesAt(pilot.Decide(menu, t), restart);
+    EXPECT_EQ(restarts, 1);
+    // The level again, from its start: counted as given up, not lost, and played afresh.
+    level.Enemies = {{30, 0, 0}, {-30, 0, 0}};
+    const auto again = pilot.Decide(LevelSight(level), t);
+    EXPECT_EQ(PressesAt(again, Origin()), 1);
+    EXPECT_EQ(pilot.Current()->Restarts, 1);
+    EXPECT_EQ(pilot.Current()->Deaths, 0);
+    // A pause menu the bot did not open is left alone.
+    Autopilot fresh(AutopilotMode::Full);
+    int taps = 0;
+    for (double u = 0.0; u < 3.0; u += DT)
+        taps += PressesAt(fresh.Decide(menu, u), restart);
+    EXPECT_EQ(taps, 0);
 }
 
 TEST(Autopilot, KillsAndBrokenCratesAreCountedFromWhatVanishesAndCratesAreRemembered) {
