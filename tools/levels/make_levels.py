@@ -394,7 +394,7 @@ def levels():
 
     # Level_4's chambers turned the other way, with faster, harder guards: two awake in the
     # first chamber, every later one asleep until the player is inside its own chamber.
-    l5 = Level("Level_5", 12, 26, -3.4, (3.4, 11.0), tuning(3.3, 20, 1.2))
+    l5 = Level("Level_5", 12, 26, -3.4, (3.4, 11.0), tuning(3.15, 20, 1.2))
     l5.gates(-3.35, 2.17, 7.14)
     l5.foe(4.2, -4.68)
     s1 = l5.foe(-4.6, -4.9, asleep=True)

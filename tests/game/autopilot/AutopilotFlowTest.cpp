@@ -1,7 +1,9 @@
 // The bot plays the game as it ships, from the splash on a fresh data folder, through the real
 // screens: the loading sequence and its black screen, the level, the game-over screen's restart
 // when it dies, the level-complete screen's button, and on into the next level stored in the
-// progress. Headless through the executable's run; everything is read back from the trace.
+// progress: Level_1 to Level_5, and from the last one's button back to Level_2. An attempt the
+// bot gives up on is restarted from the pause menu, as a stuck player does. Headless through the
+// executable's run; everything is read back from the trace.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The levels the bot wins in turn from the splash, and the one the last one's button leads to.
-const std::vector<std::string> WON = {"Level_1"};
+const std::vector<std::string> WON = {"Level_1", "Level_2", "Level_3", "Level_4", "Level_5"};
 const std::string ARRIVES = "Level_2";
 // Frames of the arrival watched before the run ends: the black screen lifts after about 75,
 // and the bot's finger goes down at once.
@@ -39,6 +41,7 @@ struct Attempt {
     json Figures;  // the bot's figures on its last frame of play
     bool GameOver = false;
     bool LevelComplete = false;
+    bool PauseMenu = false;
     bool Pressed = false;  // a finger was down once the screen was uncovered
     json FirstPlayer, LastPlayer;
 };
@@ -69,6 +72,7 @@ std::vector<Attempt> ReadAttempts(const std::string& trace, std::string& first) 
         for (const auto& w : j.value("windows", json::array())) {
             a.GameOver = a.GameOver || w == "GameOver";
             a.LevelComplete = a.LevelComplete || w == "LevelComplete";
+            a.PauseMenu = a.PauseMenu || w == "InGameMenu";
         }
         if (j.value("stage", json()) == "Play" && !j.value("covered", true)) {
             a.Pressed = a.Pressed || j.value("pointersDown", 0) > 0;
@@ -106,9 +110,10 @@ TEST(AutopilotFlow, FromTheSplashTheBotWinsLevelsThroughTheScreensAndGoesOnToThe
             if (watch->ArrivedAt >= 0 && rt.FrameNumber() - watch->ArrivedAt >= WATCH_ARRIVAL)
                 rt.RequestQuit();
         }));
-    // The bot gives a level up after two minutes of play; the frames hold a few restarts more.
+    // Each level takes the bot a few attempts (it won all five and reached Level_2 again in
+    // 42114 frames); the frames hold as many again.
     ASSERT_EQ(
-        app::RunApp(app::ParseOptions({"--headless", "--autopilot", "--frames", "20000",
+        app::RunApp(app::ParseOptions({"--headless", "--autopilot", "--frames", "84000",
                                        "--data-dir", (dir / "data").string(), "--trace", trace}),
                     BALLAST_SOURCE_DIR, std::move(modules)),
         0);
@@ -120,13 +125,19 @@ TEST(AutopilotFlow, FromTheSplashTheBotWinsLevelsThroughTheScreensAndGoesOnToThe
 
     std::size_t i = 0;
     for (const std::string& level : WON) {
-        int deaths = 0;
-        // Lost attempts: each ends on the game-over screen, whose button loads the level again.
-        while (i < attempts.size() && attempts[i].Level == level &&
-               attempts[i].LastStage == "Lose") {
-            EXPECT_TRUE(attempts[i].GameOver) << level << ": lost without the game-over screen";
-            ++deaths;
-            ++i;
+        int deaths = 0, restarts = 0;
+        // Lost attempts end on the game-over screen, whose button loads the level again; those
+        // given up end paused, on the pause menu, whose restart button does.
+        for (; i < attempts.size() && attempts[i].Level == level; ++i) {
+            if (attempts[i].LastStage == "Lose") {
+                EXPECT_TRUE(attempts[i].GameOver) << level << ": lost without the game-over screen";
+                ++deaths;
+            } else if (attempts[i].LastStage == "Pause") {
+                EXPECT_TRUE(attempts[i].PauseMenu) << level << ": left paused without the menu";
+                ++restarts;
+            } else {
+                break;
+            }
         }
         ASSERT_LT(i, attempts.size()) << level << " was never won";
         const Attempt& won = attempts[i++];
@@ -136,10 +147,12 @@ TEST(AutopilotFlow, FromTheSplashTheBotWinsLevelsThroughTheScreensAndGoesOnToThe
         EXPECT_TRUE(won.Figures.value("completed", false)) << won.Figures.dump();
         EXPECT_EQ(won.Figures.value("scene", ""), level);
         EXPECT_EQ(won.Figures.value("deaths", -1), deaths) << won.Figures.dump();
+        EXPECT_EQ(won.Figures.value("restarts", -1), restarts) << won.Figures.dump();
         EXPECT_GE(won.Figures.value("blocksBroken", 0), 1) << won.Figures.dump();
         EXPECT_GT(won.Figures.value("hp", 0), 0) << won.Figures.dump();
         RecordProperty(level + "_time_s", std::to_string(won.Figures.value("time", 0.0)));
         RecordProperty(level + "_deaths", deaths);
+        RecordProperty(level + "_restarts", restarts);
     }
     // The button of the last one led on to the next level, which is being played.
     ASSERT_EQ(i + 1, attempts.size()) << "the run did not end in " << ARRIVES;
