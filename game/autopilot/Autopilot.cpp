@@ -643,9 +643,12 @@ bool Autopilot::PlaceShot(const SeenLevel& level, const Mark& mark, double time,
 bool Autopilot::EnemyInLine(const SeenLevel& level, Vector3 rope) const {
     if (_mode != AutopilotMode::Full)
         return false;
+    // After sixteen lost attempts the launch waits for an enemy nearer the ball: the same
+    // sixteen ways of playing would only be tried again.
+    const float reach = (_level.Attempt & 16) ? ENEMY_NEAR_REACH : ENEMY_REACH;
     for (const Vector3& e : level.Enemies)
         if (LaunchMeets(level, rope, e, {ENEMY_HALF_WIDTH, 1.0f, ENEMY_HALF_WIDTH},
-                        Quaternion::Identity(), ENEMY_REACH))
+                        Quaternion::Identity(), reach))
             return true;
     return false;
 }

@@ -67,6 +67,7 @@ public:
     /// Let go when a launch now would carry the ball into the target within this many metres
     /// of where it lies (the stretch it flies fast enough to kill or break)...
     static constexpr float ENEMY_REACH = 2.6f;
+    static constexpr float ENEMY_NEAR_REACH = 2.2f;
     static constexpr float BLOCK_REACH = 2.4f;
     /// ...and the rope is at least this long (metres): a short rope launches slowly (a crate
     /// needs a faster ball than an enemy does).

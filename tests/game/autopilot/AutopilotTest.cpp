@@ -124,6 +124,43 @@ TEST(Autopilot, LetsGoWhenTheBallLiesBetweenThePlayerAndAnEnemyWithinReach) {
     EXPECT_FALSE(LetsGoAt(AutopilotMode::Walk, {3.6f, 0, 0.3f}));
 }
 
+// Whether a pilot that has lost `lost` attempts at the level lets go at a chaser coming to
+// `enemyAt`, in the way to a goal that lies beyond the ball.
+bool LetsGoAfterLosing(int lost, Vector3 enemyAt) {
+    Autopilot pilot(AutopilotMode::Full);
+    SeenLevel level = Duel(enemyAt);
+    level.Goal = {30, 0, 0};
+    Sight gameOver;
+    gameOver.ScreenSize = SCREEN;
+    gameOver.Button = Vector2{10, 10};
+    double t = 0.0;
+    for (int i = 0; i < lost; ++i, t += 1.0) {
+        pilot.Judge("Play", t);
+        pilot.Decide(LevelSight(level), t);
+        pilot.Judge("Lose", t + 0.5);
+        pilot.Decide(gameOver, t + 0.5);
+    }
+    // The finger goes down, the player walks off toward the goal, and the enemy comes its way.
+    pilot.Judge("Play", t);
+    const Vector3 way = enemyAt * (0.35f / enemyAt.Magnitude());
+    level.Enemies = {enemyAt + way * 2.0f};
+    pilot.Decide(LevelSight(level), t);
+    level.Enemies = {enemyAt + way};
+    pilot.Decide(LevelSight(level), t + DT);
+    level.Enemies = {enemyAt};
+    EXPECT_EQ(pilot.Current()->Deaths, lost);
+    return LetsGo(pilot.Decide(LevelSight(level), t + 2 * DT));
+}
+
+TEST(Autopilot, AfterSixteenLostAttemptsItLetsGoOnlyAtAChaserNearerTheBall) {
+    // 2.2-2.6 m of flight from the ball: at first it lets go, after sixteen losses it waits.
+    EXPECT_TRUE(LetsGoAfterLosing(0, {5.8f, 0, 0.2f}));
+    EXPECT_FALSE(LetsGoAfterLosing(16, {5.8f, 0, 0.2f}));
+    // Nearer, it lets go either way; after thirty-two losses the first way is tried again.
+    EXPECT_TRUE(LetsGoAfterLosing(16, {4.2f, 0, -0.5f}));
+    EXPECT_TRUE(LetsGoAfterLosing(32, {5.8f, 0, 0.2f}));
+}
+
 TEST(Autopilot, WalkModeNeverLetsGoInALevel) {
     SeenLevel level = Duel({3.0f, 0, 0.3f});
     Autopilot pilot(AutopilotMode::Walk);
