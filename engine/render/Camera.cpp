@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <bit>
+
 #include "engine/render/RenderFieldCodecs.h"
 #include "engine/scene/Transform.h"
 
@@ -25,30 +27,60 @@ CameraSettings Camera::Settings() const {
 }
 
 CameraProjection Camera::Projection() const {
+    return Kept();
+}
+
+const CameraProjection& Camera::Kept() const {
     const scene::Transform& t = GetTransform();
-    return CameraProjection(Settings(), t.Position(), t.Rotation(), _screen);
+    const Vector3 position = t.Position();
+    const core::Quaternion rotation = t.Rotation();
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const ProjectionKey key{_orthographic ? 1u : 0u,
+                            bits(_fieldOfView),
+                            bits(_orthographicSize),
+                            bits(_near),
+                            bits(_far),
+                            bits(_aspect),
+                            bits(_rect.X),
+                            bits(_rect.Y),
+                            bits(_rect.Width),
+                            bits(_rect.Height),
+                            bits(position.x),
+                            bits(position.y),
+                            bits(position.z),
+                            bits(rotation.x),
+                            bits(rotation.y),
+                            bits(rotation.z),
+                            bits(rotation.w),
+                            bits(_screen.x),
+                            bits(_screen.y)};
+    if (!_kept || key != _keptKey) {
+        _kept.emplace(Settings(), position, rotation, _screen);
+        _keptKey = key;
+    }
+    return *_kept;
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 p) const {
-    return Projection().WorldToScreenPoint(p);
+    return Kept().WorldToScreenPoint(p);
 }
 Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
-    return Projection().WorldToViewportPoint(p);
+    return Kept().WorldToViewportPoint(p);
 }
 Vector3 Camera::ScreenToWorldPoint(Vector3 p) const {
-    return Projection().ScreenToWorldPoint(p);
+    return Kept().ScreenToWorldPoint(p);
 }
 Vector3 Camera::ViewportToWorldPoint(Vector3 p) const {
-    return Projection().ViewportToWorldPoint(p);
+    return Kept().ViewportToWorldPoint(p);
 }
 Vector3 Camera::ScreenToViewportPoint(Vector3 p) const {
-    return Projection().ScreenToViewportPoint(p);
+    return Kept().ScreenToViewportPoint(p);
 }
 Vector3 Camera::ViewportToScreenPoint(Vector3 p) const {
-    return Projection().ViewportToScreenPoint(p);
+    return Kept().ViewportToScreenPoint(p);
 }
 Ray Camera::ScreenPointToRay(Vector2 p) const {
-    return Projection().ScreenPointToRay(p);
+    return Kept().ScreenPointToRay(p);
 }
 
 void Camera::Describe(assets::TypeBuilder<Camera>& type) {

@@ -9,7 +9,9 @@
 //
 // The conversions use the current transform and the screen size the render pass last gave
 // the camera (540 x 960 until then, or whatever SetScreenSize set), so they work headless.
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
@@ -43,12 +45,12 @@ public:
     /// Fixed aspect (width / height), or 0 to follow the pixel rect.
     void SetAspect(float aspect) { _aspect = aspect; }
     /// Width / height of what the camera shows.
-    float Aspect() const { return Projection().Aspect(); }
+    float Aspect() const { return Kept().Aspect(); }
 
     /// The screen this camera draws to, in pixels.
     void SetScreenSize(core::Vector2 pixels) { _screen = pixels; }
     core::Vector2 ScreenSize() const { return _screen; }
-    Rect PixelRect() const { return Projection().PixelRect(); }
+    Rect PixelRect() const { return CameraProjection::PixelRectOf(_rect, _screen); }
 
     /// (x px, y px, depth in world units in front of the camera).
     core::Vector3 WorldToScreenPoint(core::Vector3 world) const;
@@ -60,7 +62,10 @@ public:
     Ray ScreenPointToRay(core::Vector2 screen) const;
 
     CameraSettings Settings() const;
-    /// The projection for the current transform and screen size.
+    /// The projection for the current transform and screen size. Kept between calls and made
+    /// again only when something it is made from differs (compared bit for bit, so a kept one
+    /// is exactly what a fresh one would be): gameplay converts points through the camera
+    /// several times a frame, and each fresh projection inverts a matrix.
     CameraProjection Projection() const;
 
     static void Describe(assets::TypeBuilder<Camera>& type);
@@ -78,6 +83,13 @@ private:
     Rect _rect;
     std::int64_t _cullingMask = 0xffffffff;
     core::Vector2 _screen{540.0f, 960.0f};
+
+    const CameraProjection& Kept() const;
+
+    // What the kept projection was made from: every value it reads, as bits.
+    using ProjectionKey = std::array<std::uint32_t, 19>;
+    mutable ProjectionKey _keptKey{};
+    mutable std::optional<CameraProjection> _kept;
 };
 
 }  // namespace engine::render

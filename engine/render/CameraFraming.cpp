@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/render/Camera.h"
@@ -68,6 +69,7 @@ const std::vector<Vector3>& CameraFraming::KeptCorners() {
         // Nothing tells this object what changes outside a loaded scene: walk every time.
         _kept = false;
         _corners = ArenaCorners();
+        ++_cornersVersion;
         return _corners;
     }
     scene::ComponentRegistry& registry = manager->Components();
@@ -84,6 +86,7 @@ const std::vector<Vector3>& CameraFraming::KeptCorners() {
         _keptMembership = registry.MembershipVersion<MeshRenderer>();
         _keptHierarchy = registry.HierarchyVersion();
         _kept = true;
+        ++_cornersVersion;
     }
     for (std::size_t i = 0; i < _framed.size(); ++i) {
         Framed& f = _framed[i];
@@ -93,6 +96,7 @@ const std::vector<Vector3>& CameraFraming::KeptCorners() {
         f.Changes = changes;
         f.Mesh = f.Renderer->Mesh;
         BoxCorners(*f.At, f.Mesh, _corners.data() + i * 8);
+        ++_cornersVersion;
     }
     return _corners;
 }
@@ -122,14 +126,22 @@ bool CameraFraming::Fit() {
     scene::Transform& t = GetTransform();
     const Vector3 right = t.Right(), up = t.Up(), forward = t.Forward();
     // The arena as the camera sees it: its extent across the view.
-    float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
-    for (const Vector3& c : corners) {
-        const float x = Vector3::Dot(c, right), y = Vector3::Dot(c, up);
-        x0 = std::min(x0, x);
-        x1 = std::max(x1, x);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y);
+    const std::array<float, 6> axes{right.x, right.y, right.z, up.x, up.y, up.z};
+    if (_extentCorners != _cornersVersion ||
+        std::memcmp(axes.data(), _extentAxes.data(), sizeof axes) != 0) {
+        float x0 = std::numeric_limits<float>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+        for (const Vector3& c : corners) {
+            const float x = Vector3::Dot(c, right), y = Vector3::Dot(c, up);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+        _extent = {x0, x1, y0, y1};
+        _extentCorners = _cornersVersion;
+        _extentAxes = axes;
     }
+    float x0 = _extent.X0, x1 = _extent.X1, y0 = _extent.Y0, y1 = _extent.Y1;
     x0 -= Margin;
     y0 -= Margin;
     x1 += Margin;

@@ -23,6 +23,7 @@
 // parent somewhere in the loaded scenes; a renderer's corners are transformed again only when its
 // transform or one of its ancestors changed (Transform::ChangeCount). Fit() gives what a walk of
 // the arena would.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -85,6 +86,15 @@ private:
     std::uint64_t _keptMembership = 0;
     std::uint64_t _keptHierarchy = 0;
     bool _kept = false;
+    // Counts every change of _corners (a new walk, corners taken again), so the extent across
+    // the view (below) is measured again only when they or the camera's axes changed.
+    std::uint64_t _cornersVersion = 0;
+    struct Extent {
+        float X0, X1, Y0, Y1;
+    };
+    Extent _extent{};
+    std::uint64_t _extentCorners = ~std::uint64_t(0);
+    std::array<float, 6> _extentAxes{};
 };
 
 }  // namespace engine::render

@@ -13,8 +13,7 @@ using core::Vector3;
 CameraProjection::CameraProjection(const CameraSettings& s, Vector3 position, Quaternion rotation,
                                    Vector2 screen)
     : _settings(s), _position(position), _rotation(rotation.Normalized()) {
-    _pixelRect = {s.ViewportRect.X * screen.x, s.ViewportRect.Y * screen.y,
-                  s.ViewportRect.Width * screen.x, s.ViewportRect.Height * screen.y};
+    _pixelRect = PixelRectOf(s.ViewportRect, screen);
     if (s.Aspect > 0.0f)
         _aspect = s.Aspect;
     else

@@ -55,6 +55,11 @@ public:
 
     /// The camera's rectangle on the screen in pixels.
     Rect PixelRect() const { return _pixelRect; }
+    /// The same for a normalised viewport rectangle on a screen of `screen` pixels.
+    static Rect PixelRectOf(const Rect& viewport, core::Vector2 screen) {
+        return {viewport.X * screen.x, viewport.Y * screen.y, viewport.Width * screen.x,
+                viewport.Height * screen.y};
+    }
     float Aspect() const { return _aspect; }
     const Matrix4x4& View() const { return _view; }
     const Matrix4x4& Projection() const { return _projection; }

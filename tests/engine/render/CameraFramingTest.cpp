@@ -164,6 +164,11 @@ TEST_F(Framing, TheKeptCornersFollowEveryChangeOfTheArena) {
          }},
         {"a wall's mesh changes",
          [&] { east.GetComponent<MeshRenderer>()->Mesh = PrimitiveMesh::Plane; }},
+        {"the camera turns",
+         [&] {
+             camera->GetTransform().SetRotation(camera->GetTransform().Rotation() *
+                                                Quaternion::Euler(0, 0, 20));
+         }},
     };
     // The reference: a camera of a detached scene, which no change reaches, walks the arena on
     // every fit. It is placed where the kept one stands before each fit.

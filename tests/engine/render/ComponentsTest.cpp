@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetDatabase.h"
@@ -76,6 +80,68 @@ TEST_F(RenderComponents, CameraProjectsFromItsTransformForTheScreenItWasGiven) {
                   o.GetTransform().Forward() * 3.0f;
     EXPECT_NEAR(cam.WorldToViewportPoint(top).y, 1.0f, 1e-4f);
     EXPECT_NEAR(cam.ViewportToScreenPoint({1, 1, 0}).x, 540.0f, 1e-3f);
+}
+
+// The camera keeps its projection between conversions. After each change below a conversion
+// must give, bit for bit, what a projection made fresh from the camera's state gives, and the
+// change must move the converted point, so the equality means something.
+TEST_F(RenderComponents, TheKeptProjectionFollowsEveryChangeOfTheCamera) {
+    auto& rig = Make("Rig");
+    auto& o = world->CreateGameObject("Camera", &rig.GetTransform());
+    o.GetTransform().SetLocalPosition({0, 10, -10});
+    o.GetTransform().SetLocalRotation(Quaternion::Euler(45, 0, 0));
+    auto& cam = o.AddComponent<Camera>();
+    // A point taken to the screen and a ray from the screen: between them every setting shows.
+    const Vector3 point{1, 2, 3};
+    const Vector2 pixel{100, 200};
+    auto kept = [&] {
+        return std::array<Vector3, 2>{cam.WorldToScreenPoint(point),
+                                      cam.ScreenPointToRay(pixel).Origin};
+    };
+    auto fresh = [&] {
+        const scene::Transform& t = cam.GetTransform();
+        const CameraProjection p(cam.Settings(), t.Position(), t.Rotation(), cam.ScreenSize());
+        return std::array<Vector3, 2>{p.WorldToScreenPoint(point),
+                                      p.ScreenPointToRay(pixel).Origin};
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"the camera moves",
+         [&] {
+             o.GetTransform().SetLocalPosition({1, 10, -10});
+         }},
+        {"the camera turns",
+         [&] { o.GetTransform().SetLocalRotation(Quaternion::Euler(40, 5, 0)); }},
+        {"its parent moves",
+         [&] {
+             rig.GetTransform().SetPosition({0, 0, 2});
+         }},
+        {"the field of view", [&] { cam.SetFieldOfView(50); }},
+        {"the screen's height",
+         [&] {
+             cam.SetScreenSize({540, 900});
+         }},
+        {"the viewport",
+         [&] {
+             cam.SetViewportRect({0.2f, 0.1f, 0.7f, 0.8f});
+         }},
+        {"a fixed aspect", [&] { cam.SetAspect(1.5f); }},
+        {"orthographic", [&] { cam.SetOrthographic(true); }},
+        {"the orthographic size", [&] { cam.SetOrthographicSize(7); }},
+        {"the near plane", [&] { cam.SetNearClipPlane(0.5f); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const auto before = kept();
+        change.apply();
+        const auto now = kept();
+        const auto expected = fresh();
+        EXPECT_EQ(std::memcmp(now.data(), expected.data(), sizeof now), 0);
+        EXPECT_NE(now, before);
+    }
 }
 
 TEST_F(RenderComponents, OwnMaterialIsACopyAndSwapsAreDrawn) {
