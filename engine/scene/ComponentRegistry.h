@@ -179,8 +179,8 @@ public:
     /// Watched Transforms whose world placement may have changed (Transform::Watch); the
     /// watcher takes them off.
     Impl::SlotList& MovedList() { return _moved; }
-    /// Counts every change of parent in the loaded scenes, so mirrors can tell when the
-    /// hierarchy they built from may be out of date.
+    /// Counts every change of parent or of sibling order in the loaded scenes, so mirrors can
+    /// tell when the hierarchy they built from may be out of date.
     std::uint64_t HierarchyVersion() const { return _hierarchyVersion; }
     void HierarchyChanged() { ++_hierarchyVersion; }
     /// Counts the joins and leaves of the live and enabled sets by components that are a T

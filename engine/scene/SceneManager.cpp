@@ -299,6 +299,7 @@ bool SceneManager::StepLoad(Operation& op) {
     Scene& scene = *st.Building;
     _scenes.push_back(std::move(st.Building));
     scene._loaded = true;
+    ++_loadedScenesVersion;
     if (op.Mode == LoadSceneMode::Single || !_active)
         _active = &scene;
     {
@@ -331,6 +332,7 @@ Scene& SceneManager::CreateScene(const std::string& name) {
     scene->_loaded = true;
     Scene& ref = *scene;
     _scenes.push_back(std::move(scene));
+    ++_loadedScenesVersion;
     if (!_active)
         _active = &ref;
     return ref;
@@ -352,6 +354,7 @@ void SceneManager::UnloadNow(Scene& scene) {
     for (auto& o : scene._objects)
         Lifecycle::LeaveLive(*o);
     scene._loaded = false;
+    ++_loadedScenesVersion;
     if (_persistent == &scene)
         _persistent = nullptr;
     auto it = std::find_if(_scenes.begin(), _scenes.end(),

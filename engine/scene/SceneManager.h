@@ -16,6 +16,7 @@
 // persistent scene exists from construction, is never unloaded and is not active.
 //
 // Main-thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -99,6 +100,9 @@ public:
     Scene* GetSceneByName(const std::string& name) const;
     /// Loaded scenes in load order, the persistent scene first.
     std::vector<Scene*> LoadedScenes() const;
+    /// Counts every change of LoadedScenes() (a scene loaded or unloaded), so a cache of
+    /// something per loaded scene can tell when it may be out of date.
+    std::uint64_t LoadedScenesVersion() const { return _loadedScenesVersion; }
     Scene& PersistentScene() const { return *_persistent; }
     /// Moves the object's root (with its children) to the persistent scene; a logic_error for
     /// an object whose destruction is under way.
@@ -196,6 +200,7 @@ private:
     // Before the scenes: it outlives them.
     mutable ComponentRegistry _components;
     std::vector<std::unique_ptr<Scene>> _scenes;
+    std::uint64_t _loadedScenesVersion = 0;
     Scene* _persistent = nullptr;
     Scene* _active = nullptr;
     std::vector<std::unique_ptr<Operation>> _operations;

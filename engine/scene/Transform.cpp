@@ -113,9 +113,13 @@ void Transform::SetSiblingIndex(int index) {
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end())
         return;
+    const int from = static_cast<int>(it - list.begin());
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (index != from)
+        if (ComponentRegistry* registry = Impl::Lifecycle::RegistryOf(*_gameObject))
+            registry->HierarchyChanged();
 }
 
 Transform* Transform::Find(std::string_view path) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/canvas/CanvasGroup.h"
@@ -63,148 +64,210 @@ float Canvas::ScaleFactor() const {
     return root->_scaleFactor;
 }
 
-void Canvas::Layout(Vector2 screen) {
+namespace {
+// The registry that sees this canvas's objects come, go and move, or nullptr outside a loaded
+// scene.
+scene::ComponentRegistry* RegistryOf(const Canvas& c) {
+    if (!c.IsAttached())
+        return nullptr;
+    const scene::Scene& s = c.GetGameObject().GetScene();
+    return s.Manager() && s.IsLoaded() ? &s.Manager()->Components() : nullptr;
+}
+
+std::uint64_t PlanMembership(scene::ComponentRegistry& registry) {
+    return registry.MembershipVersion<RectTransform>() + registry.MembershipVersion<CanvasScaler>();
+}
+
+// Same bits: a write of equal values would still count as a change of the transform.
+bool SameBits(const core::Vector3& a, const core::Vector3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(const core::Quaternion& a, const core::Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+bool Canvas::PlanHolds(scene::ComponentRegistry* registry) const {
+    return _planned && registry && registry->HierarchyVersion() == _planHierarchy &&
+           PlanMembership(*registry) == _planMembership;
+}
+
+void Canvas::MakePlan(scene::ComponentRegistry* registry) {
+    _plan.clear();
+    // The elements LayoutHierarchy reaches, in the order it reaches them.
+    auto walk = [this](auto& self, const scene::Transform& t, int parent) -> void {
+        for (const scene::Transform* child : t.Children()) {
+            int rect = -1;
+            if (auto* rt = child->GetGameObject().GetComponent<RectTransform>()) {
+                _plan.push_back({rt->SelfRef<RectTransform>(), parent});
+                rect = int(_plan.size());
+            }
+            self(self, *child, rect);
+        }
+    };
+    walk(walk, GetTransform(), 0);
+    _planRects.resize(_plan.size() + 1);
     auto* scaler = GetComponent<CanvasScaler>();
-    _scaleFactor = scaler && scaler->Enabled() ? scaler->ComputeScale(screen) : 1.0f;
+    _planScaler = scaler ? scaler->SelfRef<CanvasScaler>() : nullptr;
+    _planned = registry != nullptr;
+    if (registry) {
+        _planHierarchy = registry->HierarchyVersion();
+        _planMembership = PlanMembership(*registry);
+    }
+}
+
+void Canvas::Layout(Vector2 screen) {
+    scene::ComponentRegistry* registry = RegistryOf(*this);
     auto* rt = GetComponent<RectTransform>();
-    if (!rt)
+    if (!rt) {
         rt = &GetGameObject().AddComponent<RectTransform>();
+        _planned = false;
+    }
+    if (!PlanHolds(registry))
+        MakePlan(registry);
+    CanvasScaler* scaler = _planScaler.Get();
+    _scaleFactor = scaler && scaler->Enabled() ? scaler->ComputeScale(screen) : 1.0f;
     rt->SetAnchorMin(Vector2::Zero());
     rt->SetAnchorMax(Vector2::Zero());
     rt->SetPivot(Vector2(0.5f, 0.5f));
     rt->SetSizeDelta(screen / _scaleFactor);
     rt->SetAnchoredPosition(screen * 0.5f);
-    GetTransform().SetLocalScale(core::Vector3(_scaleFactor, _scaleFactor, _scaleFactor));
-    GetTransform().SetLocalRotation(core::Quaternion::Identity());
-    rt->LayoutHierarchy();
+    scene::Transform& t = GetTransform();
+    const core::Vector3 scale(_scaleFactor, _scaleFactor, _scaleFactor);
+    if (!SameBits(t.LocalScale(), scale))
+        t.SetLocalScale(scale);
+    if (!SameBits(t.LocalRotation(), core::Quaternion::Identity()))
+        t.SetLocalRotation(core::Quaternion::Identity());
+    // The canvas's own rectangle first, then each element against its parent's.
+    RectTransform* parent = rt->ParentRect();
+    _planRects[0] = rt->ApplyLayout(parent ? parent->GetRect() : Rect{});
+    for (std::size_t i = 0; i < _plan.size(); ++i) {
+        const LayoutStep& step = _plan[i];
+        RectTransform* element = step.Element.Get();
+        if (!element) {
+            // Gone without the registry hearing of it (a scene torn down): find them again.
+            MakePlan(registry);
+            rt->LayoutHierarchy();
+            return;
+        }
+        _planRects[i + 1] =
+            element->ApplyLayout(step.Parent < 0 ? Rect{} : _planRects[std::size_t(step.Parent)]);
+    }
+    if (!registry)
+        _planned = false;
 }
 
-void WalkCache::Classify(const std::vector<scene::Component*>& components, std::vector<Part>& out) {
+void ClassifyParts(const std::vector<scene::Component*>& components, std::vector<UiPart>& out) {
     out.clear();
     // The first component is the Transform.
     for (std::size_t i = 1; i < components.size(); ++i) {
         scene::Component* c = components[i];
         if (dynamic_cast<Graphic*>(c))
-            out.push_back({PartKind::Graphic, c});
+            out.push_back({UiPart::Type::Graphic, c});
         else if (dynamic_cast<Canvas*>(c))
-            out.push_back({PartKind::Canvas, c});
+            out.push_back({UiPart::Type::Canvas, c});
         else if (dynamic_cast<CanvasGroup*>(c))
-            out.push_back({PartKind::Group, c});
+            out.push_back({UiPart::Type::Group, c});
         else if (dynamic_cast<GraphicRaycaster*>(c))
-            out.push_back({PartKind::Raycaster, c});
+            out.push_back({UiPart::Type::Raycaster, c});
     }
-}
-
-const std::vector<WalkCache::Part>& WalkCache::PartsOf(const scene::GameObject& object) {
-    _scratch.clear();
-    object.AppendComponents(_scratch);
-    Node& node = _nodes[object.InstanceId()];
-    node.Generation = _generation;
-    bool same = node.Ids.size() == _scratch.size();
-    for (std::size_t i = 0; same && i < _scratch.size(); ++i)
-        same = node.Ids[i] == _scratch[i]->InstanceId();
-    if (!same) {
-        node.Ids.clear();
-        for (scene::Component* c : _scratch)
-            node.Ids.push_back(c->InstanceId());
-        Classify(_scratch, node.Parts);
-    }
-    return node.Parts;
-}
-
-void WalkCache::BeginWalk() {
-    std::erase_if(_nodes,
-                  [this](const auto& entry) { return entry.second.Generation != _generation; });
-    ++_generation;
 }
 
 namespace {
+
+using Inherited = UiInherited;
+
+// One active object's parts: appends its enabled graphics to `out`, numbering them from
+// `depth`, and returns what its children inherit.
+Inherited VisitParts(const UiPart* parts, std::size_t count, Inherited in, const Canvas* start,
+                     float scale, std::vector<GraphicEntry>& out, int& depth) {
+    GraphicRaycaster* own = nullptr;
+    for (std::size_t i = 0; i < count; ++i)
+        if (parts[i].Kind == UiPart::Type::Raycaster && parts[i].Component->Enabled())
+            own = static_cast<GraphicRaycaster*>(parts[i].Component);
+    const std::size_t first = out.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const UiPart& p = parts[i];
+        if (!p.Component->Enabled())
+            continue;
+        switch (p.Kind) {
+            case UiPart::Type::Graphic:
+                out.push_back(
+                    {static_cast<Graphic*>(p.Component), 0, 0, 1.0f, true, nullptr, scale});
+                break;
+            case UiPart::Type::Canvas: {
+                auto* canvas = static_cast<Canvas*>(p.Component);
+                if (canvas->OverrideSorting() || canvas == start)
+                    in.Order = canvas->EffectiveSortingOrder();
+                if (own)
+                    in.Raycaster = own;
+                break;
+            }
+            case UiPart::Type::Group: {
+                auto* group = static_cast<CanvasGroup*>(p.Component);
+                in.Groups = group->IgnoreParentGroups() ? GroupState{} : in.Groups;
+                in.Groups.Alpha *= group->Alpha();
+                in.Groups.Interactable = in.Groups.Interactable && group->Interactable();
+                in.Groups.BlocksRaycasts = in.Groups.BlocksRaycasts && group->BlocksRaycasts();
+                break;
+            }
+            case UiPart::Type::Raycaster:
+                break;
+        }
+    }
+    // The object's own canvas and groups apply to its graphics whatever the component order.
+    for (std::size_t i = first; i < out.size(); ++i) {
+        GraphicEntry& e = out[i];
+        e.SortingOrder = in.Order;
+        e.Depth = depth++;
+        e.Alpha = in.Groups.Alpha;
+        e.BlocksRaycasts = in.Groups.BlocksRaycasts;
+        e.Raycaster = in.Raycaster;
+    }
+    return in;
+}
 
 struct Walk {
     std::vector<GraphicEntry>& Out;
     int& Depth;
     const Canvas* Start;
     float Scale;
-    WalkCache* Cache;
     // Reused per object (each is done with before the walk goes down to the children).
     std::vector<scene::Component*> Components;
-    std::vector<WalkCache::Part> Parts;
+    std::vector<UiPart> Parts;
 
-    void Visit(const scene::GameObject& o, int order, GroupState groups,
-               GraphicRaycaster* raycaster) {
+    void Visit(const scene::GameObject& o, Inherited in) {
         if (!o.ActiveInHierarchy())
             return;
-        const std::vector<WalkCache::Part>* parts = &Parts;
-        if (Cache) {
-            parts = &Cache->PartsOf(o);
-        } else {
-            Components.clear();
-            o.AppendComponents(Components);
-            WalkCache::Classify(Components, Parts);
-        }
-        GraphicRaycaster* own = nullptr;
-        for (const WalkCache::Part& p : *parts)
-            if (p.Kind == WalkCache::PartKind::Raycaster && p.Component->Enabled())
-                own = static_cast<GraphicRaycaster*>(p.Component);
-        const std::size_t first = Out.size();
-        for (const WalkCache::Part& p : *parts) {
-            if (!p.Component->Enabled())
-                continue;
-            switch (p.Kind) {
-                case WalkCache::PartKind::Graphic:
-                    Out.push_back(
-                        {static_cast<Graphic*>(p.Component), 0, 0, 1.0f, true, nullptr, Scale});
-                    break;
-                case WalkCache::PartKind::Canvas: {
-                    auto* canvas = static_cast<Canvas*>(p.Component);
-                    if (canvas->OverrideSorting() || canvas == Start)
-                        order = canvas->EffectiveSortingOrder();
-                    if (own)
-                        raycaster = own;
-                    break;
-                }
-                case WalkCache::PartKind::Group: {
-                    auto* group = static_cast<CanvasGroup*>(p.Component);
-                    groups = group->IgnoreParentGroups() ? GroupState{} : groups;
-                    groups.Alpha *= group->Alpha();
-                    groups.Interactable = groups.Interactable && group->Interactable();
-                    groups.BlocksRaycasts = groups.BlocksRaycasts && group->BlocksRaycasts();
-                    break;
-                }
-                case WalkCache::PartKind::Raycaster:
-                    break;
-            }
-        }
-        // The object's own canvas and groups apply to its graphics whatever the component order.
-        for (std::size_t i = first; i < Out.size(); ++i) {
-            GraphicEntry& e = Out[i];
-            e.SortingOrder = order;
-            e.Depth = Depth++;
-            e.Alpha = groups.Alpha;
-            e.BlocksRaycasts = groups.BlocksRaycasts;
-            e.Raycaster = raycaster;
-        }
+        Components.clear();
+        o.AppendComponents(Components);
+        ClassifyParts(Components, Parts);
+        const Inherited down = VisitParts(Parts.data(), Parts.size(), in, Start, Scale, Out, Depth);
         for (const scene::Transform* child : o.GetTransform().Children())
-            Visit(child->GetGameObject(), order, groups, raycaster);
+            Visit(child->GetGameObject(), down);
     }
 };
 
-}  // namespace
-
-void Canvas::CollectGraphics(std::vector<GraphicEntry>& out, int& depth, WalkCache* cache) const {
-    // Groups and the raycaster above a nested canvas still apply to it.
-    GroupState above;
-    GraphicRaycaster* raycaster = nullptr;
-    if (const scene::Transform* p = GetTransform().Parent(); p && !IsRootCanvas()) {
-        above = GroupStateOf(p->GetGameObject());
-        for (const scene::Transform* t = p; t && !raycaster; t = t->Parent())
+// Where a canvas's walk starts: the groups and the raycaster above a nested canvas still apply
+// to it.
+Inherited InheritedAt(const Canvas& c) {
+    Inherited in{c.EffectiveSortingOrder(), GroupState{}, nullptr};
+    if (const scene::Transform* p = c.GetTransform().Parent(); p && !c.IsRootCanvas()) {
+        in.Groups = GroupStateOf(p->GetGameObject());
+        for (const scene::Transform* t = p; t && !in.Raycaster; t = t->Parent())
             if (t->GetGameObject().GetComponent<Canvas>())
                 if (auto* rc = t->GetGameObject().GetComponent<GraphicRaycaster>();
                     rc && rc->Enabled())
-                    raycaster = rc;
+                    in.Raycaster = rc;
     }
-    Walk walk{out, depth, this, ScaleFactor(), cache, {}, {}};
-    walk.Visit(GetGameObject(), EffectiveSortingOrder(), above, raycaster);
+    return in;
+}
+
+}  // namespace
+
+void Canvas::CollectGraphics(std::vector<GraphicEntry>& out, int& depth) const {
+    Walk walk{out, depth, this, ScaleFactor(), {}, {}};
+    walk.Visit(GetGameObject(), InheritedAt(*this));
 }
 
 namespace {
@@ -213,6 +276,11 @@ namespace {
 std::vector<Canvas*>& EnabledCanvases() {
     static std::vector<Canvas*> canvases;
     return canvases;
+}
+// Counts the changes of that list.
+std::uint64_t& EnabledCanvasesVersion() {
+    static std::uint64_t version = 0;
+    return version;
 }
 
 // Scene position, then the sibling indexes from the scene root down: scene order.
@@ -230,15 +298,18 @@ std::vector<int> SceneOrderKey(const Canvas& c, const std::vector<scene::Scene*>
 // Normally OnDisable has taken it out; a scene torn down without the lifecycle must not leave
 // it behind.
 Canvas::~Canvas() {
-    std::erase(EnabledCanvases(), this);
+    if (std::erase(EnabledCanvases(), this))
+        ++EnabledCanvasesVersion();
 }
 
 void Canvas::OnEnable() {
     EnabledCanvases().push_back(this);
+    ++EnabledCanvasesVersion();
 }
 
 void Canvas::OnDisable() {
     std::erase(EnabledCanvases(), this);
+    ++EnabledCanvasesVersion();
 }
 
 std::vector<Canvas*> Canvas::RootCanvases(const scene::SceneManager& scenes) {
@@ -259,6 +330,24 @@ std::vector<Canvas*> Canvas::RootCanvases(const scene::SceneManager& scenes) {
     return roots;
 }
 
+const std::vector<Canvas*>& KeptRootCanvases::Get(const scene::SceneManager& scenes) {
+    // Which canvases are roots, and their order, follow from the enabled canvases, the loaded
+    // scenes and the hierarchy (parents and sibling order) alone.
+    const std::uint64_t enabled = EnabledCanvasesVersion();
+    const std::uint64_t loaded = scenes.LoadedScenesVersion();
+    const std::uint64_t hierarchy = scenes.Components().HierarchyVersion();
+    if (!_kept || _manager != &scenes || enabled != _enabled || loaded != _loaded ||
+        hierarchy != _hierarchy) {
+        _roots = Canvas::RootCanvases(scenes);
+        _kept = true;
+        _manager = &scenes;
+        _enabled = enabled;
+        _loaded = loaded;
+        _hierarchy = hierarchy;
+    }
+    return _roots;
+}
+
 void Canvas::LayoutAll(const scene::SceneManager& scenes, Vector2 screenSize) {
     for (Canvas* c : RootCanvases(scenes))
         c->Layout(screenSize);
@@ -273,12 +362,86 @@ void SortForDrawing(std::vector<GraphicEntry>& entries) {
                      });
 }
 
+void DrawOrder::KeptWalk::Make(const Canvas& root, scene::ComponentRegistry* registry) {
+    Nodes.clear();
+    Parts.clear();
+    std::vector<scene::Component*> components;
+    std::vector<UiPart> parts;
+    auto add = [&](auto& self, const scene::GameObject& o) -> void {
+        const std::size_t at = Nodes.size();
+        components.clear();
+        o.AppendComponents(components);
+        ClassifyParts(components, parts);
+        Nodes.push_back({const_cast<scene::GameObject&>(o).SelfRef(), std::uint32_t(Parts.size()),
+                         std::uint32_t(parts.size()), 0});
+        Parts.insert(Parts.end(), parts.begin(), parts.end());
+        for (const scene::Transform* child : o.GetTransform().Children())
+            self(self, child->GetGameObject());
+        Nodes[at].End = std::uint32_t(Nodes.size());
+    };
+    add(add, root.GetGameObject());
+    Root = const_cast<Canvas&>(root).SelfRef<Canvas>();
+    Hierarchy = registry ? registry->HierarchyVersion() : 0;
+    Membership = registry ? PartsMembership(*registry) : 0;
+}
+
+std::uint64_t DrawOrder::PartsMembership(scene::ComponentRegistry& registry) {
+    return registry.MembershipVersion<Graphic>() + registry.MembershipVersion<Canvas>() +
+           registry.MembershipVersion<CanvasGroup>() +
+           registry.MembershipVersion<GraphicRaycaster>();
+}
+
+bool DrawOrder::KeptWalk::Holds(const Canvas& root, scene::ComponentRegistry* registry) const {
+    return registry && Root.Get() == &root && Hierarchy == registry->HierarchyVersion() &&
+           Membership == PartsMembership(*registry);
+}
+
+bool DrawOrder::KeptWalk::Run(const Canvas& root, std::vector<GraphicEntry>& out,
+                              int& depth) const {
+    const float scale = root.ScaleFactor();
+    std::vector<Open>& open = _open;
+    open.clear();
+    Inherited in = InheritedAt(root);
+    for (std::uint32_t i = 0; i < Nodes.size();) {
+        while (!open.empty() && open.back().End <= i)
+            open.pop_back();
+        const Node& n = Nodes[i];
+        const scene::GameObject* o = n.Object.Get();
+        if (!o)
+            return false;  // gone without the registry hearing of it: walk afresh
+        if (!o->ActiveInHierarchy()) {
+            i = n.End;
+            continue;
+        }
+        const Inherited from = open.empty() ? in : open.back().Down;
+        open.push_back({n.End, VisitParts(Parts.data() + n.FirstPart, n.PartCount, from, &root,
+                                          scale, out, depth)});
+        ++i;
+    }
+    return true;
+}
+
 void DrawOrder::Build(const std::vector<Canvas*>& roots) {
     _entries.clear();
-    _cache.BeginWalk();
+    _walks.resize(roots.size());
     int depth = 0;
-    for (Canvas* c : roots)
-        c->CollectGraphics(_entries, depth, &_cache);
+    for (std::size_t r = 0; r < roots.size(); ++r) {
+        const Canvas& root = *roots[r];
+        scene::ComponentRegistry* registry = RegistryOf(root);
+        KeptWalk& walk = _walks[r];
+        if (!walk.Holds(root, registry))
+            walk.Make(root, registry);
+        const std::size_t mark = _entries.size();
+        const int depthMark = depth;
+        if (!walk.Run(root, _entries, depth)) {
+            _entries.resize(mark);
+            depth = depthMark;
+            walk.Make(root, registry);
+            walk.Run(root, _entries, depth);
+        }
+        if (!registry)
+            walk.Root = nullptr;  // nothing would tell it of changes: walk afresh next time
+    }
     SortForDrawing(_entries);
     for (std::size_t i = 0; i < _entries.size(); ++i)
         _entries[i].Depth = int(i);

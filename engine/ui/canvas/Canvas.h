@@ -9,20 +9,27 @@
 // OverrideSorting draws with its own SortingOrder, and canvases of lower order draw first
 // (equal orders keep hierarchy and scene order). Raycasts rank hits the opposite way: the
 // one drawn last is hit first.
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/canvas/Rect.h"
 
 namespace engine::scene {
+class ComponentRegistry;
 class SceneManager;
-}
+}  // namespace engine::scene
 
 namespace engine::ui::canvas {
 
+class CanvasScaler;
 class Graphic;
 class GraphicRaycaster;
+class RectTransform;
 
 /// One graphic as a canvas walk found it.
 struct GraphicEntry {
@@ -41,36 +48,23 @@ struct GraphicEntry {
     float Scale = 1.0f;
 };
 
-/// What walks found on each object, kept across walks: an object's components are classified
-/// once, and again only when its list of components changes (the casts of a classification
-/// are a walk's main cost). Entries of objects a walk no longer reaches are dropped.
-class WalkCache {
-public:
-    enum class PartKind { Graphic, Canvas, Group, Raycaster };
-    struct Part {
-        PartKind Kind;
-        scene::Component* Component;
-    };
-
-    /// The UI parts of `object` in component order, classified now or taken from the cache.
-    const std::vector<Part>& PartsOf(const scene::GameObject& object);
-    /// Starts a walk; entries not reached since the previous BeginWalk are dropped.
-    void BeginWalk();
-    std::size_t Size() const { return _nodes.size(); }
-
-    /// Classifies without a cache.
-    static void Classify(const std::vector<scene::Component*>& components, std::vector<Part>& out);
-
-private:
-    struct Node {
-        std::vector<int> Ids;  // instance ids of the components classified
-        std::vector<Part> Parts;
-        unsigned Generation = 0;
-    };
-    std::unordered_map<int, Node> _nodes;
-    std::vector<scene::Component*> _scratch;
-    unsigned _generation = 0;
+/// A component of an object that a canvas walk acts on.
+struct UiPart {
+    enum class Type { Graphic, Canvas, Group, Raycaster };
+    Type Kind;
+    scene::Component* Component;
 };
+/// What a walk hands down from an object to its children: the sorting order, the groups'
+/// effect and the raycaster that casts for them.
+struct UiInherited {
+    int Order;
+    GroupState Groups;
+    GraphicRaycaster* Raycaster;
+};
+
+/// The UI parts among an object's components (the Transform first, as AppendComponents gives
+/// them), in component order.
+void ClassifyParts(const std::vector<scene::Component*>& components, std::vector<UiPart>& out);
 
 class Canvas : public scene::Component {
 public:
@@ -89,14 +83,16 @@ public:
     /// Screen pixels per canvas unit (set by the root's Layout; nested canvases share it).
     float ScaleFactor() const;
 
-    /// Root canvases: fits the canvas to the screen and lays out every element below.
+    /// Root canvases: fits the canvas to the screen and lays out every element below. The
+    /// elements to lay out are found once and kept while the hierarchy, the set of
+    /// RectTransforms and of CanvasScalers stay as they were (the registry's counts), so a
+    /// frame lays them out without searching each object's components; outside a loaded scene
+    /// they are searched every time.
     void Layout(core::Vector2 screenSize);
 
     /// Appends the active, enabled graphics of this canvas's subtree in hierarchy order.
-    /// `depth` numbers them and continues across calls; `cache` (may be null) saves
-    /// reclassifying objects walked before.
-    void CollectGraphics(std::vector<GraphicEntry>& out, int& depth,
-                         WalkCache* cache = nullptr) const;
+    /// `depth` numbers them and continues across calls.
+    void CollectGraphics(std::vector<GraphicEntry>& out, int& depth) const;
 
     /// Enabled root canvases of the loaded scenes in scene order (by scene, then hierarchy),
     /// taken from the class-wide list of enabled canvases rather than a search of the scenes.
@@ -114,9 +110,44 @@ protected:
     void OnDisable() override;
 
 private:
+    // One element below the canvas, with the rectangle it lays out against: an index into
+    // _planRects (0 is the canvas's own, i + 1 that of step i), or -1 for an empty one, as
+    // under an object without a RectTransform. Parents come before children.
+    struct LayoutStep {
+        core::Ref<RectTransform> Element;
+        int Parent;
+    };
+    // True when the kept steps still describe the subtree.
+    bool PlanHolds(scene::ComponentRegistry* registry) const;
+    void MakePlan(scene::ComponentRegistry* registry);
+
     bool _overrideSorting = false;
     int _sortingOrder = 0;
     float _scaleFactor = 1.0f;
+    bool _planned = false;
+    std::uint64_t _planHierarchy = 0;
+    std::uint64_t _planMembership = 0;
+    core::Ref<CanvasScaler> _planScaler;
+    core::Ref<RectTransform> _planRoot;
+    std::vector<LayoutStep> _plan;
+    std::vector<Rect> _planRects;
+};
+
+/// Canvas::RootCanvases, kept between calls: made again only when a canvas is enabled or
+/// disabled, a scene is loaded or unloaded, or the hierarchy changes (the registry's count of
+/// parent and sibling-order changes), since the answer depends on nothing else. For the
+/// per-frame callers.
+class KeptRootCanvases {
+public:
+    const std::vector<Canvas*>& Get(const scene::SceneManager& scenes);
+
+private:
+    std::vector<Canvas*> _roots;
+    bool _kept = false;
+    const scene::SceneManager* _manager = nullptr;
+    std::uint64_t _enabled = 0;
+    std::uint64_t _loaded = 0;
+    std::uint64_t _hierarchy = 0;
 };
 
 /// Sorts entries into drawing order: by sorting order, then depth (stable).
@@ -133,8 +164,40 @@ public:
     const std::vector<GraphicEntry>& Entries() const { return _entries; }
 
 private:
+    // A root canvas's subtree as a walk found it: every object (active or not) depth first,
+    // with its UI parts and the end of its subtree. Kept while the registry's hierarchy count
+    // and the membership counts of the part types stay as they were, so a frame walks it
+    // without searching each object's components; only activity and enabled flags, read
+    // every frame, decide what it yields. Outside a loaded scene it is made every time.
+    struct KeptWalk {
+        struct Node {
+            core::Ref<scene::GameObject> Object;
+            std::uint32_t FirstPart;
+            std::uint32_t PartCount;
+            std::uint32_t End;  // the index after the object's subtree
+        };
+        std::vector<Node> Nodes;
+        std::vector<UiPart> Parts;
+        core::Ref<Canvas> Root;
+        std::uint64_t Hierarchy = 0;
+        std::uint64_t Membership = 0;
+        // Run's stack of open ancestors: where each subtree ends and what it hands down.
+        struct Open {
+            std::uint32_t End;
+            UiInherited Down;
+        };
+        mutable std::vector<Open> _open;
+
+        void Make(const Canvas& root, scene::ComponentRegistry* registry);
+        bool Holds(const Canvas& root, scene::ComponentRegistry* registry) const;
+        // Appends the root's graphics as CollectGraphics does; false (having appended some)
+        // when an object it kept is gone.
+        bool Run(const Canvas& root, std::vector<GraphicEntry>& out, int& depth) const;
+    };
+    static std::uint64_t PartsMembership(scene::ComponentRegistry& registry);
+
     std::vector<GraphicEntry> _entries;
-    WalkCache _cache;
+    std::vector<KeptWalk> _walks;  // one per root, in the order of the last Build
 };
 
 }  // namespace engine::ui::canvas

@@ -65,7 +65,7 @@ void UiDrawContext::AddQuad(const Rect& pixels, core::Color color,
 
 void UiDrawContext::Build(const scene::SceneManager& scenes, core::Vector2 screenSize) {
     _quads.clear();
-    std::vector<Canvas*> roots = Canvas::RootCanvases(scenes);
+    const std::vector<Canvas*>& roots = _roots.Get(scenes);
     for (Canvas* c : roots)
         c->Layout(screenSize);
     _order.Build(roots);

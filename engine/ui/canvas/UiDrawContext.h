@@ -48,6 +48,7 @@ private:
     std::string _defaultFont;
     float _scale = 1.0f;
     std::vector<render::ScreenQuad> _quads;
+    KeptRootCanvases _roots;
     DrawOrder _order;
     std::map<std::string, std::shared_ptr<const render::Image>> _sprites;
     std::map<std::string, std::shared_ptr<Font>> _fonts;

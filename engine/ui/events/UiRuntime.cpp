@@ -15,7 +15,7 @@ void UiRuntime::Events(const scene::SceneManager& scenes, core::Vector2 screenSi
                        const std::vector<input::PointerEvent>& pointers,
                        const std::vector<input::NavigationEvent>& navigation, float deltaTime,
                        float unscaledDeltaTime, float unscaledTime) {
-    std::vector<canvas::Canvas*> roots = canvas::Canvas::RootCanvases(scenes);
+    const std::vector<canvas::Canvas*>& roots = _roots.Get(scenes);
     for (canvas::Canvas* c : roots)
         c->Layout(screenSize);
     _order.Build(roots);

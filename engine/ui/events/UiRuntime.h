@@ -41,6 +41,7 @@ public:
 
 private:
     canvas::UiDrawContext _draw;
+    canvas::KeptRootCanvases _roots;
     canvas::DrawOrder _order;
 };
 

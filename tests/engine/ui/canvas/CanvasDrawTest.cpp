@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
+#include <tuple>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
@@ -9,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "engine/ui/canvas/CanvasGroup.h"
+#include "engine/ui/canvas/GraphicRaycaster.h"
 #include "engine/ui/canvas/Image.h"
 #include "engine/ui/canvas/RectTransform.h"
 #include "engine/ui/canvas/Text.h"
@@ -100,6 +104,18 @@ TEST_F(CanvasDraw, GraphicsDrawInSiblingOrderAndOverrideSortingCanvasesByTheirOr
 }
 
 TEST_F(CanvasDraw, RootCanvasesComeInSceneOrderWhateverOrderTheyWereEnabledIn) {
+    // The kept list, asked before every change, must always answer as a fresh search.
+    KeptRootCanvases kept;
+    auto names = [&] {
+        std::vector<std::string> out, fromKept;
+        for (Canvas* c : Canvas::RootCanvases(manager))
+            out.push_back(c->Name());
+        for (Canvas* c : kept.Get(manager))
+            fromKept.push_back(c->Name());
+        EXPECT_EQ(fromKept, out);
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Canvas"}));
     scene::Scene& second = manager.CreateScene("Second");
     auto& late = second.CreateGameObject("Late");  // enabled before the next two
     late.AddComponent<Canvas>();
@@ -108,14 +124,10 @@ TEST_F(CanvasDraw, RootCanvasesComeInSceneOrderWhateverOrderTheyWereEnabledIn) {
     early.GetTransform().SetSiblingIndex(0);  // before the fixture's canvas in its scene
     auto& nested = scene.CreateGameObject("Nested", &root->GetTransform());
     nested.AddComponent<Canvas>();
-
-    auto names = [&] {
-        std::vector<std::string> out;
-        for (Canvas* c : Canvas::RootCanvases(manager))
-            out.push_back(c->Name());
-        return out;
-    };
     EXPECT_EQ(names(), (std::vector<std::string>{"Early", "Canvas", "Late"}));
+    early.GetTransform().SetAsLastSibling();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Canvas", "Early", "Late"}));
+    early.GetTransform().SetAsFirstSibling();
     // A nested canvas is a root while the canvas above is off; inactive ones are no roots.
     root->GetComponent<Canvas>()->SetEnabled(false);
     early.SetActive(false);
@@ -123,6 +135,9 @@ TEST_F(CanvasDraw, RootCanvasesComeInSceneOrderWhateverOrderTheyWereEnabledIn) {
     manager.RequestDestroy(late);
     manager.EndOfFrame();
     EXPECT_EQ(names(), (std::vector<std::string>{"Nested"}));
+    nested.GetTransform().SetParent(nullptr);
+    root->GetComponent<Canvas>()->SetEnabled(true);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Canvas", "Nested"}));
 }
 
 TEST_F(CanvasDraw, ObjectsWalkedBeforeAreSeenAfreshWhenTheirComponentsChange) {
@@ -142,6 +157,76 @@ TEST_F(CanvasDraw, ObjectsWalkedBeforeAreSeenAfreshWhenTheirComponentsChange) {
     quads = Build();
     ASSERT_EQ(quads.size(), 1u);
     EXPECT_EQ(quads[0].Color, Color(0, 0, 1, 0.5f));
+}
+
+// The draw order keeps its walk of each canvas between frames. After each change below it
+// must give exactly the entries a fresh walk of the hierarchy gives, and each change must
+// change them, so the equality means something.
+TEST_F(CanvasDraw, TheKeptWalkFollowsEveryChangeOfTheCanvas) {
+    auto& panel = Element("Panel", {0, 0}, {100, 100});
+    auto& bar = Element("Bar", {0, 10}, {50, 10}, &panel.GetGameObject());
+    auto& plain = scene.CreateGameObject("Plain", &root->GetTransform());
+    auto& inner = Element("Inner", {5, 5}, {10, 10}, &plain);
+    auto& nested = scene.CreateGameObject("Nested", &root->GetTransform());
+    Element("Badge", {20, 20}, {5, 5}, &nested);
+    Image* added = nullptr;
+    Canvas& canvas = *root->GetComponent<Canvas>();
+
+    auto fresh = [&] {
+        std::vector<GraphicEntry> out;
+        int depth = 0;
+        canvas.CollectGraphics(out, depth);
+        SortForDrawing(out);
+        return out;
+    };
+    // What a draw and a raycast read of an entry (Depth is the place in the order).
+    auto seen = [](const std::vector<GraphicEntry>& entries) {
+        std::vector<std::tuple<const Graphic*, int, float, bool, const GraphicRaycaster*>> out;
+        for (const GraphicEntry& e : entries)
+            out.emplace_back(e.Target, e.SortingOrder, e.Alpha, e.BlocksRaycasts, e.Raycaster);
+        return out;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"an object is deactivated", [&] { panel.GetGameObject().SetActive(false); }},
+        {"and activated again", [&] { panel.GetGameObject().SetActive(true); }},
+        {"a graphic is disabled", [&] { bar.SetEnabled(false); }},
+        {"siblings change places", [&] { plain.GetTransform().SetAsFirstSibling(); }},
+        {"a graphic is added",
+         [&] {
+             added = &Element("Added", {0, 0}, {1, 1}, &plain);
+         }},
+        {"a group fades a subtree", [&] { plain.AddComponent<CanvasGroup>().SetAlpha(0.5f); }},
+        {"its alpha changes", [&] { plain.GetComponent<CanvasGroup>()->SetAlpha(0.25f); }},
+        {"a graphic moves to another parent",
+         [&] { inner.GetTransform().SetParent(&root->GetTransform()); }},
+        {"a nested canvas sorts on its own",
+         [&] {
+             auto& c = nested.AddComponent<Canvas>();
+             c.SetOverrideSorting(true);
+             c.SetSortingOrder(-1);
+         }},
+        {"an object without parts is destroyed with its graphics",
+         [&] {
+             manager.RequestDestroy(plain);
+             manager.EndOfFrame();
+         }},
+        {"a raycaster is added", [&] { root->AddComponent<GraphicRaycaster>(); }},
+    };
+    DrawOrder order;
+    order.Build({&canvas});
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const auto before = seen(order.Entries());
+        change.apply();
+        order.Build({&canvas});
+        EXPECT_EQ(seen(order.Entries()), seen(fresh()));
+        EXPECT_NE(seen(order.Entries()), before);
+    }
+    EXPECT_NE(added, nullptr);
 }
 
 TEST_F(CanvasDraw, CanvasGroupsMultiplyTheirAlphaDownTheHierarchyUnlessOneIgnoresItsParents) {

@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
@@ -150,6 +154,83 @@ TEST_F(CanvasLayout, NestedElementsLayOutAgainstTheirParentAndFollowItsChanges) 
     bar.SetSizeWithCurrentAnchors(Axis::Horizontal, 120);  // stretched: sizeDelta absorbs it
     EXPECT_NEAR(bar.SizeDelta().x, -180, 1e-3f);
     EXPECT_NEAR(bar.GetRect().Width, 120, 1e-3f);
+}
+
+// The canvas keeps the list of elements it lays out between frames. After each change below
+// it must place every element exactly where a full walk of the hierarchy places it, and each
+// change must give the layout something to do (move an element, or put back what was moved),
+// so the equality means something.
+TEST_F(CanvasLayout, TheKeptElementsFollowEveryChangeOfTheHierarchy) {
+    RectTransform& panel = Child(*root, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -100});
+    RectTransform& bar = Child(panel.GetGameObject(), {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 20});
+    scene::GameObject& plain = scene.CreateGameObject("Plain", &panel.GetTransform());
+    Child(plain, {1, 1}, {1, 1}, {1, 1}, {-3, -4}, {10, 10});
+    scene::GameObject* extra = nullptr;
+    const Vector2 screen{400, 300};
+
+    // Every transform under the canvas with its local position, depth first.
+    auto placements = [&] {
+        std::vector<std::pair<int, core::Vector3>> out;
+        root->VisitDepthFirst(true, [&](const scene::GameObject& o) {
+            out.emplace_back(o.InstanceId(), o.GetTransform().LocalPosition());
+            return true;
+        });
+        return out;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"a tween writes an element's position",
+         [&] {
+             bar.GetTransform().SetLocalPosition({7, 9, 0});
+         }},
+        {"an element's size changes",
+         [&] {
+             panel.SetSizeDelta({-100, -60});
+         }},
+        {"an element is added",
+         [&] {
+             extra = &Child(panel.GetGameObject(), {0, 0}, {0, 0}, {0, 0}, {11, 12}, {5, 5})
+                          .GetGameObject();
+         }},
+        {"an element moves to another parent",
+         [&] { bar.GetTransform().SetParent(&root->GetTransform(), false); }},
+        {"a plain object gains a RectTransform",
+         [&] {
+             auto& rt = plain.AddComponent<RectTransform>();
+             rt.SetAnchoredPosition({21, 22});
+         }},
+        {"an element's RectTransform is destroyed",
+         [&] {
+             scene::Destroy(*plain.GetComponent<RectTransform>());
+             manager.EndOfFrame();
+         }},
+        {"an element is destroyed and another added in its place",
+         [&] {
+             scene::Destroy(*extra);
+             manager.EndOfFrame();
+             extra = &Child(panel.GetGameObject(), {1, 0}, {1, 0}, {1, 0}, {-5, 6}, {5, 5})
+                          .GetGameObject();
+         }},
+        {"the screen changes", [&] {}},
+    };
+    canvas->Layout(screen);
+    Vector2 size = screen;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const auto before = placements();
+        change.apply();
+        if (std::string(change.name) == "the screen changes")
+            size = {480, 320};
+        const auto changed = placements();
+        canvas->Layout(size);
+        const auto kept = placements();
+        root->GetComponent<RectTransform>()->LayoutHierarchy();
+        EXPECT_EQ(kept, placements());
+        EXPECT_TRUE(kept != before || kept != changed);
+    }
 }
 
 struct ScaleCase {
