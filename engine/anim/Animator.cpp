@@ -43,6 +43,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     _stateTime = 0.0f;
     _finished = false;
     _pose = Pose{};
+    _poseDue = false;
     _blend = 1.0f;
     if (!_controller)
         return;
@@ -161,7 +162,7 @@ int Animator::Choose() const {
 }
 
 void Animator::Enter(int state) {
-    _from = _pose;
+    _from = CurrentPose();
     _blend = 0.0f;
     _state = state;
     _stateTime = 0.0f;
@@ -191,9 +192,19 @@ void Animator::Advance(float dt) {
     } else {
         t = core::Mathf::Repeat(_stateTime, len);
     }
-    Pose target = s.Clip->Sample(t);
     _blend = std::min(1.0f, _blend + dt / BLEND_SECONDS);
-    _pose = _blend >= 1.0f ? target : Pose::Lerp(_from, target, _blend);
+    // Posed when asked for: only drawing (and the next change of state) reads the pose.
+    _poseAt = t;
+    _poseDue = true;
+}
+
+const Pose& Animator::CurrentPose() const {
+    if (_poseDue) {
+        Pose target = _controller->States[std::size_t(_state)].Clip->Sample(_poseAt);
+        _pose = _blend >= 1.0f ? target : Pose::Lerp(_from, target, _blend);
+        _poseDue = false;
+    }
+    return _pose;
 }
 
 void Animator::Awake() {

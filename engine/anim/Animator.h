@@ -5,8 +5,10 @@
 //
 // The frame loop advances every active animator once per frame in the animation stage
 // (AdvanceAnimators), after the update stage in which gameplay writes the parameters.
-// Each Advance(dt) picks the state to play (see AnimatorController.h for the rules), advances
-// it and produces CurrentPose(), cross-fading for BLEND_SECONDS after a change of state.
+// Each Advance(dt) picks the state to play (see AnimatorController.h for the rules) and
+// advances it; CurrentPose() is that state's pose, cross-faded for BLEND_SECONDS after a change
+// of state. The pose is sampled when first asked for after an Advance, so a run that draws
+// nothing (headless) samples only at changes of state.
 // Writing a parameter the controller lacks, or with the wrong type, logs a warning and
 // changes nothing. Without a controller the animator holds the rest pose. Main-thread only.
 #include <memory>
@@ -52,7 +54,8 @@ public:
     /// Advances by dt seconds (scaled by Speed). dt < 0 counts as 0.
     void Advance(float dt);
 
-    const Pose& CurrentPose() const { return _pose; }
+    /// The pose of the last Advance (made on the first call after it).
+    const Pose& CurrentPose() const;
     /// Name of the playing state; empty without a controller.
     std::string_view CurrentState() const;
     /// Seconds the current state has played (after its speed parameter).
@@ -88,7 +91,10 @@ private:
     int _state = -1;
     float _stateTime = 0.0f;
     bool _finished = false;
-    Pose _pose;
+    mutable Pose _pose;
+    // The clip time of the last Advance, and whether _pose has yet to be made for it.
+    float _poseAt = 0.0f;
+    mutable bool _poseDue = false;
     Pose _from;
     float _blend = 1.0f;  // 0 at a state change .. 1 when the new clip shows alone
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
@@ -171,6 +175,37 @@ TEST(Animator, StateChangesCrossFade) {
     float mid = a.CurrentPose()[Joint::LegL].x;
     EXPECT_GT(std::fabs(mid), 1.0f);
     EXPECT_LT(std::fabs(mid), std::fabs(walking));
+}
+
+// The pose is made only when asked for. An animator whose pose nobody reads between changes
+// of state (as headless) must show, whenever it is asked, exactly the pose of one read every
+// frame, cross-fades from a pose it never showed included.
+TEST(Animator, APoseReadSeldomIsThePoseReadEveryFrame) {
+    Animator everyFrame, seldom;
+    everyFrame.SetController(Character());
+    seldom.SetController(Character());
+    // Stage changes 0.05 s apart, inside the 0.12 s cross-fades, and a one-shot flinch.
+    const std::vector<std::pair<int, int>> script = {{0, 1},  {20, 0}, {23, 1}, {26, 4},
+                                                     {40, 1}, {43, 0}, {70, 5}};
+    std::size_t next = 0;
+    int compared = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        if (next < script.size() && script[next].first == frame) {
+            everyFrame.SetInteger("Stage", script[next].second);
+            seldom.SetInteger("Stage", script[next].second);
+            ++next;
+        }
+        everyFrame.Advance(1.0f / 60.0f);
+        seldom.Advance(1.0f / 60.0f);
+        const Pose shown = everyFrame.CurrentPose();
+        if (frame % 17 == 16 || frame == 89) {
+            SCOPED_TRACE(frame);
+            const Pose& asked = seldom.CurrentPose();
+            EXPECT_EQ(std::memcmp(&asked, &shown, sizeof shown), 0);
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 6);
 }
 
 TEST(Animator, WithoutControllerNothingHappens) {
