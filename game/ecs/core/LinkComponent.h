@@ -2,6 +2,8 @@
 // The entity's view, held weakly: it reads empty once the view's scene object is gone.
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/core/ErrorText.h"
 #include "engine/core/Ref.h"
@@ -20,6 +22,11 @@ struct LinkComponent {
         ILinkable* view = View.Get();
         if (!view)
             return nullptr;
+        // Systems ask for the view's own type every frame: a view of exactly that type is
+        // told by its type_info, without the search of its bases a cast makes.
+        if constexpr (std::is_base_of_v<ILinkable, T> && !std::is_abstract_v<T>)
+            if (typeid(*view) == typeid(T))
+                return static_cast<T*>(view);
         if (T* typed = dynamic_cast<T*>(view))
             return typed;
         throw std::logic_error(engine::core::ErrorPrefix<LinkComponent>() + "The view is not a " +
