@@ -106,17 +106,40 @@ void GameModule::Start(AppRuntime& rt) {
     rt.Loop.AddPass(FrameStage::UiEvents, "game swipes", [this, &rt](const auto&) {
         if (!_project->CurrentSceneContext())
             return;
-        for (auto* swipes : rt.Scenes.FindObjectsOfType<game::input::SwipeManager>())
-            swipes->Process(rt.Input.PointerEvents());
+        // No level has more than one; the search (which sorts) is for when one does.
+        std::size_t live = 0;
+        game::input::SwipeManager* only = nullptr;
+        rt.Scenes.Components().ForEachLive<game::input::SwipeManager>(
+            [&](game::input::SwipeManager& s) {
+                ++live;
+                only = &s;
+            });
+        if (live == 1) {
+            if (only->GetGameObject().ActiveInHierarchy())
+                only->Process(rt.Input.PointerEvents());
+            return;
+        }
+        if (live > 1)
+            for (auto* swipes : rt.Scenes.FindObjectsOfType<game::input::SwipeManager>())
+                swipes->Process(rt.Input.PointerEvents());
     });
     // After the UI events (a click on continue came first) and before the pipeline's pass.
     rt.Loop.AddPass(FrameStage::UiEvents, "game devices", [this, &rt](const auto&) {
         engine::di::Context* scene = _project->CurrentSceneContext();
         if (!scene)
             return;
-        if (auto devices = scene->GetContainer().TryResolve<game::input::DeviceControls>())
+        // Resolved once per scene context: the two are single bindings of the scene.
+        if (scene != _input.Context || _input.Watch.Expired()) {
+            _input.Context = scene;
+            _input.Watch = scene->Watch();
+            auto devices = scene->GetContainer().TryResolve<game::input::DeviceControls>();
+            _input.Devices = devices;
+            _input.Buttons =
+                devices ? nullptr : scene->GetContainer().TryResolve<game::input::MenuButtons>();
+        }
+        if (auto devices = _input.Devices.lock())
             devices->Update(rt.Input, rt.ScreenSize());  // its menu buttons too
-        else if (auto buttons = scene->GetContainer().TryResolve<game::input::MenuButtons>())
+        else if (auto buttons = _input.Buttons.lock())
             buttons->Dispatch(rt.Input.NavigationEvents());
     });
     rt.Loop.AddPass(FrameStage::Update, "game contexts", [this](const auto&) { _project->Tick(); });

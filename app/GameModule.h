@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "app/AppModule.h"
+#include "engine/core/Lifetime.h"
 
 namespace engine::audio {
 class AudioListener;
@@ -32,9 +33,16 @@ namespace engine::platform::analytics {
 class AnalyticsBackend;
 class SocialNetworkBackend;
 }  // namespace engine::platform::analytics
+namespace engine::di {
+class Context;
+}
 namespace engine::scene {
 class SceneContextObject;
 }
+namespace game::input {
+class DeviceControls;
+class MenuButtons;
+}  // namespace game::input
 namespace game::composition::project {
 class ProjectContext;
 }
@@ -75,6 +83,14 @@ private:
     std::unique_ptr<engine::platform::analytics::SocialNetworkBackend> _socialNetwork;
     std::unique_ptr<game::composition::project::ProjectContext> _project;
     std::unique_ptr<SavePoint> _savePoint;
+    // The running scene context's input services, as last resolved, and that context.
+    struct SceneInput {
+        const engine::di::Context* Context = nullptr;
+        engine::core::LifetimeWatch Watch;
+        std::weak_ptr<game::input::DeviceControls> Devices;
+        std::weak_ptr<game::input::MenuButtons> Buttons;
+    };
+    SceneInput _input;
 };
 
 }  // namespace app
