@@ -4,7 +4,6 @@
 #include <cmath>
 #include <exception>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/ErrorText.h"
@@ -84,8 +83,16 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         // Kind::Static and Kind::Trigger: the collider's transform, watched while bound so a
         // move by code is heard of without looking at every static collider each step.
         scene::Transform* Watched = nullptr;
+        // Kind::Rigidbody: the change counts of the transforms its pose and shapes are taken
+        // from (see Placement) when the world last matched them; a step in which they are
+        // the same has nothing to push.
+        std::uint64_t SyncedChanges = NOT_SYNCED;
+        int Depth = 0;         // in the hierarchy, as of the last full look
+        bool Write = false;    // WriteBack's scratch: written in this step
+        bool Asleep = false;   // WriteBack's scratch
         bool Seen = false;
     };
+    static constexpr std::uint64_t NOT_SYNCED = ~std::uint64_t(0);
     struct JointBinding {
         Ref<scene::Component> Owner;
         world::JointHandle Handle;
@@ -108,13 +115,14 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     std::uint64_t HierarchySeen = 0;
     // Scratch space reused every step.
     std::vector<world::ShapeDef> ShapeScratch;
-    std::vector<std::pair<int, BodyBinding*>> WriteOrder;
     // The Kind::Rigidbody bindings, so a step walks the bodies without the level's static
-    // colliders. Only FullSync creates or removes those bindings; it refills this.
+    // colliders. Only FullSync creates or removes those bindings; it refills both lists.
     std::vector<BodyBinding*> Rigid;
+    // The same in the order their poses are written back: parents before children (by depth),
+    // then by body.
+    std::vector<BodyBinding*> WriteOrder;
     std::vector<scene::Transform*> MovedScratch;
-    std::vector<BodyBinding*> Asleep;
-    std::unordered_set<const scene::Transform*> Written;
+    std::vector<const scene::Transform*> Written;  // sorted, when a body is asleep
 
     Impl(scene::SceneManager& scenes, const world::WorldDef& def) : Scenes(scenes), World(def) {
         scene::ComponentRegistry& registry = Scenes.Components();
@@ -293,6 +301,7 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
                 World.AddForce(h, rb._pendingAcceleration, world::ForceMode::Acceleration);
             rb._pendingVelocity = rb._pendingAngularVelocity = rb._pendingAcceleration = {};
             rb._velocityWritten = false;
+            b.SyncedChanges = Placement(rb, b.Members);
             Bodies.emplace(key, std::move(b));
             return;
         }
@@ -301,6 +310,28 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         UpdateShapes(b, std::move(shapes), rb.GetGameObject());
         b.Members = std::move(refs);
         PushPose(rb, b);
+        b.SyncedChanges = Placement(rb, b.Members);
+    }
+
+    // The sum of the change counts of every transform a body's pose and shapes are read from:
+    // its own with its ancestors, and each collider's with theirs (a collider's edits count on
+    // its transform). The counts only grow, so an equal sum means none of them changed.
+    // NOT_SYNCED when a collider is gone.
+    static std::uint64_t Placement(const Rigidbody& rb, const std::vector<Ref<Collider>>& members) {
+        std::uint64_t sum = ChainChanges(rb.GetTransform());
+        for (const Ref<Collider>& m : members) {
+            const Collider* c = m.Get();
+            if (!c)
+                return NOT_SYNCED;
+            sum += ChainChanges(c->GetTransform());
+        }
+        return sum;
+    }
+    static std::uint64_t ChainChanges(const scene::Transform& t) {
+        std::uint64_t sum = 0;
+        for (const scene::Transform* at = &t; at; at = at->Parent())
+            sum += at->ChangeCount();
+        return sum;
     }
 
     void PushPose(Rigidbody& rb, BodyBinding& b) {
@@ -518,6 +549,13 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         for (auto& [key, b] : Bodies)
             if (b.Type == Kind::Rigidbody)
                 Rigid.push_back(&b);
+        WriteOrder = Rigid;
+        for (BodyBinding* b : WriteOrder)
+            if (const Rigidbody* rb = b->Body.Get())
+                b->Depth = Depth(rb->GetTransform());
+        std::sort(WriteOrder.begin(), WriteOrder.end(), [](const auto* x, const auto* y) {
+            return x->Depth < y->Depth || (x->Depth == y->Depth && x->Handle.Index < y->Handle.Index);
+        });
     }
 
     // A step with no component enabled or disabled and no change of parent since the last:
@@ -535,24 +573,22 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
                 Rebuild = true;
                 continue;
             }
-            const scene::Transform& frame = rb->GetTransform();
-            ShapeScratch.clear();
-            bool whole = true;
-            for (const Ref<Collider>& m : b.Members) {
-                Collider* c = m.Get();
-                if (!c) {
-                    whole = false;
-                    break;
-                }
-                ShapeScratch.push_back(ShapeIn(*c, frame));
-            }
-            if (!whole) {
+            const std::uint64_t changes = Placement(*rb, b.Members);
+            if (changes == NOT_SYNCED) {
                 Rebuild = true;
                 continue;
             }
+            // A kinematic body is given its target every step (SetPose, as a move).
+            if (changes == b.SyncedChanges && !rb->_isKinematic)
+                continue;
+            const scene::Transform& frame = rb->GetTransform();
+            ShapeScratch.clear();
+            for (const Ref<Collider>& m : b.Members)
+                ShapeScratch.push_back(ShapeIn(*m.Get(), frame));
             if (!SameShapes(ShapeScratch, b.Shapes))
                 UpdateShapes(b, ShapeScratch, rb->GetGameObject());
             PushPose(*rb, b);
+            b.SyncedChanges = changes;
         }
         for (auto& [key, j] : Joints) {
             scene::Component* owner = j.Owner.Get();
@@ -621,42 +657,50 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     // transform says (a move by code would have woken it), unless an ancestor's write carried
     // it away from there (the rope's links under the ball), so those are written as well.
     void WriteBack() {
-        std::vector<std::pair<int, BodyBinding*>>& order = WriteOrder;
-        order.clear();
-        Asleep.clear();
+        bool anyAsleep = false;
         Written.clear();
-        for (BodyBinding* binding : Rigid) {
-            BodyBinding& b = *binding;
-            Rigidbody* rb = b.Body.Get();
+        for (BodyBinding* b : WriteOrder) {
+            b->Write = b->Asleep = false;
+            Rigidbody* rb = b->Body.Get();
             if (!rb || rb->_isKinematic)
                 continue;
-            if (!World.IsAwake(b.Handle)) {
-                Asleep.push_back(&b);
-                continue;
+            if (World.IsAwake(b->Handle)) {
+                b->Write = true;
+                Written.push_back(&rb->GetTransform());
+            } else {
+                b->Asleep = anyAsleep = true;
             }
-            order.emplace_back(Depth(rb->GetTransform()), &b);
-            Written.insert(&rb->GetTransform());
         }
-        for (BodyBinding* b : Asleep) {
-            const scene::Transform& t = b->Body.Get()->GetTransform();
-            for (const scene::Transform* up = t.Parent(); up; up = up->Parent())
-                if (Written.count(up)) {
-                    order.emplace_back(Depth(t), b);
-                    break;
-                }
+        if (anyAsleep) {
+            std::sort(Written.begin(), Written.end());
+            for (BodyBinding* b : WriteOrder) {
+                if (!b->Asleep)
+                    continue;
+                for (const scene::Transform* up = b->Body.Get()->GetTransform().Parent(); up;
+                     up = up->Parent())
+                    if (std::binary_search(Written.begin(), Written.end(), up)) {
+                        b->Write = true;
+                        break;
+                    }
+            }
         }
-        std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) {
-            return x.first < y.first ||
-                   (x.first == y.first && x.second->Handle.Index < y.second->Handle.Index);
-        });
-        for (auto& [depth, b] : order)
-            b->Body.Get()->GetTransform().SetPositionAndRotation(World.GetPosition(b->Handle),
-                                                                 World.GetRotation(b->Handle));
+        for (BodyBinding* b : WriteOrder) {
+            if (!b->Write)
+                continue;
+            Vector3 p;
+            Quaternion q;
+            World.GetPose(b->Handle, p, q);
+            b->Body.Get()->GetTransform().SetPositionAndRotation(p, q);
+        }
         // Remember what the transforms read back, so only a move by code differs next step.
-        for (auto& [depth, b] : order) {
-            const scene::Transform& t = b->Body.Get()->GetTransform();
+        for (BodyBinding* b : WriteOrder) {
+            if (!b->Write)
+                continue;
+            const Rigidbody& rb = *b->Body.Get();
+            const scene::Transform& t = rb.GetTransform();
             b->WrittenPosition = t.Position();
             b->WrittenRotation = t.Rotation();
+            b->SyncedChanges = Placement(rb, b->Members);
         }
     }
 

@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -284,6 +285,7 @@ public:
     void Swap(PairTable& other) {
         _slots.swap(other._slots);
         std::swap(_size, other._size);
+        std::swap(_shift, other._shift);
     }
 
 private:
@@ -291,11 +293,15 @@ private:
         std::uint64_t Key = 0;
         V Value{};
     };
+    // The top bits of the product: every bit of both bodies' indexes reaches them. (Lower
+    // bits of it hear only the lower index, and a crowd's pairs of one body then piled up in
+    // one run of slots.)
     std::size_t Slot(std::uint64_t key) const {
-        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (_slots.size() - 1);
+        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> _shift);
     }
     void Grow() {
         std::vector<Entry> old(std::max<std::size_t>(64, _slots.size() * 2));
+        _shift = 64 - std::countr_zero(old.size());
         old.swap(_slots);
         _size = 0;
         for (const Entry& e : old)
@@ -305,6 +311,7 @@ private:
 
     std::vector<Entry> _slots;
     std::size_t _size = 0;
+    int _shift = 64;
 };
 
 struct NoValue {};
@@ -942,27 +949,30 @@ struct PhysicsWorld::Impl {
             BodyHandle ha = HandleOf(oa);
             BodyHandle hb = HandleOf(ob);
             std::uint64_t key = PairKey(ha.Index, hb.Index);
+            if (NextTouching.Contains(key))
+                continue;  // a second manifold of a pair already handled in this step
+            // A touch that goes on only carries over: most pairs of a crowd are these, and
+            // nothing else about them is needed.
+            if (Touching.Contains(key)) {
+                NextTouching.Insert(key, {});
+                continue;
+            }
             int deepest = 0;
             for (int p = 1; p < points; ++p)
                 if (m->getContactPoint(p).getDistance() < m->getContactPoint(deepest).getDistance())
                     deepest = p;
             const btManifoldPoint& pt = m->getContactPoint(deepest);
-            if (NextTouching.Contains(key))
-                continue;  // a second manifold of a pair already handled in this step
             const Body& ba = Get(ha);
             const Body& bb = Get(hb);
-            bool was = Touching.Contains(key);
             btVector3 lowMinusHigh = ha.Index < hb.Index ? ba.PreStepVelocity - bb.PreStepVelocity
                                                          : bb.PreStepVelocity - ba.PreStepVelocity;
             if (const btVector3* seen = Approaching.Find(key))
                 lowMinusHigh = *seen;
-            if (!was && pt.getDistance() > ENTER_DISTANCE) {
+            if (pt.getDistance() > ENTER_DISTANCE) {
                 NextApproaching.Insert(key, lowMinusHigh);
                 continue;
             }
             NextTouching.Insert(key, {});
-            if (was)
-                continue;
             if (ba.Def.IsTrigger && bb.Def.IsTrigger)
                 continue;
             // Compound children report their index; a lone shape reports -1.
@@ -1057,6 +1067,14 @@ Quaternion PhysicsWorld::GetRotation(BodyHandle h) const {
     if (b.Def.Type == BodyType::Kinematic)
         return FromBt(Impl::TargetPose(b).getRotation());
     return FromBt(Impl::ObjectPose(b).getRotation());
+}
+
+void PhysicsWorld::GetPose(BodyHandle h, Vector3& position, Quaternion& rotation) const {
+    const auto& b = _impl->Get(h);
+    const btTransform t =
+        b.Def.Type == BodyType::Kinematic ? Impl::TargetPose(b) : Impl::ObjectPose(b);
+    position = FromBt(t.getOrigin());
+    rotation = FromBt(t.getRotation());
 }
 
 void PhysicsWorld::SetPose(BodyHandle h, Vector3 position, Quaternion rotation) {

@@ -40,6 +40,8 @@ public:
 
     Vector3 GetPosition(BodyHandle body) const;
     Quaternion GetRotation(BodyHandle body) const;
+    /// Both of the above at once, the same values, for one look-up and one conversion.
+    void GetPose(BodyHandle body, Vector3& position, Quaternion& rotation) const;
     void SetPose(BodyHandle body, Vector3 position, Quaternion rotation);
     /// Moves any body at once, a kinematic one included: it jumps to the pose without sweeping,
     /// so it pushes nothing on the way and gains no speed from the jump.
