@@ -123,6 +123,15 @@ public:
     /// still as it was without recomputing it: the world pose of a transform depends only on
     /// the counts of itself and its ancestors.
     std::uint64_t ChangeCount() const { return _changes; }
+    /// The counts of this transform and all its ancestors added up: it grows with every change
+    /// of the world pose's inputs, and stays equal while none changed (as long as the chain of
+    /// parents is the same; a change of parent counts too).
+    std::uint64_t ChainChangeCount() const {
+        std::uint64_t sum = 0;
+        for (const Transform* at = this; at; at = at->_parent)
+            sum += at->_changes;
+        return sum;
+    }
 
 private:
     friend class GameObject;

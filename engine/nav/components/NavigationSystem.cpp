@@ -1,6 +1,8 @@
 #include "engine/nav/components/NavigationSystem.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,6 +46,14 @@ Vector3 Abs(Vector3 v) {
     return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
 }
 
+// Bit for bit, so that a zero's sign or a NaN counts as a change.
+bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool SameBits(Vector3 a, Vector3 b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
 }  // namespace
 
 struct NavigationSystem::Impl {
@@ -60,13 +70,29 @@ struct NavigationSystem::Impl {
         int Nav = 0;
         mesh::AgentHandle Handle;
         Vector3 Written;
+        // The crowd's position and yaw last written to the transform, bit for bit, and the
+        // transform's chain of change counts right after: while all three hold, writing again
+        // would change nothing.
+        Vector3 WrittenFrom;
+        float WrittenYaw = 0;
+        std::uint64_t WrittenChanges = NOT_WRITTEN;
         bool Seen = false;
     };
+    static constexpr std::uint64_t NOT_WRITTEN = ~std::uint64_t(0);
 
     scene::SceneManager& Scenes;
     std::unordered_map<int, SceneNav> Navs;        // by surface instance id
     std::unordered_map<int, AgentBinding> Agents;  // by agent instance id
     std::vector<std::string> Reported;
+    // The registry's counts when the agents and surfaces were last walked. Until one of them
+    // moves the walk would find what it found then, unless an agent could not be placed on its
+    // mesh (or a surface's scene was still loading): then it walks again every frame, as the
+    // agent may have come close enough since.
+    std::uint64_t AgentsSeen = 0;
+    std::uint64_t SurfacesSeen = 0;
+    std::uint64_t HierarchySeen = 0;
+    bool Walked = false;
+    bool Unplaced = false;
 
     explicit Impl(scene::SceneManager& scenes) : Scenes(scenes) {}
     ~Impl() {
@@ -161,6 +187,23 @@ struct NavigationSystem::Impl {
     }
 
     void Sync() {
+        scene::ComponentRegistry& registry = Scenes.Components();
+        const std::uint64_t agents = registry.MembershipVersion<NavMeshAgent>();
+        const std::uint64_t surfaces = registry.MembershipVersion<NavMeshSurface>();
+        const std::uint64_t hierarchy = registry.HierarchyVersion();
+        if (Walked && !Unplaced && agents == AgentsSeen && surfaces == SurfacesSeen &&
+            hierarchy == HierarchySeen)
+            return;
+        AgentsSeen = agents;
+        SurfacesSeen = surfaces;
+        HierarchySeen = hierarchy;
+        Walked = true;
+        Walk();
+    }
+
+    // Every enabled surface and agent, against the meshes and bindings there are.
+    void Walk() {
+        Unplaced = false;
         for (auto& [key, nav] : Navs)
             nav.Seen = false;
         std::vector<const scene::Scene*> covered;
@@ -169,8 +212,10 @@ struct NavigationSystem::Impl {
             [&](NavMeshSurface& surface) { surfaces.push_back(&surface); });
         for (NavMeshSurface* surface : surfaces) {
             const scene::Scene* s = &surface->GetGameObject().GetScene();
-            if (!s->IsLoaded())
+            if (!s->IsLoaded()) {
+                Unplaced = true;  // looked at again when its scene has loaded
                 continue;
+            }
             bool taken = false;
             for (auto* c : covered)
                 taken = taken || c == s;
@@ -216,11 +261,13 @@ struct NavigationSystem::Impl {
                 } catch (const std::exception& e) {
                     WarnOnce(ErrorPrefix<NavigationSystem>() + PathOf(agent->GetGameObject()) +
                              ": " + e.what());
+                    Unplaced = true;
                     continue;
                 }
                 if (!h) {
                     WarnOnce(ErrorPrefix<NavigationSystem>() + PathOf(agent->GetGameObject()) +
                              ": the agent is not close enough to the navigation mesh");
+                    Unplaced = true;
                     continue;
                 }
                 AgentBinding b;
@@ -277,8 +324,16 @@ struct NavigationSystem::Impl {
                 continue;
             mesh::NavCrowd& crowd = *Navs.at(a.Nav).Crowd;
             scene::Transform& t = agent->GetTransform();
-            t.SetPositionAndRotation(crowd.GetPosition(a.Handle), crowd.GetRotation(a.Handle));
+            const Vector3 p = crowd.GetPosition(a.Handle);
+            const float yaw = crowd.GetYaw(a.Handle);
+            if (SameBits(p, a.WrittenFrom) && SameBits(yaw, a.WrittenYaw) &&
+                t.ChainChangeCount() == a.WrittenChanges)
+                continue;  // an agent standing still, its transform untouched since
+            t.SetPositionAndRotation(p, crowd.GetRotation(a.Handle));
             a.Written = t.Position();
+            a.WrittenFrom = p;
+            a.WrittenYaw = yaw;
+            a.WrittenChanges = t.ChainChangeCount();
         }
     }
 };

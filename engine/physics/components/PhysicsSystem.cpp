@@ -87,14 +87,18 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         // from (see Placement) when the world last matched them; a step in which they are
         // the same has nothing to push.
         std::uint64_t SyncedChanges = NOT_SYNCED;
-        int Depth = 0;         // in the hierarchy, as of the last full look
-        bool Write = false;    // WriteBack's scratch: written in this step
-        bool Asleep = false;   // WriteBack's scratch
+        int Depth = 0;        // in the hierarchy, as of the last full look
+        bool Write = false;   // WriteBack's scratch: written in this step
+        bool Asleep = false;  // WriteBack's scratch
         bool Seen = false;
     };
     static constexpr std::uint64_t NOT_SYNCED = ~std::uint64_t(0);
     struct JointBinding {
-        Ref<scene::Component> Owner;
+        Ref<scene::Component> Owner;  // a RopeLink when IsLink, else a SpringJoint
+        bool IsLink = false;
+        // The Rigidbody on the owner's object, as the last full look found it (components come
+        // and go only through a full look).
+        Ref<Rigidbody> OwnBody;
         world::JointHandle Handle;
         world::SpringJointDef Spring;
         world::LinkDef Link;
@@ -318,19 +322,13 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
     // its transform). The counts only grow, so an equal sum means none of them changed.
     // NOT_SYNCED when a collider is gone.
     static std::uint64_t Placement(const Rigidbody& rb, const std::vector<Ref<Collider>>& members) {
-        std::uint64_t sum = ChainChanges(rb.GetTransform());
+        std::uint64_t sum = rb.GetTransform().ChainChangeCount();
         for (const Ref<Collider>& m : members) {
             const Collider* c = m.Get();
             if (!c)
                 return NOT_SYNCED;
-            sum += ChainChanges(c->GetTransform());
+            sum += c->GetTransform().ChainChangeCount();
         }
-        return sum;
-    }
-    static std::uint64_t ChainChanges(const scene::Transform& t) {
-        std::uint64_t sum = 0;
-        for (const scene::Transform* at = &t; at; at = at->Parent())
-            sum += at->ChangeCount();
         return sum;
     }
 
@@ -414,21 +412,25 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         Teleport(b, t);
     }
 
-    world::BodyHandle HandleOfBody(Rigidbody* rb) {
-        if (!rb)
-            return {};
-        auto it = Bodies.find(rb->InstanceId());
-        return it == Bodies.end() ? world::BodyHandle{} : it->second.Handle;
+    // The body this system simulates a Rigidbody with, kept on the component while bound.
+    world::BodyHandle HandleOfBody(const Rigidbody* rb) const {
+        return rb && rb->_world == &World ? rb->_body : world::BodyHandle{};
     }
 
-    void SyncSpring(SpringJoint& j) {
+    static void KeepOwnBody(JointBinding& binding, Rigidbody& own) {
+        if (binding.OwnBody.Get() != &own)
+            binding.OwnBody = own.SelfRef<Rigidbody>();
+    }
+
+    // `own`: the Rigidbody on the joint's object (null: none).
+    void SyncSpring(SpringJoint& j, Rigidbody* own) {
         world::SpringJointDef d;
-        if (!j.GetComponent<Rigidbody>()) {
+        if (!own) {
             ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(j.GetGameObject()) +
                        ": SpringJoint needs a Rigidbody on its object");
             return;
         }
-        d.Body = HandleOfBody(j.GetComponent<Rigidbody>());
+        d.Body = HandleOfBody(own);
         Rigidbody* other = j.ConnectedBody();
         d.Connected = HandleOfBody(other);
         if (d.Body.IsNull() || (other && d.Connected.IsNull()))
@@ -442,6 +444,8 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         d.MaxDistance = j.MaxDistance();
         auto& binding = Joints[j.InstanceId()];
         binding.Seen = true;
+        binding.IsLink = false;
+        KeepOwnBody(binding, *own);
         try {
             if (!World.IsValid(binding.Handle)) {
                 binding.Owner = j.SelfRef<scene::Component>();
@@ -456,14 +460,14 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         }
     }
 
-    void SyncLink(RopeLink& j) {
+    void SyncLink(RopeLink& j, Rigidbody* own) {
         world::LinkDef d;
-        if (!j.GetComponent<Rigidbody>()) {
+        if (!own) {
             ReportOnce(ErrorPrefix<PhysicsSystem>() + PathOf(j.GetGameObject()) +
                        ": RopeLink needs a Rigidbody on its object");
             return;
         }
-        d.BodyA = HandleOfBody(j.GetComponent<Rigidbody>());
+        d.BodyA = HandleOfBody(own);
         d.BodyB = HandleOfBody(j.ConnectedBody());
         if (d.BodyA.IsNull() || d.BodyB.IsNull())
             return;
@@ -471,6 +475,8 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         d.AnchorB = InBodyFrame(j.ConnectedBody()->GetTransform(), j.ConnectedAnchor());
         auto& binding = Joints[j.InstanceId()];
         binding.Seen = true;
+        binding.IsLink = true;
+        KeepOwnBody(binding, *own);
         bool same = World.IsValid(binding.Handle) && binding.Link.BodyA == d.BodyA &&
                     binding.Link.BodyB == d.BodyB && binding.Link.AnchorA == d.AnchorA &&
                     binding.Link.AnchorB == d.AnchorB &&
@@ -534,9 +540,9 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             it = Bodies.erase(it);
         }
         for (SpringJoint* s : springs)
-            SyncSpring(*s);
+            SyncSpring(*s, s->GetComponent<Rigidbody>());
         for (RopeLink* l : links)
-            SyncLink(*l);
+            SyncLink(*l, l->GetComponent<Rigidbody>());
         for (auto it = Joints.begin(); it != Joints.end();) {
             if (it->second.Seen) {
                 ++it;
@@ -554,7 +560,8 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
             if (const Rigidbody* rb = b->Body.Get())
                 b->Depth = Depth(rb->GetTransform());
         std::sort(WriteOrder.begin(), WriteOrder.end(), [](const auto* x, const auto* y) {
-            return x->Depth < y->Depth || (x->Depth == y->Depth && x->Handle.Index < y->Handle.Index);
+            return x->Depth < y->Depth ||
+                   (x->Depth == y->Depth && x->Handle.Index < y->Handle.Index);
         });
     }
 
@@ -592,12 +599,13 @@ struct PhysicsSystem::Impl final : scene::IComponentListener {
         }
         for (auto& [key, j] : Joints) {
             scene::Component* owner = j.Owner.Get();
-            if (auto* spring = dynamic_cast<SpringJoint*>(owner))
-                SyncSpring(*spring);
-            else if (auto* link = dynamic_cast<RopeLink*>(owner))
-                SyncLink(*link);
-            else
+            Rigidbody* own = j.OwnBody.Get();
+            if (!owner || !own)
                 Rebuild = true;
+            else if (j.IsLink)
+                SyncLink(*static_cast<RopeLink*>(owner), own);
+            else
+                SyncSpring(*static_cast<SpringJoint*>(owner), own);
         }
     }
 

@@ -781,32 +781,64 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // A link as the passes read it: its bodies found, its anchors converted and its share of
+    // the correction worked out once per step, not once per pass.
+    struct LinkPass {
+        Body* A;
+        Body* B;
+        btVector3 AnchorA;
+        btVector3 AnchorB;
+        btScalar MaxDistance;
+        btScalar WeightA;  // inverse mass
+        btScalar WeightB;
+        btScalar Weight;  // both
+        bool OffsetA;     // the body sits off its object's origin (see Body::Offset)
+        bool OffsetB;
+    };
+    std::vector<LinkPass> LinkScratch;
+
+    // The anchor in world space: the library body's pose is the object's when it has no offset.
+    static btVector3 WorldPoint(const Body& b, bool offset, const btVector3& local) {
+        return offset ? ObjectPose(b) * local : b.Rigid->getWorldTransform() * local;
+    }
+
     void SolveLinks() {
-        std::vector<Joint*> links;
+        // Links whose bodies are out of the world, or both immovable, are left out: no pass
+        // would move them.
+        LinkScratch.clear();
         Joints.ForEach([&](JointHandle, Joint& j) {
-            if (j.IsLink)
-                links.push_back(&j);
+            if (!j.IsLink)
+                return;
+            const LinkDef& l = j.Link;
+            Body& a = Get(l.BodyA);
+            Body& b = Get(l.BodyB);
+            if (!a.InWorld || !b.InWorld)
+                return;
+            const btScalar wa = a.Rigid->getInvMass();
+            const btScalar wb = b.Rigid->getInvMass();
+            const btScalar w = wa + wb;
+            if (w <= 0)
+                return;
+            LinkScratch.push_back({&a, &b, ToBt(l.AnchorA), ToBt(l.AnchorB), l.MaxDistance, wa, wb,
+                                   w, HasOffset(a), HasOffset(b)});
         });
-        if (links.empty())
+        if (LinkScratch.empty())
             return;
+        const std::size_t count = LinkScratch.size();
         for (int pass = 0; pass < LINK_PASSES; ++pass) {
             bool forward = pass % 2 == 0;
             btScalar worst = 0;
-            for (std::size_t n = 0; n < links.size(); ++n) {
-                const LinkDef& l = links[forward ? n : links.size() - 1 - n]->Link;
-                Body& a = Get(l.BodyA);
-                Body& b = Get(l.BodyB);
-                if (!a.InWorld || !b.InWorld)
-                    continue;
+            for (std::size_t n = 0; n < count; ++n) {
+                const LinkPass& l = LinkScratch[forward ? n : count - 1 - n];
+                Body& a = *l.A;
+                Body& b = *l.B;
                 btRigidBody& ra = *a.Rigid;
                 btRigidBody& rb = *b.Rigid;
-                btScalar wa = ra.getInvMass();
-                btScalar wb = rb.getInvMass();
-                btScalar w = wa + wb;
-                if (w <= 0)
-                    continue;
-                btVector3 pa = ObjectPose(a) * ToBt(l.AnchorA);
-                btVector3 pb = ObjectPose(b) * ToBt(l.AnchorB);
+                const btScalar wa = l.WeightA;
+                const btScalar wb = l.WeightB;
+                const btScalar w = l.Weight;
+                btVector3 pa = WorldPoint(a, l.OffsetA, l.AnchorA);
+                btVector3 pb = WorldPoint(b, l.OffsetB, l.AnchorB);
                 btVector3 delta = pb - pa;
                 btScalar d = delta.length();
                 if (d <= l.MaxDistance || d < btScalar(1e-6))

@@ -366,6 +366,85 @@ TEST_F(PhysicsSystemTest, ASleepingBodyStillAnswersAMoveByCode) {
     EXPECT_LT(rb->Velocity().y, 0.0f);
 }
 
+// A body is synced again only when something its pose or shapes are read from changed. Each
+// change below is made to a crate at rest (asleep, so the step writes nothing back to it) and
+// must reach the simulation: the crate's own transform, an ancestor without a body, the
+// object under it that carries its collider, and the collider's own size and centre.
+TEST_F(PhysicsSystemTest, EveryChangeABodyIsReadFromReachesTheSimulation) {
+    struct Crate {
+        GameObject* Holder;
+        GameObject* Body;
+        GameObject* Lid;
+        BoxCollider* Box;
+    };
+    struct Case {
+        const char* What;
+        void (*Change)(Crate&);
+        Vector3 Expected;  // the crate's object at rest afterwards, from its holder's start
+    };
+    const Case cases[] = {
+        {"its own transform",
+         [](Crate& c) {
+             c.Body->GetTransform().SetLocalPosition({2, 0.5f, 0});
+         },
+         {2, 0.5f, 0}},
+        {"an ancestor",
+         [](Crate& c) {
+             c.Holder->GetTransform().Translate({0, 0, 3});
+         },
+         {0, 0.5f, 3}},
+        {"its collider's object",
+         [](Crate& c) {
+             c.Lid->GetTransform().SetLocalPosition({0, 1, 0});
+         },
+         {0, -0.5f, 0}},
+        {"the collider's size",
+         [](Crate& c) {
+             c.Box->SetSize({1, 3, 1});
+         },
+         {0, 1.5f, 0}},
+        {"the collider's centre",
+         [](Crate& c) {
+             c.Box->SetCenter({0, 1, 0});
+         },
+         {0, -0.5f, 0}},
+    };
+    Floor();
+    std::vector<Crate> crates;
+    auto startX = [](std::size_t i) { return -15.0f + 7.0f * float(i); };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const float x = startX(i);
+        Crate c;
+        c.Holder = &Make("Holder", {x, 0, 0});
+        c.Body = &Make("Crate", {x, 0.5f, 0}, c.Holder);
+        c.Body->AddComponent<Rigidbody>();
+        c.Lid = &Make("Lid", {x, 0.5f, 0}, c.Body);
+        c.Box = &c.Lid->AddComponent<BoxCollider>();
+        crates.push_back(c);
+    }
+    auto asleep = [&] {
+        for (const Crate& c : crates) {
+            world::BodyHandle h = physics.BodyOf(*c.Box);
+            if (h.IsNull() || physics.World().IsAwake(h))
+                return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 2000 && !asleep(); ++i)
+        physics.FixedStep();
+    ASSERT_TRUE(asleep()) << "the crates never came to rest";
+    for (std::size_t i = 0; i < crates.size(); ++i)
+        cases[i].Change(crates[i]);
+    Frames(2.0f);
+    for (std::size_t i = 0; i < crates.size(); ++i) {
+        const Crate& c = crates[i];
+        Vector3 at = c.Body->GetTransform().Position() - Vector3{startX(i), 0, 0};
+        EXPECT_NEAR(at.x, cases[i].Expected.x, 0.02f) << cases[i].What;
+        EXPECT_NEAR(at.y, cases[i].Expected.y, 0.02f) << cases[i].What;
+        EXPECT_NEAR(at.z, cases[i].Expected.z, 0.02f) << cases[i].What;
+    }
+}
+
 // Two characters placed half inside each other on the floor: in one group they stay as placed,
 // and out of it (changed while simulated) the contact pushes them apart.
 TEST_F(PhysicsSystemTest, CharactersOfOneCollisionGroupStandInsideEachOther) {
