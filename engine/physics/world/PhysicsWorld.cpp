@@ -768,16 +768,23 @@ struct PhysicsWorld::Impl {
     static constexpr int LINK_PASSES = 200;
     static constexpr btScalar LINK_TOLERANCE = btScalar(2e-4);
 
+    // Moves the pose the passes read; the copies of it that only the next step and the owner
+    // read are made once, after the last pass (FinishMoves).
     void MoveBy(Body& b, const btVector3& dx) {
-        btTransform t = b.Rigid->getWorldTransform();
+        btTransform& t = b.Rigid->getWorldTransform();
         t.setOrigin(t.getOrigin() + dx);
-        b.Rigid->setWorldTransform(t);
-        b.Rigid->setInterpolationWorldTransform(t);
-        b.Motion->setWorldTransform(t);
         // A projected body has moved even when asleep: its owner must write it back.
         if (!b.Projected) {
             b.Projected = true;
             ProjectedBodies.push_back(&b);
+        }
+    }
+    void FinishMoves() {
+        for (Body* b : ProjectedBodies) {
+            const btTransform t = b->Rigid->getWorldTransform();
+            b->Rigid->setWorldTransform(t);  // counts as a change for the library's caches
+            b->Rigid->setInterpolationWorldTransform(t);
+            b->Motion->setWorldTransform(t);
         }
     }
 
@@ -863,6 +870,7 @@ struct PhysicsWorld::Impl {
             if (worst < LINK_TOLERANCE)
                 break;
         }
+        FinishMoves();
     }
 
     btVector3 WorldAnchor(const Body& b, Vector3 local) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
@@ -214,6 +215,40 @@ TEST_F(NavigationSystemTest, AgentsLeaveTheMeshWhenDisabledOrWithoutASurface) {
     EXPECT_FALSE(stray.IsOnNavMesh());
     EXPECT_EQ(log.Texts(core::LogLevel::Warning).size(), 1u);
     EXPECT_TRUE(log.Contains(core::LogLevel::Warning, "Level:Enemy"));
+
+    // Brought onto the ground by code, with nothing else changed, it is placed.
+    stray.GetTransform().SetPosition({5, 0, 5});
+    nav.Update(FRAME);
+    EXPECT_TRUE(stray.IsOnNavMesh());
+    EXPECT_LT(Flat(stray.GetTransform().Position(), {5, 0, 5}), 0.2f);
+}
+
+// An agent standing still is not written again while nothing touches its transform, but a
+// nudge too small to be a teleport (a body pushing it, code turning it) is still overruled by
+// the agent's own place and facing in the next update.
+TEST_F(NavigationSystemTest, AStandingAgentOverrulesNudgesOfItsTransform) {
+    BuildLevel();
+    NavMeshAgent& agent = Agent({-10, 0, -10});
+    Frames(0.5f);
+    const Vector3 at = agent.GetTransform().Position();
+    const core::Quaternion facing = agent.GetTransform().Rotation();
+    const std::uint64_t changes = agent.GetTransform().ChangeCount();
+    Frames(0.5f);
+    EXPECT_EQ(agent.GetTransform().ChangeCount(), changes) << "rewritten while standing";
+
+    agent.GetTransform().SetPosition(at + Vector3{0.2f, 0, 0});
+    nav.Update(FRAME);
+    EXPECT_EQ(agent.GetTransform().Position(), at);
+    agent.GetTransform().SetRotation(core::Quaternion::Euler(0, 90, 0));
+    nav.Update(FRAME);
+    EXPECT_EQ(agent.GetTransform().Rotation(), facing);
+    // Through a parent: the agent's object is carried without being touched itself.
+    GameObject& holder = level->CreateGameObject("Holder");
+    agent.GetTransform().SetParent(&holder.GetTransform());
+    nav.Update(FRAME);
+    holder.GetTransform().SetPosition({0, 0, 0.2f});
+    nav.Update(FRAME);
+    EXPECT_LT(Flat(agent.GetTransform().Position(), at), 1e-4f);
 }
 
 TEST_F(NavigationSystemTest, SettingsChangedAtRunTimeReachTheAgent) {
