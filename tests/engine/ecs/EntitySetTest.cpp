@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 
@@ -282,6 +283,208 @@ TEST(EntitySetTest, RandomChangesUnderRandomLocksEndInTheTrueMembership) {
             expected.push_back(x.Index());
     EXPECT_THAT(Members(set), UnorderedElementsAreArray(expected));
     EXPECT_THROW(set.Set().Unlock(), std::logic_error);
+}
+
+// A plain model of the sets: members in order, joins append, a leave moves the last member into
+// the hole, and while a set is locked its changes wait in a queue applied at the last unlock.
+// Its members are compared in order, locked or not, with the world's after every step.
+struct ModelSet {
+    ModelSet(unsigned include, unsigned exclude) : Include(include), Exclude(exclude) {}
+
+    unsigned Include;
+    unsigned Exclude;
+    std::vector<std::int32_t> Members;
+    int Locks = 0;
+    std::vector<std::pair<std::int32_t, bool>> Queued;
+
+    bool Matches(unsigned kinds) const {
+        return (kinds & Include) == Include && (kinds & Exclude) == 0;
+    }
+    void Apply(std::int32_t entity, bool join) {
+        if (join) {
+            Members.push_back(entity);
+            return;
+        }
+        auto at = std::find(Members.begin(), Members.end(), entity);
+        *at = Members.back();
+        Members.pop_back();
+    }
+    void Change(std::int32_t entity, bool join) {
+        if (Locks > 0)
+            Queued.emplace_back(entity, join);
+        else
+            Apply(entity, join);
+    }
+    void Unlock() {
+        if (--Locks > 0)
+            return;
+        for (auto [entity, join] : Queued)
+            Apply(entity, join);
+        Queued.clear();
+    }
+};
+
+TEST(EntitySetTest, LockedAndUnlockedSetsKeepTheExactOrderOfAPlainModel) {
+    enum : unsigned { POSITION = 1, HEALTH = 2, FROZEN = 4, MARKED = 8 };
+    World world;
+    // One set per shape the world treats differently: a single data type, a single tag, two
+    // included types with an exclusion, an included tag with an exclusion.
+    auto health = world.GetFilter<Inc<Health>>();
+    auto frozen = world.GetFilter<Inc<Frozen>>();
+    auto moving = world.GetFilter<Inc<Position, Health>, Exc<Frozen>>();
+    auto marked = world.GetFilter<Inc<Marked, Position>, Exc<Health>>();
+    std::vector<EntitySet*> sets{&health.Set(), &frozen.Set(), &moving.Set(), &marked.Set()};
+    std::vector<ModelSet> model{
+        {HEALTH, 0}, {FROZEN, 0}, {POSITION | HEALTH, FROZEN}, {MARKED | POSITION, HEALTH}};
+    std::map<std::int32_t, unsigned> kinds;  // living entity index -> its component kinds
+    std::vector<Entity> es;
+    std::mt19937 rng(2024);
+
+    auto changeKinds = [&](std::int32_t index, unsigned before, unsigned after) {
+        for (ModelSet& set : model)
+            if (set.Matches(before) != set.Matches(after))
+                set.Change(index, set.Matches(after));
+        if (after == 0)
+            kinds.erase(index);
+        else
+            kinds[index] = after;
+    };
+    auto toggle = [&](Entity e, unsigned kind) {
+        unsigned before = kinds.count(e.Index()) ? kinds[e.Index()] : 0;
+        bool add = (before & kind) == 0;
+        switch (kind) {
+            case POSITION:
+                add ? (void)e.Get<Position>() : e.Del<Position>();
+                break;
+            case HEALTH:
+                add ? (void)e.Get<Health>() : e.Del<Health>();
+                break;
+            case FROZEN:
+                add ? e.Get<Frozen>() : e.Del<Frozen>();
+                break;
+            default:
+                add ? e.Get<Marked>() : e.Del<Marked>();
+                break;
+        }
+        changeKinds(e.Index(), before, add ? before | kind : before & ~kind);
+    };
+
+    for (int step = 0; step < 20000; ++step) {
+        unsigned op = rng() % 16;
+        if (op == 0 || es.size() < 8) {
+            Entity e = world.NewEntity();
+            es.push_back(e);
+            toggle(e, 1u << (rng() % 4));
+        } else if (op < 10) {
+            Entity e = es[rng() % es.size()];
+            if (e.IsAlive())
+                toggle(e, 1u << (rng() % 4));
+        } else if (op == 10) {
+            Entity e = es[rng() % es.size()];
+            if (e.IsAlive()) {
+                changeKinds(e.Index(), kinds[e.Index()], 0);
+                e.Destroy();
+            }
+        } else if (op < 13) {
+            std::size_t k = rng() % sets.size();
+            sets[k]->Lock();
+            ++model[k].Locks;
+        } else {
+            std::size_t k = rng() % sets.size();
+            if (model[k].Locks > 0) {
+                sets[k]->Unlock();
+                model[k].Unlock();
+            }
+        }
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            std::vector<std::int32_t> members;
+            for (std::int32_t i = 0; i < sets[k]->Count(); ++i)
+                members.push_back(sets[k]->GetEntity(i).Index());
+            ASSERT_EQ(members, model[k].Members) << "set " << k << " at step " << step;
+            ASSERT_EQ(sets[k]->IsLocked(), model[k].Locks > 0);
+        }
+        if (es.size() > 200)
+            es.erase(es.begin(), es.begin() + 100);
+    }
+}
+
+TEST(EntitySetTest, ChangesUndoneWithinOneLockLeaveTheOrderAsReplayingThemWould) {
+    // An entity joins and leaves again inside one lock; the members around it end up where
+    // replaying every change in order puts them, not where they would be had the undone pair
+    // been dropped.
+    World world;
+    auto set = world.GetFilter<Inc<Health>, Exc<Frozen>>();
+    std::vector<Entity> es;
+    for (int i = 0; i < 5; ++i) {
+        es.push_back(world.NewEntity());
+        es.back().Get<Marked>();
+    }
+    es[0].Get<Health>();
+    es[1].Get<Health>();
+    {
+        auto lock = set.Lock();
+        es[2].Get<Health>();  // joins: [0 1 2]
+        es[0].Get<Frozen>();  // leaves, the last fills its place: [2 1]
+        es[3].Get<Health>();  // joins: [2 1 3]
+        es[2].Get<Frozen>();  // leaves again: [3 1] (dropping its join and leave gives [1 3])
+        EXPECT_THAT(Members(set), ElementsAre(0, 1));
+    }
+    EXPECT_THAT(Members(set), ElementsAre(3, 1));
+}
+
+TEST(EntitySetTest, ASetCreatedWhileAnotherIsWalkedStartsWithTheCurrentMembers) {
+    World world;
+    auto health = world.GetFilter<Inc<Health>>();
+    std::vector<Entity> es;
+    for (int i = 0; i < 4; ++i) {
+        es.push_back(world.NewEntity());
+        es.back().Get<Health>().Value = i;
+    }
+    for (std::int32_t i : health.Walk()) {
+        if (i == 1) {
+            es[0].Get<Position>();
+            es[3].Get<Position>();
+            es[2].Del<Health>();  // still walked: the walk's view is the one of its start
+            auto late = world.GetFilter<Inc<Health, Position>>();
+            EXPECT_THAT(Members(late), ::testing::UnorderedElementsAre(0, 3));
+            EXPECT_FALSE(late.Set().IsLocked());
+            es[1].Get<Position>();  // a set that is not walked takes changes at once
+            EXPECT_EQ(late.Count(), 3);
+        }
+        EXPECT_EQ(health.Count(), 4);
+    }
+    EXPECT_THAT(Members(health), ElementsAre(0, 1, 3));
+    EXPECT_THAT(Members(world.GetFilter<Inc<Position, Health>>()),
+                ::testing::UnorderedElementsAre(0, 1, 3));
+}
+
+TEST(EntitySetTest, DestroyingEntitiesDuringNestedWalksShowsThemOnlyAsDeadEntries) {
+    World world;
+    auto outer = world.GetFilter<Inc<Health>>();
+    auto inner = world.GetFilter<Inc<Health, Position>>();
+    for (int i = 0; i < 6; ++i) {
+        Entity e = world.NewEntity();
+        e.Get<Health>().Value = i;
+        if (i % 2 == 0)
+            e.Get<Position>();
+    }
+    int visitedInner = 0;
+    for (std::int32_t i : outer.Walk()) {
+        for (std::int32_t j : inner.Walk()) {
+            Entity e = inner.GetEntity(j);
+            if (!e.IsAlive())
+                continue;
+            ++visitedInner;
+            if (inner.Get<Health>(j).Value == 2 * i)
+                e.Destroy();
+        }
+        for (std::int32_t j : outer.Walk())  // the same set walked inside its own walk
+            EXPECT_EQ(outer.GetEntity(j).Index(), j);
+        EXPECT_EQ(outer.Count(), 6);
+    }
+    EXPECT_EQ(visitedInner, 3 + 2 + 1);
+    EXPECT_EQ(inner.Count(), 0);
+    EXPECT_THAT(Members(outer), ::testing::UnorderedElementsAre(1, 3, 5));
 }
 
 }  // namespace
