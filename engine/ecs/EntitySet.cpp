@@ -12,19 +12,35 @@ using engine::core::ErrorPrefix;
 namespace engine::ecs {
 
 EntitySet::EntitySet(World& world, std::vector<IPool*> included, std::vector<IPool*> excluded)
-    : _world(&world), _included(std::move(included)), _excluded(std::move(excluded)) {}
+    : _world(&world), _included(std::move(included)), _excluded(std::move(excluded)) {
+    if (_included.empty() || _included.size() > 4 || _excluded.size() > 2)
+        throw std::logic_error(ErrorPrefix<EntitySet>() +
+                               "A set includes 1 to 4 types and excludes at most 2");
+    for (IPool* pool : _included)
+        _includedPools[_includedCount++] = pool;
+    for (IPool* pool : _excluded)
+        _excludedPools[_excludedCount++] = pool;
+    if (_included.size() == 1 && _excluded.empty())
+        _own = _included.front();
+    _view = &Members();
+}
 
-Entity EntitySet::GetEntity(std::int32_t index) const {
-    if (index < 0 || index >= Count())
-        throw std::out_of_range(ErrorPrefix<EntitySet>() + "Index " + std::to_string(index) +
-                                " is out of range; the set holds " + std::to_string(Count()) +
-                                " entities");
-    return _world->HandleOf(_dense[index]);
+const std::vector<std::int32_t>& EntitySet::Members() const {
+    return _own ? _own->Entities() : _dense;
+}
+
+void EntitySet::ThrowOutOfRange(std::int32_t index) const {
+    throw std::out_of_range(ErrorPrefix<EntitySet>() + "Index " + std::to_string(index) +
+                            " is out of range; the set holds " + std::to_string(Count()) +
+                            " entities");
 }
 
 void EntitySet::Lock() {
-    if (_locks++ == 0)
-        _world->OnSetLockChanged(true);
+    if (_locks++ > 0)
+        return;
+    _world->OnSetLockChanged(true);
+    if (_own)
+        _own->_lockedOwnSet = this;
 }
 
 void EntitySet::Unlock() {
@@ -32,77 +48,51 @@ void EntitySet::Unlock() {
         throw std::logic_error(ErrorPrefix<EntitySet>() + "Unlock without a matching Lock");
     if (--_locks > 0)
         return;
-    // Applying a change never calls out, so nothing can lock the set again meanwhile.
-    for (const Change& change : _pending) {
-        if (change.Join)
-            JoinNow(change.EntityIndex);
-        else
-            LeaveNow(change.EntityIndex);
-    }
-    _pending.clear();
+    if (_own)
+        _own->_lockedOwnSet = nullptr;
+    ApplyLeaves();
+    _view = &Members();
+    _walked.clear();
     _world->OnSetLockChanged(false);
 }
 
-bool EntitySet::Matches(std::int32_t entityIndex, const IPool* ignoredExcluded) const {
-    for (const IPool* pool : _included)
-        if (!pool->Has(entityIndex))
-            return false;
-    for (const IPool* pool : _excluded)
-        if (pool != ignoredExcluded && pool->Has(entityIndex))
-            return false;
-    return true;
-}
-
-void EntitySet::Join(std::int32_t entityIndex) {
-    const auto at = static_cast<std::size_t>(entityIndex);
-    if (at >= _wanted.size())
-        _wanted.resize(at + 1 + at / 2, 0);
-    _wanted[at] = 1;
-    if (_locks > 0)
-        _pending.push_back({entityIndex, true});
-    else
-        JoinNow(entityIndex);
-}
-
-void EntitySet::Leave(std::int32_t entityIndex) {
-    if (static_cast<std::size_t>(entityIndex) < _wanted.size())
-        _wanted[static_cast<std::size_t>(entityIndex)] = 0;
-    if (_locks > 0)
-        _pending.push_back({entityIndex, false});
-    else
-        LeaveNow(entityIndex);
-}
-
-void EntitySet::JoinNow(std::int32_t entityIndex) {
-    if (Contains(entityIndex))
+void EntitySet::KeepView() {
+    if (_view == &_walked)
         return;
-    if (static_cast<std::size_t>(entityIndex) >= _sparse.size())
-        _sparse.resize(
-            static_cast<std::size_t>(entityIndex) + 1 + static_cast<std::size_t>(entityIndex) / 2,
-            -1);
-    _dense.push_back(entityIndex);
-    _sparse[entityIndex] = static_cast<std::int32_t>(_dense.size()) - 1;
+    _walked.assign(Members().begin(), Members().end());
+    _view = &_walked;
 }
 
-void EntitySet::LeaveNow(std::int32_t entityIndex) {
-    if (!Contains(entityIndex))
+void EntitySet::BeforeJoinWhileLocked() {
+    KeepView();
+    ApplyLeaves();
+}
+
+void EntitySet::ApplyLeaves() {
+    if (_left.empty())
         return;
-    std::int32_t slot = _sparse[entityIndex];
-    std::int32_t last = static_cast<std::int32_t>(_dense.size()) - 1;
-    if (slot != last) {
-        std::int32_t moved = _dense[last];
-        _dense[slot] = moved;
-        _sparse[moved] = slot;
+    if (_left.size() == _dense.size()) {
+        // Every member left: whatever the order, none remains.
+        for (std::int32_t index : _dense)
+            _sparse[index] = -1;
+        _dense.clear();
+    } else {
+        for (std::int32_t index : _left)
+            RemoveAt(index, LeftMark(_sparse[index]));
     }
-    _dense.pop_back();
-    _sparse[entityIndex] = -1;
+    _left.clear();
+}
+
+void IPool::KeepOwnSetsView() {
+    _lockedOwnSet->KeepView();
+    _lockedOwnSet = nullptr;
 }
 
 void EntitySet::Clear() {
     _dense.clear();
-    _sparse.clear();
-    _wanted.clear();
-    _pending.clear();
+    _sparse.Clear();
+    _walked.clear();
+    _left.clear();
 }
 
 }  // namespace engine::ecs

@@ -3,14 +3,22 @@
 // ones. Created by World::GetFilter on first request and kept up to date by the world.
 //
 // Order: an entity joins at the end; one that leaves is replaced by the last entity.
-// Locking: while at least one lock is held, joins and leaves are recorded instead of applied,
-// so indices stay stable during a walk; they are applied in the order they happened when the
-// last lock is released. Count() and EntityAt() therefore show the membership as it was when
-// the first lock was taken. Locks are iteration guards, not thread locks.
+// Locking: while at least one lock is held, Count() and EntityAt() keep showing the
+// membership as it was when the first lock was taken, so indices stay stable during a walk;
+// when the last lock is released the set shows every join and leave since, as if each had
+// been applied in the order it happened. Locks are iteration guards, not thread locks.
+//
+// How: a leave while locked only marks the member as gone and notes it; the members are left
+// untouched, so they still are the walk's view. The notes are applied in order at the last
+// unlock, in one pass when every member left (a system draining its event set), or before
+// the first join while locked, which first copies the members into the walked view (at most
+// one copy per lock, none for a walk that only removes). Joins are applied at once, so the
+// set's membership as the world sees it (Contains) is always current.
 #include <cstdint>
 #include <vector>
 
 #include "engine/ecs/Entity.h"
+#include "engine/ecs/SparseIndex.h"
 
 namespace engine::ecs {
 
@@ -18,60 +26,104 @@ class IPool;
 
 class EntitySet {
 public:
+    /// A set over `included` (sorted, at least one) and `excluded`. A set of one included
+    /// type and no excluded one reads its members from that type's pool (see Pool.h).
     EntitySet(World& world, std::vector<IPool*> included, std::vector<IPool*> excluded);
     EntitySet(const EntitySet&) = delete;
     EntitySet& operator=(const EntitySet&) = delete;
 
-    std::int32_t Count() const { return static_cast<std::int32_t>(_dense.size()); }
+    std::int32_t Count() const { return static_cast<std::int32_t>(_view->size()); }
     /// The entity at `index` (0 <= index < Count()); throws std::out_of_range otherwise.
     /// While locked, an entry may refer to an entity destroyed since the lock was taken;
     /// its handle then reads as not alive.
-    Entity GetEntity(std::int32_t index) const;
+    Entity GetEntity(std::int32_t index) const {
+        if (static_cast<std::size_t>(index) >= _view->size())
+            ThrowOutOfRange(index);
+        return HandleAt((*_view)[static_cast<std::size_t>(index)]);
+    }
     /// The entity index at `index`, unchecked.
-    std::int32_t IndexAt(std::int32_t index) const { return _dense[index]; }
-    bool Contains(std::int32_t entityIndex) const {
-        return static_cast<std::size_t>(entityIndex) < _sparse.size() && _sparse[entityIndex] >= 0;
+    std::int32_t IndexAt(std::int32_t index) const {
+        return (*_view)[static_cast<std::size_t>(index)];
     }
-    /// Whether the entity is a member once the recorded changes are applied (the same as
-    /// Contains while unlocked): true exactly while its components match.
-    bool Wants(std::int32_t entityIndex) const {
-        return static_cast<std::size_t>(entityIndex) < _wanted.size() && _wanted[entityIndex];
-    }
+    /// Whether the entity is a member with every change applied (locked or not): true
+    /// exactly while its components match.
+    bool Contains(std::int32_t entityIndex) const { return _sparse.Find(entityIndex) >= 0; }
 
     void Lock();
-    /// Releases one lock; the last release applies the recorded changes.
+    /// Releases one lock; after the last release the set shows its current members.
     void Unlock();
     bool IsLocked() const { return _locks > 0; }
 
     const std::vector<IPool*>& Included() const { return _included; }
     const std::vector<IPool*>& Excluded() const { return _excluded; }
+    /// True for the set of one type alone, whose members are its pool's.
+    bool IsPoolsOwn() const { return _own != nullptr; }
 
-    // Used by the World.
-    /// Whether the entity's components match, ignoring `ignoredExcluded` among the exclusions.
-    bool Matches(std::int32_t entityIndex, const IPool* ignoredExcluded = nullptr) const;
-    void Join(std::int32_t entityIndex);
-    void Leave(std::int32_t entityIndex);
-    /// Drops every member and recorded change (the world's teardown).
+    // Used by the World (never for a pool's own set).
+    /// Whether the entity's components match; `known` is a pool the caller knows it is in.
+    /// Defined in World.h with the pools.
+    bool Matches(std::int32_t entityIndex, const IPool* known = nullptr) const;
+    /// The entity joins (it must not be a member).
+    void Join(std::int32_t entityIndex) {
+        if (_locks > 0)
+            BeforeJoinWhileLocked();
+        _sparse.Cover(entityIndex);
+        _sparse[entityIndex] = static_cast<std::int32_t>(_dense.size());
+        _dense.push_back(entityIndex);
+    }
+    /// The entity leaves (it must be a member).
+    void Leave(std::int32_t entityIndex) {
+        if (_locks > 0) {
+            _sparse[entityIndex] = LeftMark(_sparse[entityIndex]);
+            _left.push_back(entityIndex);
+            return;
+        }
+        RemoveAt(entityIndex, _sparse[entityIndex]);
+    }
+    /// Drops every member (the world's teardown); a walk in progress then reads empty.
     void Clear();
 
 private:
-    void JoinNow(std::int32_t entityIndex);
-    void LeaveNow(std::int32_t entityIndex);
+    friend class IPool;
+    // A member that left while locked keeps its slot, stored as LeftMark(slot) (<= -2) in
+    // place of the slot; -1 is "not a member".
+    static constexpr std::int32_t LeftMark(std::int32_t slot) { return -2 - slot; }
+
+    Entity HandleAt(std::int32_t entityIndex) const;
+    [[noreturn]] void ThrowOutOfRange(std::int32_t index) const;
+    /// Copies the members into the walked view, unless that was done in this lock already.
+    void KeepView();
+    void BeforeJoinWhileLocked();
+    /// Applies the leaves noted while locked, in the order they happened.
+    void ApplyLeaves();
+    /// Moves the last member into `slot`, the slot of the leaving entity.
+    void RemoveAt(std::int32_t entityIndex, std::int32_t slot) {
+        std::int32_t moved = _dense.back();
+        _dense[static_cast<std::size_t>(slot)] = moved;
+        std::int32_t& movedAt = _sparse[moved];
+        movedAt = movedAt >= 0 ? slot : LeftMark(slot);
+        _dense.pop_back();
+        _sparse[entityIndex] = -1;
+    }
+    const std::vector<std::int32_t>& Members() const;
 
     World* _world;
     std::vector<IPool*> _included;
     std::vector<IPool*> _excluded;
+    // The same pools in fixed arrays, so matching walks no vector (1-4 and 0-2 of them).
+    IPool* _includedPools[4] = {};
+    IPool* _excludedPools[2] = {};
+    std::uint8_t _includedCount = 0;
+    std::uint8_t _excludedCount = 0;
+    IPool* _own = nullptr;  // the pool whose members these are, for a set of one type alone
     std::vector<std::int32_t> _dense;
-    std::vector<std::int32_t> _sparse;
-    // Membership with the recorded changes applied, so the world can tell whether an entity
-    // joins or leaves without matching all of its components again.
-    std::vector<std::uint8_t> _wanted;
+    SparseIndex _sparse;
+    // What Count() and IndexAt() read: the members, or while locked after a change the copy
+    // of them the walk began with.
+    const std::vector<std::int32_t>* _view;
+    std::vector<std::int32_t> _walked;
+    std::vector<std::int32_t> _left;  // members that left while locked, in order
     int _locks = 0;
-    struct Change {
-        std::int32_t EntityIndex;
-        bool Join;
-    };
-    std::vector<Change> _pending;
 };
 
 /// Holds a lock on a set for its lifetime.

@@ -5,11 +5,18 @@
 // dense arrays hold the entity indices and, for data components, the values side by side,
 // so walking a pool touches contiguous memory. Removal moves the last slot into the hole.
 // Pools are owned by their World; nothing outside engine_ecs needs to touch them directly.
+//
+// The entity set of the pool's type alone (no other included or excluded type) is the pool's
+// own dense array: it joins and leaves exactly when the pool inserts and erases, in the same
+// order, so it keeps no copy of its own. While such a set is locked, the world calls
+// BeforeChange() ahead of every insert or erase so the set can keep the view its walk began
+// with.
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/ecs/SparseIndex.h"
 #include "engine/ecs/TypeId.h"
 
 namespace engine::ecs {
@@ -25,59 +32,66 @@ public:
 
     TypeId Id() const { return _id; }
     std::string_view Name() const { return _name; }
-    bool Has(std::int32_t entityIndex) const {
-        return static_cast<std::size_t>(entityIndex) < _sparse.size() && _sparse[entityIndex] >= 0;
-    }
+    bool Has(std::int32_t entityIndex) const { return _sparse.Find(entityIndex) >= 0; }
+    /// The entity's slot, -1 when absent.
+    std::int32_t SlotOf(std::int32_t entityIndex) const { return _sparse.Find(entityIndex); }
     std::int32_t Count() const { return static_cast<std::int32_t>(_dense.size()); }
     /// Entity index at a dense slot.
     std::int32_t EntityAt(std::int32_t slot) const { return _dense[slot]; }
+    /// The entity indices in slot order.
+    const std::vector<std::int32_t>& Entities() const { return _dense; }
 
-    /// Adds a zero-initialised component; the entity must not have one.
-    void Insert(std::int32_t entityIndex) {
-        if (static_cast<std::size_t>(entityIndex) >= _sparse.size())
-            _sparse.resize(static_cast<std::size_t>(entityIndex) + 1 +
-                               static_cast<std::size_t>(entityIndex) / 2,
-                           -1);
-        PushValue();
-        _dense.push_back(entityIndex);
-        _sparse[entityIndex] = static_cast<std::int32_t>(_dense.size()) - 1;
-    }
-    /// Removes the entity's component; the entity must have one.
-    void Erase(std::int32_t entityIndex) {
-        std::int32_t slot = _sparse[entityIndex];
-        std::int32_t last = static_cast<std::int32_t>(_dense.size()) - 1;
-        if (slot != last) {
-            std::int32_t moved = _dense[last];
-            _dense[slot] = moved;
-            _sparse[moved] = slot;
-        }
-        MoveValue(slot, last);
-        _dense.pop_back();
-        _sparse[entityIndex] = -1;
-    }
+    /// Removes the entity's component whatever its type; the entity must have one.
+    virtual void EraseAny(std::int32_t entityIndex) = 0;
     /// Removes every component without touching entity sets (the world's teardown).
-    void Clear() {
-        _sparse.clear();
-        _dense.clear();
-        ClearValues();
+    virtual void Clear() = 0;
+
+    /// Called by the world before each insert or erase (see the top of this file).
+    void BeforeChange() {
+        if (_lockedOwnSet)
+            KeepOwnSetsView();
     }
 
-    // Entity sets that include / exclude this type; kept by the World.
+    // Entity sets that include / exclude this type and keep their own members; kept by the
+    // World. The set of this type alone is not among them (see the top of this file).
     std::vector<EntitySet*> IncludedIn;
     std::vector<EntitySet*> ExcludedIn;
 
 protected:
-    virtual void PushValue() = 0;
-    /// Moves the value at `last` into `slot` and drops the last value.
-    virtual void MoveValue(std::int32_t slot, std::int32_t last) = 0;
-    virtual void ClearValues() = 0;
+    /// Adds the entity's slot at the end and returns it.
+    std::int32_t InsertKey(std::int32_t entityIndex) {
+        _sparse.Cover(entityIndex);
+        auto slot = static_cast<std::int32_t>(_dense.size());
+        _dense.push_back(entityIndex);
+        _sparse[entityIndex] = slot;
+        return slot;
+    }
+    /// Moves the last slot into the entity's and drops the last; returns the entity's slot.
+    std::int32_t EraseKey(std::int32_t entityIndex) {
+        std::int32_t slot = _sparse[entityIndex];
+        std::int32_t moved = _dense.back();
+        _dense[slot] = moved;
+        _sparse[moved] = slot;
+        _dense.pop_back();
+        _sparse[entityIndex] = -1;
+        return slot;
+    }
+    void ClearKeys() {
+        _sparse.Clear();
+        _dense.clear();
+    }
 
-    std::vector<std::int32_t> _sparse;
+    SparseIndex _sparse;
     std::vector<std::int32_t> _dense;
 
 private:
+    friend class EntitySet;
+    void KeepOwnSetsView();
+
     TypeId _id;
     std::string_view _name;
+    // The set of this type alone while it is locked and has not yet kept its view.
+    EntitySet* _lockedOwnSet = nullptr;
 };
 
 template <class T>
@@ -91,27 +105,26 @@ public:
     }
     /// The value at a dense slot (data components only).
     T& ValueAt(std::int32_t slot) requires(!IS_TAG<T>) { return _values[slot]; }
-    /// The entity's slot, -1 when absent.
-    std::int32_t SlotOf(std::int32_t entityIndex) const {
-        return static_cast<std::size_t>(entityIndex) < _sparse.size() ? _sparse[entityIndex] : -1;
-    }
-
-protected:
-    void PushValue() override {
+    /// Adds a zero-initialised component; the entity must not have one.
+    void Insert(std::int32_t entityIndex) {
+        InsertKey(entityIndex);
         if constexpr (!IS_TAG<T>)
             _values.emplace_back();
     }
-    void MoveValue(std::int32_t slot, std::int32_t last) override {
+    /// Removes the entity's component; the entity must have one.
+    void Erase(std::int32_t entityIndex) {
+        std::int32_t slot = EraseKey(entityIndex);
         if constexpr (!IS_TAG<T>) {
-            if (slot != last)
-                _values[slot] = std::move(_values[last]);
+            if (static_cast<std::size_t>(slot) + 1 != _values.size())
+                _values[static_cast<std::size_t>(slot)] = std::move(_values.back());
             _values.pop_back();
         } else {
             (void)slot;
-            (void)last;
         }
     }
-    void ClearValues() override {
+    void EraseAny(std::int32_t entityIndex) override { Erase(entityIndex); }
+    void Clear() override {
+        ClearKeys();
         if constexpr (!IS_TAG<T>)
             _values.clear();
     }

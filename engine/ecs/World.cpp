@@ -24,7 +24,7 @@ void Entity::Destroy() const {
     _world->DestroyEntity(*this);
 }
 
-World::World() : _table(64) {}
+World::World() : _table(64), _tableMask(63) {}
 
 World::~World() = default;
 
@@ -82,7 +82,8 @@ void World::AddPool(std::unique_ptr<IPool> pool) {
         // Keep the table at most half full so probes stay short.
         std::vector<PoolSlot> old(_table.size() * 2);
         old.swap(_table);
-        std::size_t mask = _table.size() - 1;
+        _tableMask = _table.size() - 1;
+        std::size_t mask = _tableMask;
         for (const PoolSlot& slot : old) {
             if (!slot.Key)
                 continue;
@@ -104,37 +105,6 @@ void World::AddPool(std::unique_ptr<IPool> pool) {
     _pools.push_back(std::move(pool));
 }
 
-// A set's wanted membership always equals "the components match", so only the changes that
-// can make an entity match need the full test: a set that excludes the added type loses the
-// entity if it had it, and one that includes a removed type likewise.
-void World::OnAdded(IPool& pool, std::int32_t index) {
-    for (EntitySet* set : pool.IncludedIn)
-        if (!set->Wants(index) && set->Matches(index))
-            set->Join(index);
-    for (EntitySet* set : pool.ExcludedIn)
-        if (set->Wants(index))
-            set->Leave(index);
-}
-
-bool World::RemoveComponent(IPool& pool, std::int32_t index) {
-    for (EntitySet* set : pool.IncludedIn)
-        if (set->Wants(index))
-            set->Leave(index);
-    pool.Erase(index);
-    for (EntitySet* set : pool.ExcludedIn)
-        if (set->Matches(index))
-            set->Join(index);
-    return --_records[static_cast<std::size_t>(index)].Components == 0;
-}
-
-void World::Release(std::int32_t index) {
-    Record& r = _records[static_cast<std::size_t>(index)];
-    r.Alive = false;
-    r.Components = 0;
-    --_aliveCount;
-    (_lockedSets > 0 ? _freedWhileLocked : _free).push_back(index);
-}
-
 void World::OnSetLockChanged(bool locked) {
     _lockedSets += locked ? 1 : -1;
     if (_lockedSets == 0 && !_freedWhileLocked.empty()) {
@@ -146,20 +116,10 @@ void World::OnSetLockChanged(bool locked) {
 void World::DestroyEntity(Entity entity) {
     CheckAlive(entity, "destroy", "");
     std::int32_t index = entity.Index();
-    if (_records[static_cast<std::size_t>(index)].Components > 0) {
-        // Leave every set the entity is in first (each set once, from its first included
-        // type), then drop the components; the entity never joins a set on its way out.
-        for (const auto& pool : _pools) {
-            if (!pool->Has(index))
-                continue;
-            for (EntitySet* set : pool->IncludedIn)
-                if (set->Included().front() == pool.get() && set->Wants(index))
-                    set->Leave(index);
-        }
+    if (_records[static_cast<std::size_t>(index)].Components > 0)
         for (const auto& pool : _pools)
             if (pool->Has(index))
-                pool->Erase(index);
-    }
+                DropComponent(*pool, index);
     Release(index);
 }
 
@@ -184,6 +144,11 @@ EntitySet& World::FindOrCreateSet(std::vector<IPool*> included, std::vector<IPoo
         return *found->second;
 
     auto set = std::make_unique<EntitySet>(*this, included, excluded);
+    if (set->IsPoolsOwn()) {
+        EntitySet& ref = *set;
+        _sets.emplace(std::move(key), std::move(set));
+        return ref;
+    }
     for (IPool* p : included)
         p->IncludedIn.push_back(set.get());
     for (IPool* p : excluded)
@@ -199,6 +164,16 @@ EntitySet& World::FindOrCreateSet(std::vector<IPool*> included, std::vector<IPoo
     EntitySet& ref = *set;
     _sets.emplace(std::move(key), std::move(set));
     return ref;
+}
+
+// The entity leaves each set it is in once (a set it already left is skipped at its other
+// types) and never joins one on its way out: excluding sets are not asked.
+void World::DropComponent(IPool& pool, std::int32_t index) {
+    for (EntitySet* set : pool.IncludedIn)
+        if (set->Contains(index))
+            set->Leave(index);
+    pool.BeforeChange();
+    pool.EraseAny(index);
 }
 
 void World::Destroy() {

@@ -91,13 +91,19 @@ private:
     };
 
     IPool* FindPool(TypeId id) const;
+    template <class T>
+    Pool<T>& CreatePool();
     void AddPool(std::unique_ptr<IPool> pool);
     void CheckAlive(Entity entity, std::string_view action, std::string_view type) const;
     [[noreturn]] void ThrowNotAlive(Entity entity, std::string_view action,
                                     std::string_view type) const;
     void OnAdded(IPool& pool, std::int32_t index);
+    /// Takes a component away as part of destroying the entity: it leaves the sets that
+    /// include the type and joins none.
+    void DropComponent(IPool& pool, std::int32_t index);
     /// Removes the component and updates the sets; returns true when the entity is now empty.
-    bool RemoveComponent(IPool& pool, std::int32_t index);
+    template <class T>
+    bool RemoveComponent(Pool<T>& pool, std::int32_t index);
     void Release(std::int32_t index);
     EntitySet& FindOrCreateSet(std::vector<IPool*> included, std::vector<IPool*> excluded);
 
@@ -115,6 +121,7 @@ private:
     std::int32_t _aliveCount = 0;
     std::vector<std::unique_ptr<IPool>> _pools;
     std::vector<PoolSlot> _table;
+    std::size_t _tableMask;  // _table.size() - 1
     std::map<std::vector<TypeId>, std::unique_ptr<EntitySet>> _sets;
     std::unordered_map<TypeId, EntitySet*> _filterCache;
 };
@@ -128,7 +135,7 @@ inline void World::CheckAlive(Entity entity, std::string_view action, std::strin
 }
 
 inline IPool* World::FindPool(TypeId id) const {
-    std::size_t mask = _table.size() - 1;
+    const std::size_t mask = _tableMask;
     std::size_t h = reinterpret_cast<std::uintptr_t>(id);
     h = (h ^ (h >> 17)) * 0x9E3779B97F4A7C15ull;
     for (std::size_t i = (h >> 32) & mask;; i = (i + 1) & mask) {
@@ -144,6 +151,11 @@ template <class T>
 Pool<T>& World::GetPool() {
     if (IPool* pool = FindPool(TypeIdOf<T>()))
         return *static_cast<Pool<T>*>(pool);
+    return CreatePool<T>();
+}
+
+template <class T>
+[[gnu::noinline]] Pool<T>& World::CreatePool() {
     auto created = std::make_unique<Pool<T>>();
     Pool<T>& ref = *created;
     AddPool(std::move(created));
@@ -156,6 +168,7 @@ decltype(auto) World::Get(Entity entity) {
     Pool<T>& pool = GetPool<T>();
     std::int32_t index = entity.Index();
     if (!pool.Has(index)) {
+        pool.BeforeChange();
         pool.Insert(index);
         ++_records[static_cast<std::size_t>(index)].Components;
         OnAdded(pool, index);
@@ -176,11 +189,61 @@ bool World::Has(Entity entity) const {
 template <class T>
 void World::Del(Entity entity) {
     CheckAlive(entity, "remove", TypeName<T>());
-    IPool* pool = FindPool(TypeIdOf<T>());
+    auto* pool = static_cast<Pool<T>*>(FindPool(TypeIdOf<T>()));
     if (!pool || !pool->Has(entity.Index()))
         return;
     if (RemoveComponent(*pool, entity.Index()))
         Release(entity.Index());
+}
+
+// A set's membership always equals "the components match", so only the changes that can
+// make an entity match need the full test: a set that excludes the added type loses the
+// entity if it had it, and one that includes a removed type likewise. An entity that has just
+// gained (lost) a type cannot have been in a set that includes (excludes) it.
+inline void World::OnAdded(IPool& pool, std::int32_t index) {
+    for (EntitySet* set : pool.IncludedIn)
+        if (set->Matches(index, &pool))
+            set->Join(index);
+    for (EntitySet* set : pool.ExcludedIn)
+        if (set->Contains(index))
+            set->Leave(index);
+}
+
+template <class T>
+bool World::RemoveComponent(Pool<T>& pool, std::int32_t index) {
+    for (EntitySet* set : pool.IncludedIn)
+        if (set->Contains(index))
+            set->Leave(index);
+    pool.BeforeChange();
+    pool.Erase(index);
+    for (EntitySet* set : pool.ExcludedIn)
+        if (set->Matches(index))
+            set->Join(index);
+    return --_records[static_cast<std::size_t>(index)].Components == 0;
+}
+
+inline void World::Release(std::int32_t index) {
+    Record& r = _records[static_cast<std::size_t>(index)];
+    r.Alive = false;
+    r.Components = 0;
+    --_aliveCount;
+    (_lockedSets > 0 ? _freedWhileLocked : _free).push_back(index);
+}
+
+// Defined here because they need the World and the pools; every user of a set includes
+// this header.
+inline Entity EntitySet::HandleAt(std::int32_t entityIndex) const {
+    return _world->HandleOf(entityIndex);
+}
+
+inline bool EntitySet::Matches(std::int32_t entityIndex, const IPool* known) const {
+    for (std::uint8_t i = 0; i < _includedCount; ++i)
+        if (_includedPools[i] != known && !_includedPools[i]->Has(entityIndex))
+            return false;
+    for (std::uint8_t i = 0; i < _excludedCount; ++i)
+        if (_excludedPools[i]->Has(entityIndex))
+            return false;
+    return true;
 }
 
 template <class... I, class... E>
