@@ -16,16 +16,12 @@ EntitySet::EntitySet(World& world, std::vector<IPool*> included, std::vector<IPo
     if (_included.empty() || _included.size() > 4 || _excluded.size() > 2)
         throw std::logic_error(ErrorPrefix<EntitySet>() +
                                "A set includes 1 to 4 types and excludes at most 2");
-    for (IPool* pool : _included)
-        _includedPools[_includedCount++] = pool;
-    for (IPool* pool : _excluded)
-        _excludedPools[_excludedCount++] = pool;
     if (_included.size() == 1 && _excluded.empty())
         _own = _included.front();
     _view = &Members();
 }
 
-const std::vector<std::int32_t>& EntitySet::Members() const {
+const IndexArray& EntitySet::Members() const {
     return _own ? _own->Entities() : _dense;
 }
 
@@ -52,14 +48,14 @@ void EntitySet::Unlock() {
         _own->_lockedOwnSet = nullptr;
     ApplyLeaves();
     _view = &Members();
-    _walked.clear();
+    _walked.Clear();
     _world->OnSetLockChanged(false);
 }
 
 void EntitySet::KeepView() {
     if (_view == &_walked)
         return;
-    _walked.assign(Members().begin(), Members().end());
+    _walked.Assign(Members());
     _view = &_walked;
 }
 
@@ -69,18 +65,18 @@ void EntitySet::BeforeJoinWhileLocked() {
 }
 
 void EntitySet::ApplyLeaves() {
-    if (_left.empty())
+    if (_left.Empty())
         return;
-    if (_left.size() == _dense.size()) {
+    if (_left.Size() == _dense.Size()) {
         // Every member left: whatever the order, none remains.
         for (std::int32_t index : _dense)
             _sparse[index] = -1;
-        _dense.clear();
+        _dense.Clear();
     } else {
         for (std::int32_t index : _left)
             RemoveAt(index, LeftMark(_sparse[index]));
     }
-    _left.clear();
+    _left.Clear();
 }
 
 void IPool::KeepOwnSetsView() {
@@ -88,11 +84,23 @@ void IPool::KeepOwnSetsView() {
     _lockedOwnSet = nullptr;
 }
 
+SetLink EntitySet::LinkFrom(const IPool& pool) {
+    SetLink link{this, {}, 0, 0};
+    for (IPool* p : _included)
+        if (p != &pool)
+            link.Others[link.Count++] = p;
+    link.Needed = link.Count;
+    for (IPool* p : _excluded)
+        if (p != &pool)
+            link.Others[link.Count++] = p;
+    return link;
+}
+
 void EntitySet::Clear() {
-    _dense.clear();
+    _dense.Clear();
     _sparse.Clear();
-    _walked.clear();
-    _left.clear();
+    _walked.Clear();
+    _left.Clear();
 }
 
 }  // namespace engine::ecs

@@ -10,19 +10,21 @@
 //
 // How: a leave while locked only marks the member as gone and notes it; the members are left
 // untouched, so they still are the walk's view. The notes are applied in order at the last
-// unlock, in one pass when every member left (a system draining its event set), or before
-// the first join while locked, which first copies the members into the walked view (at most
-// one copy per lock, none for a walk that only removes). Joins are applied at once, so the
-// set's membership as the world sees it (Contains) is always current.
+// unlock, in one pass when every member left (a walk that took from each member what made it
+// match), or before the first join while locked, which first copies the members into the walked
+// view (at most one copy per lock, none for a walk that only removes). Joins are applied at once,
+// so the set's membership as the world sees it (Contains) is always current.
 #include <cstdint>
 #include <vector>
 
 #include "engine/ecs/Entity.h"
+#include "engine/ecs/IndexArray.h"
 #include "engine/ecs/SparseIndex.h"
 
 namespace engine::ecs {
 
 class IPool;
+struct SetLink;
 
 class EntitySet {
 public:
@@ -32,18 +34,18 @@ public:
     EntitySet(const EntitySet&) = delete;
     EntitySet& operator=(const EntitySet&) = delete;
 
-    std::int32_t Count() const { return static_cast<std::int32_t>(_view->size()); }
+    std::int32_t Count() const { return static_cast<std::int32_t>(_view->Size()); }
     /// The entity at `index` (0 <= index < Count()); throws std::out_of_range otherwise.
     /// While locked, an entry may refer to an entity destroyed since the lock was taken;
     /// its handle then reads as not alive.
     Entity GetEntity(std::int32_t index) const {
-        if (static_cast<std::size_t>(index) >= _view->size())
+        if (static_cast<std::uint32_t>(index) >= _view->Size())
             ThrowOutOfRange(index);
-        return HandleAt((*_view)[static_cast<std::size_t>(index)]);
+        return HandleAt((*_view)[static_cast<std::uint32_t>(index)]);
     }
     /// The entity index at `index`, unchecked.
     std::int32_t IndexAt(std::int32_t index) const {
-        return (*_view)[static_cast<std::size_t>(index)];
+        return (*_view)[static_cast<std::uint32_t>(index)];
     }
     /// Whether the entity is a member with every change applied (locked or not): true
     /// exactly while its components match.
@@ -60,22 +62,23 @@ public:
     bool IsPoolsOwn() const { return _own != nullptr; }
 
     // Used by the World (never for a pool's own set).
-    /// Whether the entity's components match; `known` is a pool the caller knows it is in.
-    /// Defined in World.h with the pools.
-    bool Matches(std::int32_t entityIndex, const IPool* known = nullptr) const;
+    /// Whether the entity's components match. Defined in World.h with the pools.
+    bool Matches(std::int32_t entityIndex) const;
+    /// The link by which `pool`, one of the set's types, tells the set of its changes.
+    SetLink LinkFrom(const IPool& pool);
     /// The entity joins (it must not be a member).
     void Join(std::int32_t entityIndex) {
         if (_locks > 0)
             BeforeJoinWhileLocked();
         _sparse.Cover(entityIndex);
-        _sparse[entityIndex] = static_cast<std::int32_t>(_dense.size());
-        _dense.push_back(entityIndex);
+        _sparse[entityIndex] = static_cast<std::int32_t>(_dense.Size());
+        _dense.PushBack(entityIndex);
     }
     /// The entity leaves (it must be a member).
     void Leave(std::int32_t entityIndex) {
         if (_locks > 0) {
             _sparse[entityIndex] = LeftMark(_sparse[entityIndex]);
-            _left.push_back(entityIndex);
+            _left.PushBack(entityIndex);
             return;
         }
         RemoveAt(entityIndex, _sparse[entityIndex]);
@@ -98,31 +101,26 @@ private:
     void ApplyLeaves();
     /// Moves the last member into `slot`, the slot of the leaving entity.
     void RemoveAt(std::int32_t entityIndex, std::int32_t slot) {
-        std::int32_t moved = _dense.back();
-        _dense[static_cast<std::size_t>(slot)] = moved;
+        std::int32_t moved = _dense.Back();
+        _dense[static_cast<std::uint32_t>(slot)] = moved;
         std::int32_t& movedAt = _sparse[moved];
         movedAt = movedAt >= 0 ? slot : LeftMark(slot);
-        _dense.pop_back();
+        _dense.PopBack();
         _sparse[entityIndex] = -1;
     }
-    const std::vector<std::int32_t>& Members() const;
+    const IndexArray& Members() const;
 
     World* _world;
     std::vector<IPool*> _included;
     std::vector<IPool*> _excluded;
-    // The same pools in fixed arrays, so matching walks no vector (1-4 and 0-2 of them).
-    IPool* _includedPools[4] = {};
-    IPool* _excludedPools[2] = {};
-    std::uint8_t _includedCount = 0;
-    std::uint8_t _excludedCount = 0;
     IPool* _own = nullptr;  // the pool whose members these are, for a set of one type alone
-    std::vector<std::int32_t> _dense;
+    IndexArray _dense;
     SparseIndex _sparse;
     // What Count() and IndexAt() read: the members, or while locked after a change the copy
     // of them the walk began with.
-    const std::vector<std::int32_t>* _view;
-    std::vector<std::int32_t> _walked;
-    std::vector<std::int32_t> _left;  // members that left while locked, in order
+    const IndexArray* _view;
+    IndexArray _walked;
+    IndexArray _left;  // members that left while locked, in order
     int _locks = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -66,18 +67,15 @@ public:
 
     /// The value of included data component C of the entity at `index`.
     template <class C>
-    C& Get(std::int32_t index) const {
+    [[gnu::always_inline]] C& Get(std::int32_t index) const {
         static_assert((std::is_same_v<C, I> || ...), "the component is not included in the set");
         static_assert(!IS_TAG<C>, "tags have no value");
-        if (index < 0 || index >= _set->Count())
-            (void)_set->GetEntity(index);  // throws the range error
+        if (static_cast<std::uint32_t>(index) >= static_cast<std::uint32_t>(_set->Count()))
+            ThrowBadAccess(index, TypeName<C>());
         Pool<C>* pool = std::get<Pool<C>*>(_pools);
         std::int32_t slot = pool->SlotOf(_set->IndexAt(index));
         if (slot < 0)
-            throw std::logic_error(engine::core::ErrorPrefix<Filter>() +
-                                   _set->GetEntity(index).ToString() + " no longer has " +
-                                   std::string(TypeName<C>()) +
-                                   " (removed while the set is walked)");
+            ThrowBadAccess(index, TypeName<C>());
         return pool->ValueAt(slot);
     }
 
@@ -90,6 +88,15 @@ public:
 private:
     friend class World;
     Filter(EntitySet* set, Pool<I>*... pools) : _set(set), _pools(pools...) {}
+
+    // Out of line, so Get stays small enough to inline into every walk.
+    [[noreturn, gnu::noinline, gnu::cold]] void ThrowBadAccess(std::int32_t index,
+                                                               std::string_view type) const {
+        (void)_set->GetEntity(index);  // throws the range error for an index outside the set
+        throw std::logic_error(engine::core::ErrorPrefix<Filter>() +
+                               _set->GetEntity(index).ToString() + " no longer has " +
+                               std::string(type) + " (removed while the set is walked)");
+    }
 
     EntitySet* _set = nullptr;
     std::tuple<Pool<I>*...> _pools{};

@@ -16,30 +16,50 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/ecs/IndexArray.h"
 #include "engine/ecs/SparseIndex.h"
 #include "engine/ecs/TypeId.h"
 
 namespace engine::ecs {
 
 class EntitySet;
+class IPool;
+
+/// A set as seen from one of its types: the set, and the other types an entity must have
+/// (Others[0, Needed)) and must not have (Others[Needed, Count)) to be a member, so a change
+/// of this type is matched without testing the type itself again.
+struct SetLink {
+    EntitySet* Set;
+    IPool* Others[5];
+    std::uint8_t Needed;
+    std::uint8_t Count;
+
+    /// Defined in World.h with the pools.
+    bool OthersMatch(std::int32_t entityIndex) const;
+};
 
 class IPool {
 public:
-    IPool(TypeId id, std::string_view name) : _id(id), _name(name) {}
+    IPool(TypeId id, std::uint64_t hash, std::string_view name)
+        : _id(id), _hash(hash), _name(name) {}
     virtual ~IPool() = default;
     IPool(const IPool&) = delete;
     IPool& operator=(const IPool&) = delete;
 
     TypeId Id() const { return _id; }
+    /// TypeHash of the component type.
+    std::uint64_t Hash() const { return _hash; }
     std::string_view Name() const { return _name; }
     bool Has(std::int32_t entityIndex) const { return _sparse.Find(entityIndex) >= 0; }
     /// The entity's slot, -1 when absent.
     std::int32_t SlotOf(std::int32_t entityIndex) const { return _sparse.Find(entityIndex); }
-    std::int32_t Count() const { return static_cast<std::int32_t>(_dense.size()); }
+    std::int32_t Count() const { return static_cast<std::int32_t>(_dense.Size()); }
     /// Entity index at a dense slot.
-    std::int32_t EntityAt(std::int32_t slot) const { return _dense[slot]; }
+    std::int32_t EntityAt(std::int32_t slot) const {
+        return _dense[static_cast<std::uint32_t>(slot)];
+    }
     /// The entity indices in slot order.
-    const std::vector<std::int32_t>& Entities() const { return _dense; }
+    const IndexArray& Entities() const { return _dense; }
 
     /// Removes the entity's component whatever its type; the entity must have one.
     virtual void EraseAny(std::int32_t entityIndex) = 0;
@@ -54,41 +74,42 @@ public:
 
     // Entity sets that include / exclude this type and keep their own members; kept by the
     // World. The set of this type alone is not among them (see the top of this file).
-    std::vector<EntitySet*> IncludedIn;
-    std::vector<EntitySet*> ExcludedIn;
+    std::vector<SetLink> IncludedIn;
+    std::vector<SetLink> ExcludedIn;
 
 protected:
     /// Adds the entity's slot at the end and returns it.
     std::int32_t InsertKey(std::int32_t entityIndex) {
         _sparse.Cover(entityIndex);
-        auto slot = static_cast<std::int32_t>(_dense.size());
-        _dense.push_back(entityIndex);
+        auto slot = static_cast<std::int32_t>(_dense.Size());
+        _dense.PushBack(entityIndex);
         _sparse[entityIndex] = slot;
         return slot;
     }
     /// Moves the last slot into the entity's and drops the last; returns the entity's slot.
     std::int32_t EraseKey(std::int32_t entityIndex) {
         std::int32_t slot = _sparse[entityIndex];
-        std::int32_t moved = _dense.back();
-        _dense[slot] = moved;
+        std::int32_t moved = _dense.Back();
+        _dense[static_cast<std::uint32_t>(slot)] = moved;
         _sparse[moved] = slot;
-        _dense.pop_back();
+        _dense.PopBack();
         _sparse[entityIndex] = -1;
         return slot;
     }
     void ClearKeys() {
         _sparse.Clear();
-        _dense.clear();
+        _dense.Clear();
     }
 
     SparseIndex _sparse;
-    std::vector<std::int32_t> _dense;
+    IndexArray _dense;
 
 private:
     friend class EntitySet;
     void KeepOwnSetsView();
 
     TypeId _id;
+    std::uint64_t _hash;
     std::string_view _name;
     // The set of this type alone while it is locked and has not yet kept its view.
     EntitySet* _lockedOwnSet = nullptr;
@@ -97,7 +118,7 @@ private:
 template <class T>
 class Pool final : public IPool {
 public:
-    Pool() : IPool(TypeIdOf<T>(), TypeName<T>()) {}
+    Pool() : IPool(TypeIdOf<T>(), TypeHash<T>(), TypeName<T>()) {}
 
     /// The value of an entity that has the component (data components only).
     T& Value(std::int32_t entityIndex) requires(!IS_TAG<T>) {

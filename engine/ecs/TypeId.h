@@ -5,6 +5,7 @@
 // the program, so it is a constant expression, unique without any registry, and costs no RTTI.
 // The readable name comes from the compiler's function signature and is used in error texts.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
@@ -71,12 +72,32 @@ constexpr std::string_view FullTypeName() {
 // A variable, so the name is worked out once at compile time and never in a hot path.
 template <class T>
 inline constexpr std::string_view SHORT_TYPE_NAME = StripOuterNamespaces(FullTypeName<T>());
+
+constexpr std::uint64_t HashName(std::string_view name) {
+    std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001B3ull;
+    }
+    return h ^ (h >> 29);
+}
+
+template <class T>
+inline constexpr std::uint64_t TYPE_HASH = HashName(FullTypeName<T>());
 }  // namespace Impl
 
 /// The compile-time id of a component type (cv-qualifiers ignored).
 template <class T>
 constexpr TypeId TypeIdOf() {
     return &Impl::TypeKey<std::remove_cv_t<T>>::Key;
+}
+
+/// A hash of the type's full name, known at compile time, so a lookup keyed by the type costs
+/// no hashing at run time. Equal names (types of unnamed namespaces in different files) give
+/// equal hashes: a hash picks where to look, the TypeId decides.
+template <class T>
+constexpr std::uint64_t TypeHash() {
+    return Impl::TYPE_HASH<std::remove_cv_t<T>>;
 }
 
 /// The type's name without its outer namespaces, e.g. "PrefabComponent"; for error texts.

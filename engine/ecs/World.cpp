@@ -41,6 +41,7 @@ Entity World::NewEntity() {
             throw EcsError(ErrorPrefix<World>() + "Can't create an entity: every index is in use");
         index = static_cast<std::int32_t>(_records.size());
         _records.push_back(Record{});
+        _recordCount = static_cast<std::uint32_t>(_records.size());
     }
     Record& r = _records[static_cast<std::size_t>(index)];
     r.Alive = true;
@@ -62,7 +63,8 @@ std::int32_t World::ComponentCount(Entity entity) const {
     return _records[static_cast<std::size_t>(entity.Index())].Components;
 }
 
-void World::ThrowNotAlive(Entity entity, std::string_view action, std::string_view type) const {
+void World::ThrowNotAlive(const World* world, Entity entity, std::string_view action,
+                          std::string_view type) {
     std::string what;
     if (!type.empty()) {
         what = " ";
@@ -72,7 +74,7 @@ void World::ThrowNotAlive(Entity entity, std::string_view action, std::string_vi
         ErrorPrefix<World>() + "Can't " + std::string(action) + what + " of " + entity.ToString();
     if (entity.IsNull())
         throw EcsError(subject + ": the entity is null");
-    if (entity.GetWorld() != this)
+    if (entity.GetWorld() != world)
         throw EcsError(subject + ": the entity belongs to another world");
     throw EcsError(subject + ": the entity is destroyed");
 }
@@ -87,18 +89,14 @@ void World::AddPool(std::unique_ptr<IPool> pool) {
         for (const PoolSlot& slot : old) {
             if (!slot.Key)
                 continue;
-            std::size_t h = reinterpret_cast<std::uintptr_t>(slot.Key);
-            h = (h ^ (h >> 17)) * 0x9E3779B97F4A7C15ull;
-            std::size_t i = (h >> 32) & mask;
+            std::size_t i = slot.Pool->Hash() & mask;
             while (_table[i].Key)
                 i = (i + 1) & mask;
             _table[i] = slot;
         }
     }
     std::size_t mask = _table.size() - 1;
-    std::size_t h = reinterpret_cast<std::uintptr_t>(pool->Id());
-    h = (h ^ (h >> 17)) * 0x9E3779B97F4A7C15ull;
-    std::size_t i = (h >> 32) & mask;
+    std::size_t i = pool->Hash() & mask;
     while (_table[i].Key)
         i = (i + 1) & mask;
     _table[i] = PoolSlot{pool->Id(), pool.get()};
@@ -150,9 +148,9 @@ EntitySet& World::FindOrCreateSet(std::vector<IPool*> included, std::vector<IPoo
         return ref;
     }
     for (IPool* p : included)
-        p->IncludedIn.push_back(set.get());
+        p->IncludedIn.push_back(set->LinkFrom(*p));
     for (IPool* p : excluded)
-        p->ExcludedIn.push_back(set.get());
+        p->ExcludedIn.push_back(set->LinkFrom(*p));
     // Entities that already match join now, in the order of the smallest included pool.
     IPool* smallest = *std::min_element(included.begin(), included.end(),
                                         [](IPool* a, IPool* b) { return a->Count() < b->Count(); });
@@ -169,9 +167,9 @@ EntitySet& World::FindOrCreateSet(std::vector<IPool*> included, std::vector<IPoo
 // The entity leaves each set it is in once (a set it already left is skipped at its other
 // types) and never joins one on its way out: excluding sets are not asked.
 void World::DropComponent(IPool& pool, std::int32_t index) {
-    for (EntitySet* set : pool.IncludedIn)
-        if (set->Contains(index))
-            set->Leave(index);
+    for (const SetLink& link : pool.IncludedIn)
+        if (link.Set->Contains(index))
+            link.Set->Leave(index);
     pool.BeforeChange();
     pool.EraseAny(index);
 }

@@ -90,13 +90,22 @@ private:
         IPool* Pool = nullptr;
     };
 
-    IPool* FindPool(TypeId id) const;
+    IPool* FindPool(TypeId id, std::uint64_t hash) const;
+    template <class T>
+    IPool* FindPool() const {
+        return FindPool(TypeIdOf<T>(), TypeHash<T>());
+    }
     template <class T>
     Pool<T>& CreatePool();
     void AddPool(std::unique_ptr<IPool> pool);
     void CheckAlive(Entity entity, std::string_view action, std::string_view type) const;
-    [[noreturn]] void ThrowNotAlive(Entity entity, std::string_view action,
-                                    std::string_view type) const;
+    /// The error for a null handle, one of another world (`world` is the one asked) or of a
+    /// destroyed entity. Out of line, so the callers' fast paths stay small enough to inline.
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowNotAlive(const World* world,
+                                                                     Entity entity,
+                                                                     std::string_view action,
+                                                                     std::string_view type);
+    friend class Entity;
     void OnAdded(IPool& pool, std::int32_t index);
     /// Takes a component away as part of destroying the entity: it leaves the sets that
     /// include the type and joins none.
@@ -115,6 +124,7 @@ private:
     struct FilterMaker;
 
     std::vector<Record> _records;
+    std::uint32_t _recordCount = 0;  // _records.size(), read by every component operation
     std::vector<std::int32_t> _free;
     std::vector<std::int32_t> _freedWhileLocked;
     std::int32_t _lockedSets = 0;
@@ -127,18 +137,16 @@ private:
 };
 
 inline void World::CheckAlive(Entity entity, std::string_view action, std::string_view type) const {
-    if (entity.GetWorld() != this || static_cast<std::size_t>(entity.Index()) >= _records.size())
-        ThrowNotAlive(entity, action, type);
+    if (entity.GetWorld() != this || static_cast<std::uint32_t>(entity.Index()) >= _recordCount)
+        ThrowNotAlive(this, entity, action, type);
     const Record& r = _records[static_cast<std::size_t>(entity.Index())];
     if (!r.Alive || r.Generation != entity.Generation())
-        ThrowNotAlive(entity, action, type);
+        ThrowNotAlive(this, entity, action, type);
 }
 
-inline IPool* World::FindPool(TypeId id) const {
+inline IPool* World::FindPool(TypeId id, std::uint64_t hash) const {
     const std::size_t mask = _tableMask;
-    std::size_t h = reinterpret_cast<std::uintptr_t>(id);
-    h = (h ^ (h >> 17)) * 0x9E3779B97F4A7C15ull;
-    for (std::size_t i = (h >> 32) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const PoolSlot& slot = _table[i];
         if (slot.Key == id)
             return slot.Pool;
@@ -149,7 +157,7 @@ inline IPool* World::FindPool(TypeId id) const {
 
 template <class T>
 Pool<T>& World::GetPool() {
-    if (IPool* pool = FindPool(TypeIdOf<T>()))
+    if (IPool* pool = FindPool<T>())
         return *static_cast<Pool<T>*>(pool);
     return CreatePool<T>();
 }
@@ -162,8 +170,10 @@ template <class T>
     return ref;
 }
 
+// The component operations are forced inline: out of line, their register saves and
+// restores cost about as much as the work of a change.
 template <class T>
-decltype(auto) World::Get(Entity entity) {
+[[gnu::always_inline]] inline decltype(auto) World::Get(Entity entity) {
     CheckAlive(entity, "get", TypeName<T>());
     Pool<T>& pool = GetPool<T>();
     std::int32_t index = entity.Index();
@@ -182,14 +192,14 @@ decltype(auto) World::Get(Entity entity) {
 template <class T>
 bool World::Has(Entity entity) const {
     CheckAlive(entity, "check", TypeName<T>());
-    const IPool* pool = FindPool(TypeIdOf<T>());
+    const IPool* pool = FindPool<T>();
     return pool && pool->Has(entity.Index());
 }
 
 template <class T>
-void World::Del(Entity entity) {
+[[gnu::always_inline]] inline void World::Del(Entity entity) {
     CheckAlive(entity, "remove", TypeName<T>());
-    auto* pool = static_cast<Pool<T>*>(FindPool(TypeIdOf<T>()));
+    auto* pool = static_cast<Pool<T>*>(FindPool<T>());
     if (!pool || !pool->Has(entity.Index()))
         return;
     if (RemoveComponent(*pool, entity.Index()))
@@ -200,25 +210,25 @@ void World::Del(Entity entity) {
 // make an entity match need the full test: a set that excludes the added type loses the
 // entity if it had it, and one that includes a removed type likewise. An entity that has just
 // gained (lost) a type cannot have been in a set that includes (excludes) it.
-inline void World::OnAdded(IPool& pool, std::int32_t index) {
-    for (EntitySet* set : pool.IncludedIn)
-        if (set->Matches(index, &pool))
-            set->Join(index);
-    for (EntitySet* set : pool.ExcludedIn)
-        if (set->Contains(index))
-            set->Leave(index);
+[[gnu::always_inline]] inline void World::OnAdded(IPool& pool, std::int32_t index) {
+    for (const SetLink& link : pool.IncludedIn)
+        if (link.OthersMatch(index))
+            link.Set->Join(index);
+    for (const SetLink& link : pool.ExcludedIn)
+        if (link.Set->Contains(index))
+            link.Set->Leave(index);
 }
 
 template <class T>
-bool World::RemoveComponent(Pool<T>& pool, std::int32_t index) {
-    for (EntitySet* set : pool.IncludedIn)
-        if (set->Contains(index))
-            set->Leave(index);
+[[gnu::always_inline]] inline bool World::RemoveComponent(Pool<T>& pool, std::int32_t index) {
+    for (const SetLink& link : pool.IncludedIn)
+        if (link.Set->Contains(index))
+            link.Set->Leave(index);
     pool.BeforeChange();
     pool.Erase(index);
-    for (EntitySet* set : pool.ExcludedIn)
-        if (set->Matches(index))
-            set->Join(index);
+    for (const SetLink& link : pool.ExcludedIn)
+        if (link.OthersMatch(index))
+            link.Set->Join(index);
     return --_records[static_cast<std::size_t>(index)].Components == 0;
 }
 
@@ -236,12 +246,23 @@ inline Entity EntitySet::HandleAt(std::int32_t entityIndex) const {
     return _world->HandleOf(entityIndex);
 }
 
-inline bool EntitySet::Matches(std::int32_t entityIndex, const IPool* known) const {
-    for (std::uint8_t i = 0; i < _includedCount; ++i)
-        if (_includedPools[i] != known && !_includedPools[i]->Has(entityIndex))
+inline bool EntitySet::Matches(std::int32_t entityIndex) const {
+    for (const IPool* pool : _included)
+        if (!pool->Has(entityIndex))
             return false;
-    for (std::uint8_t i = 0; i < _excludedCount; ++i)
-        if (_excludedPools[i]->Has(entityIndex))
+    for (const IPool* pool : _excluded)
+        if (pool->Has(entityIndex))
+            return false;
+    return true;
+}
+
+inline bool SetLink::OthersMatch(std::int32_t entityIndex) const {
+    std::uint8_t i = 0;
+    for (; i < Needed; ++i)
+        if (!Others[i]->Has(entityIndex))
+            return false;
+    for (; i < Count; ++i)
+        if (Others[i]->Has(entityIndex))
             return false;
     return true;
 }
@@ -271,26 +292,23 @@ Filter<IncL, ExcL> World::GetFilter() {
 // Entity's operations forward to its world.
 
 template <class T>
-decltype(auto) Entity::Get() const {
+[[gnu::always_inline]] inline decltype(auto) Entity::Get() const {
     if (!_world)
-        throw EcsError(engine::core::ErrorPrefix<World>() + "Can't get " +
-                       std::string(TypeName<T>()) + " of Entity(null): the entity is null");
+        World::ThrowNotAlive(nullptr, *this, "get", TypeName<T>());
     return _world->Get<T>(*this);
 }
 
 template <class T>
-bool Entity::Has() const {
+[[gnu::always_inline]] inline bool Entity::Has() const {
     if (!_world)
-        throw EcsError(engine::core::ErrorPrefix<World>() + "Can't check " +
-                       std::string(TypeName<T>()) + " of Entity(null): the entity is null");
+        World::ThrowNotAlive(nullptr, *this, "check", TypeName<T>());
     return _world->Has<T>(*this);
 }
 
 template <class T>
-void Entity::Del() const {
+[[gnu::always_inline]] inline void Entity::Del() const {
     if (!_world)
-        throw EcsError(engine::core::ErrorPrefix<World>() + "Can't remove " +
-                       std::string(TypeName<T>()) + " of Entity(null): the entity is null");
+        World::ThrowNotAlive(nullptr, *this, "remove", TypeName<T>());
     _world->Del<T>(*this);
 }
 
