@@ -289,9 +289,11 @@ public:
     }
 
 private:
+    // A set (NoValue) keeps keys alone: half the memory, so more of a crowd's pairs stay in
+    // the cache while the step looks them up.
     struct Entry {
         std::uint64_t Key = 0;
-        V Value{};
+        [[no_unique_address]] V Value{};
     };
     // The top bits of the product: every bit of both bodies' indexes reaches them. (Lower
     // bits of it hear only the lower index, and a crowd's pairs of one body then piled up in
