@@ -62,12 +62,19 @@ def box(name, x, z, sx, sz, material="materials/Stone.json", y=None, sy=WALL_HEI
 
 
 class Level:
-    def __init__(self, name, width, height, start_x, goal, enemy):
+    def __init__(self, name, width, height, start_x, goal, enemy, ball_ahead=False):
         self.name = name
         self.w = width
         self.h = height
-        self.start = (start_x, -height / 2 + 2.8)
-        self.ball = (start_x, -height / 2 + 1.0)
+        if ball_ahead:
+            # Guards awake in the first chamber come from up the screen while the black screen
+            # still fades out: the ball lies between them and the player, who can meet the first
+            # one with it, rather than behind the player against the wall.
+            self.start = (start_x, -height / 2 + 1.6)
+            self.ball = (start_x, -height / 2 + 3.4)
+        else:
+            self.start = (start_x, -height / 2 + 2.8)
+            self.ball = (start_x, -height / 2 + 1.0)
         self.goal = goal
         self.enemy = enemy  # default tuning: speed, damage, cooldown, knock-back
         self.walls = []  # (z, gate x)
@@ -341,7 +348,7 @@ def levels():
     # From Level_2 on, the guards of every chamber after the first sleep until the player is
     # inside their chamber: awake from the start they would wait in the gap of the crate that
     # shuts them in (the mesh keeps the crate's hole) and strike whoever walks through it.
-    l2 = Level("Level_2", 10, 20, 2.5, (-2.5, 7.8), tuning(2.9, 20, 1.3))
+    l2 = Level("Level_2", 10, 20, 2.5, (-2.5, 7.8), tuning(2.9, 20, 1.3), ball_ahead=True)
     l2.gates(0.0, 4.8)
     l2.foe(-0.6, -1.4)
     s1 = l2.foe(3.8, -2.2, asleep=True)
@@ -357,7 +364,7 @@ def levels():
     l2.kit(4.0, 1.4)
     out.append(l2)
 
-    l3 = Level("Level_3", 11, 22, -3.0, (3.0, 8.8), tuning(3.1, 20, 1.3))
+    l3 = Level("Level_3", 11, 22, -3.0, (3.0, 8.8), tuning(3.1, 20, 1.3), ball_ahead=True)
     l3.gates(-2.0, 4.0)
     l3.foe(3.8, -3.4)
     s1 = l3.foe(-4.2, -3.4, asleep=True)
@@ -372,7 +379,7 @@ def levels():
     l3.kit(4.2, -0.6)
     out.append(l3)
 
-    l4 = Level("Level_4", 12, 24, 3.2, (-3.2, 10.0), tuning(3.1, 20, 1.2))
+    l4 = Level("Level_4", 12, 24, 3.2, (-3.2, 10.0), tuning(3.1, 20, 1.2), ball_ahead=True)
     l4.gates(-3.0, 2.0, 6.5)
     l4.foe(-4.2, -4.2)
     s1 = l4.foe(4.6, -4.4, asleep=True)
@@ -394,7 +401,7 @@ def levels():
 
     # Level_4's chambers turned the other way, with faster, harder guards: two awake in the
     # first chamber, every later one asleep until the player is inside its own chamber.
-    l5 = Level("Level_5", 12, 26, -3.4, (3.4, 11.0), tuning(3.15, 20, 1.2))
+    l5 = Level("Level_5", 12, 26, -3.4, (3.4, 11.0), tuning(3.15, 20, 1.2), ball_ahead=True)
     l5.gates(-3.35, 2.17, 7.14)
     l5.foe(4.2, -4.68)
     s1 = l5.foe(-4.6, -4.9, asleep=True)

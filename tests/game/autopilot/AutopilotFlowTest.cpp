@@ -111,7 +111,7 @@ TEST(AutopilotFlow, FromTheSplashTheBotWinsLevelsThroughTheScreensAndGoesOnToThe
                 rt.RequestQuit();
         }));
     // Each level takes the bot a few attempts (it won all five and reached Level_2 again in
-    // 42114 frames); the frames hold as many again.
+    // 47779 frames); the frames hold most as many again.
     ASSERT_EQ(
         app::RunApp(app::ParseOptions({"--headless", "--autopilot", "--frames", "84000",
                                        "--data-dir", (dir / "data").string(), "--trace", trace}),

@@ -67,13 +67,13 @@ TEST_P(LevelWonWithinPar, TheBotCompletesItFromAFreshStart) {
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWonWithinPar,
                          ::testing::Values(Par{"Level_0", 30.0, 1, 1500},
                                            Par{"Level_1", 30.0, 1, 3600},
-                                           Par{"Level_2", 55.0, 2, 3600},
-                                           // won on the second attempt, in 5479 frames
-                                           Par{"Level_3", 75.0, 2, 7800},
-                                           // won on the third attempt, in 5379 frames
-                                           Par{"Level_4", 70.0, 3, 7800},
-                                           // won on the third attempt, in 6142 frames
-                                           Par{"Level_5", 65.0, 3, 7800}),
+                                           // won on the third attempt, in 4913 frames
+                                           Par{"Level_2", 50.0, 2, 6600},
+                                           Par{"Level_3", 65.0, 2, 3600},
+                                           Par{"Level_4", 75.0, 3, 4200},
+                                           // won on the fourth attempt (one given up), in
+                                           // 8133 frames
+                                           Par{"Level_5", 80.0, 3, 10800}),
                          [](const auto& info) { return std::string(info.param.Level); });
 
 }  // namespace

@@ -3,6 +3,8 @@
 // turn, and what those rules do is read back from the scene and the run's trace.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -56,7 +58,7 @@ struct Visit {
 constexpr long FIRST_VISIT = 30, VISIT_FRAMES = 45;
 
 // Plans the visits once the level start has tied the ball to the player, then moves the
-// player and the ball (keeping their offset) onto each visit's spot and reads the outcome.
+// player and the ball (trailing it) onto each visit's spot and reads the outcome.
 class VisitModule final : public app::AppModule {
 public:
     explicit VisitModule(std::vector<Visit>& visits) : _visits(visits) {}
@@ -128,10 +130,19 @@ private:
         if (phase == 0) {
             for (const auto& enemy : v.Woken)
                 v.PursuingBefore.push_back(enemy.Get() && Pursues(*enemy));
+            // The ball trails the player by the rope it has, on the side away from the end, as
+            // behind a player walking there (where a level starts it ahead of the player, kept
+            // ahead it would lie on the goal at the last chamber's trigger).
             auto& player = ball->GetPlayerView()->GetTransform();
             const Vector3 offset = ball->GetTransform().Position() - player.Position();
+            Vector3 back = v.At - _visits.back().At;
+            back.y = 0.0f;
+            const float rope = std::hypot(offset.x, offset.z);
+            const Vector3 trail = back.SqrMagnitude() > 1e-6f
+                                      ? back.Normalized() * rope + Vector3{0, offset.y, 0}
+                                      : offset;
             player.SetPosition(v.At);
-            ball->GetTransform().SetPosition(v.At + offset);
+            ball->GetTransform().SetPosition(v.At + trail);
         } else if (phase == 10) {
             for (const auto& enemy : v.Woken)
                 v.Pursuing.push_back(enemy.Get() && Pursues(*enemy));
