@@ -92,6 +92,8 @@ void ComponentRegistry::JoinLive(Component& c) {
     Impl::TypeBucket& bucket = BucketOf(c);
     if (!bucket.Untested.empty())
         TestListeners(bucket, c);
+    if (!bucket.Live.Contains(c))
+        ++bucket.LiveChanges;
     bucket.Live.Add(c);
     ++bucket.Changes;
 }
@@ -101,6 +103,8 @@ void ComponentRegistry::LeaveLive(Component& c) {
     _start.Remove(c);
     _moved.Remove(c);
     if (c._bucket) {
+        if (c._bucket->Live.Contains(c))
+            ++c._bucket->LiveChanges;
         c._bucket->Live.Remove(c);
         ++c._bucket->Changes;
     }

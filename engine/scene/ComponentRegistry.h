@@ -99,7 +99,8 @@ struct TypeBucket {
     std::type_index Type;
     SlotList Live{SLOT_LIVE};
     SlotList Enabled{SLOT_ENABLED};
-    std::uint64_t Changes = 0;  // joins and leaves of either list
+    std::uint64_t Changes = 0;      // joins and leaves of either list
+    std::uint64_t LiveChanges = 0;  // joins and leaves of the live list alone
     std::vector<IComponentListener*> Listeners;
     // Listeners added while the bucket was empty: tested on its next member.
     std::vector<ListenerEntry> Untested;
@@ -191,6 +192,17 @@ public:
         std::uint64_t sum = 0;
         for (const Match& m : MatchesOf<T>())
             sum += m.Bucket->Changes;
+        return sum;
+    }
+
+    /// Counts the joins and leaves of the live set alone by components that are a T (created,
+    /// destroyed, their scene loaded or unloaded), not enabling, disabling or activation: for a
+    /// cache built from every T under some object, active or not.
+    template <class T>
+    std::uint64_t LiveMembershipVersion() {
+        std::uint64_t sum = 0;
+        for (const Match& m : MatchesOf<T>())
+            sum += m.Bucket->LiveChanges;
         return sum;
     }
 

@@ -75,7 +75,8 @@ scene::ComponentRegistry* RegistryOf(const Canvas& c) {
 }
 
 std::uint64_t PlanMembership(scene::ComponentRegistry& registry) {
-    return registry.MembershipVersion<RectTransform>() + registry.MembershipVersion<CanvasScaler>();
+    return registry.LiveMembershipVersion<RectTransform>() +
+           registry.LiveMembershipVersion<CanvasScaler>();
 }
 
 // Same bits: a write of equal values would still count as a change of the transform.
@@ -386,9 +387,9 @@ void DrawOrder::KeptWalk::Make(const Canvas& root, scene::ComponentRegistry* reg
 }
 
 std::uint64_t DrawOrder::PartsMembership(scene::ComponentRegistry& registry) {
-    return registry.MembershipVersion<Graphic>() + registry.MembershipVersion<Canvas>() +
-           registry.MembershipVersion<CanvasGroup>() +
-           registry.MembershipVersion<GraphicRaycaster>();
+    return registry.LiveMembershipVersion<Graphic>() + registry.LiveMembershipVersion<Canvas>() +
+           registry.LiveMembershipVersion<CanvasGroup>() +
+           registry.LiveMembershipVersion<GraphicRaycaster>();
 }
 
 bool DrawOrder::KeptWalk::Holds(const Canvas& root, scene::ComponentRegistry* registry) const {

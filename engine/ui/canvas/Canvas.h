@@ -166,7 +166,7 @@ public:
 private:
     // A root canvas's subtree as a walk found it: every object (active or not) depth first,
     // with its UI parts and the end of its subtree. Kept while the registry's hierarchy count
-    // and the membership counts of the part types stay as they were, so a frame walks it
+    // and the live-membership counts of the part types stay as they were, so a frame walks it
     // without searching each object's components; only activity and enabled flags, read
     // every frame, decide what it yields. Outside a loaded scene it is made every time.
     struct KeptWalk {

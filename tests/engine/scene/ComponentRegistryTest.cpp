@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -105,6 +107,49 @@ TEST_F(ComponentRegistryTest, TheEnabledSetFollowsEveryWayOfTurningAComponentOnA
     EXPECT_TRUE(EnabledRecorders().empty());
     EXPECT_EQ(ears.Heard, (Names{"+A", "+B", "-A", "+A", "-A", "+A", "-B", "-A"}));
     manager.Components().RemoveListener(ears);
+}
+
+// Caches built from the components under an object ask the membership counts whether they
+// may be out of date: every join or leave of the enabled set moves the one, only creation and
+// destruction (and a scene's unload) the live one, so turning things on and off, which play
+// does most frames, leaves a cache of every component (enabled or not) alone.
+TEST_F(ComponentRegistryTest, MembershipCountsMoveForWhatTheyCount) {
+    ComponentRegistry& components = manager.Components();
+    GameObject& parent = Make("Parent");
+    GameObject& a = Make("A", &parent);
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        bool movesEnabled, movesLive;
+    } changes[] = {
+        {"a recorder is added", [&] { a.AddComponent<Recorder>(); }, true, true},
+        {"one of another type is added", [&] { a.AddComponent<Inert>(); }, false, false},
+        {"it is disabled", [&] { a.GetComponent<Recorder>()->SetEnabled(false); }, true, false},
+        {"and enabled", [&] { a.GetComponent<Recorder>()->SetEnabled(true); }, true, false},
+        {"its parent is deactivated", [&] { parent.SetActive(false); }, true, false},
+        {"and activated", [&] { parent.SetActive(true); }, true, false},
+        {"a derived one is added", [&] { Make("B").AddComponent<LoudRecorder>(); }, true, true},
+        {"one is destroyed",
+         [&] {
+             Destroy(*a.GetComponent<Recorder>());
+             manager.EndOfFrame();
+         },
+         true, true},
+        {"the scene is unloaded",
+         [&] {
+             manager.UnloadSceneAsync("Test");
+             manager.EndOfFrame();
+         },
+         true, true},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        const std::uint64_t enabled = components.MembershipVersion<Recorder>();
+        const std::uint64_t live = components.LiveMembershipVersion<Recorder>();
+        c.apply();
+        EXPECT_EQ(components.MembershipVersion<Recorder>() != enabled, c.movesEnabled);
+        EXPECT_EQ(components.LiveMembershipVersion<Recorder>() != live, c.movesLive);
+    }
 }
 
 TEST_F(ComponentRegistryTest, ListenersAddedLaterMatchTypesWhoseComponentsCameAndWent) {
