@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/ErrorText.h"
@@ -44,6 +45,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     _finished = false;
     _pose = Pose{};
     _poseDue = false;
+    _chooseDue = true;
     _blend = 1.0f;
     if (!_controller)
         return;
@@ -87,6 +89,7 @@ void Animator::Write(int hash, ParameterType type, float value) {
         return;
     _values[std::size_t(i)] = value;
     _written[std::size_t(i)] = true;
+    _chooseDue = true;
 }
 
 float Animator::Read(int hash, ParameterType type) const {
@@ -162,6 +165,7 @@ int Animator::Choose() const {
 }
 
 void Animator::Enter(int state) {
+    _chooseDue = true;
     _from = CurrentPose();
     _blend = 0.0f;
     _state = state;
@@ -174,12 +178,19 @@ void Animator::Advance(float dt) {
         return;
     dt = std::max(0.0f, dt) * Speed;
     const auto& states = _controller->States;
-    int next = Choose();
-    bool restart =
-        next == _state && states[std::size_t(next)].Once && Triggered(states[std::size_t(next)]);
-    if (next != _state || restart)
-        Enter(next);
-    std::fill(_written.begin(), _written.end(), false);
+    // The choice reads the values, the written flags, the state and whether it has finished;
+    // while none of them changed it is the state already playing.
+    if (_chooseDue) {
+        int next = Choose();
+        bool restart = next == _state && states[std::size_t(next)].Once &&
+                       Triggered(states[std::size_t(next)]);
+        const bool enter = next != _state || restart;
+        if (enter)
+            Enter(next);
+        const bool written = std::find(_written.begin(), _written.end(), true) != _written.end();
+        std::fill(_written.begin(), _written.end(), false);
+        _chooseDue = enter || written;
+    }
 
     const StateDef& s = states[std::size_t(_state)];
     float rate = s.SpeedParameter >= 0 ? _values[std::size_t(s.SpeedParameter)] : 1.0f;
@@ -188,7 +199,9 @@ void Animator::Advance(float dt) {
     float t;
     if (s.Once || s.Hold) {
         t = std::min(_stateTime, len);
-        _finished = _stateTime >= len;
+        const bool finished = _stateTime >= len;
+        _chooseDue = _chooseDue || finished != _finished;
+        _finished = finished;
     } else {
         t = core::Mathf::Repeat(_stateTime, len);
     }

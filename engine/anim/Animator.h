@@ -95,6 +95,8 @@ private:
     // The clip time of the last Advance, and whether _pose has yet to be made for it.
     float _poseAt = 0.0f;
     mutable bool _poseDue = false;
+    // Whether Choose() may answer other than the playing state (something it reads changed).
+    bool _chooseDue = true;
     Pose _from;
     float _blend = 1.0f;  // 0 at a state change .. 1 when the new clip shows alone
 };
