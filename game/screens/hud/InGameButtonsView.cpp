@@ -5,6 +5,8 @@
 
 #include "engine/core/ErrorText.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/canvas/Canvas.h"
 #include "game/services/sceneloading/SceneNames.h"
 
@@ -99,7 +101,20 @@ void InGameButtonsView::UpdateHp(const game::ecs::systems::SignalHpUpdate& signa
 
 engine::core::Vector2 InGameButtonsView::ToCanvasUnits(engine::core::Vector2 screen) const {
     // Without a canvas (a view not placed yet) one unit is a pixel, as on an unscaled canvas.
-    auto* canvas = GetGameObject().GetComponentInParent<engine::ui::canvas::Canvas>();
+    const engine::scene::Scene& scene = GetGameObject().GetScene();
+    engine::scene::ComponentRegistry* registry =
+        scene.Manager() && scene.IsLoaded() ? &scene.Manager()->Components() : nullptr;
+    engine::ui::canvas::Canvas* canvas = _canvas.Get();
+    if (!registry || !_canvasKept || !canvas || registry->HierarchyVersion() != _canvasHierarchy ||
+        registry->LiveMembershipVersion<engine::ui::canvas::Canvas>() != _canvasMembership) {
+        canvas = GetGameObject().GetComponentInParent<engine::ui::canvas::Canvas>();
+        _canvas = canvas ? canvas->SelfRef<engine::ui::canvas::Canvas>() : nullptr;
+        _canvasKept = registry != nullptr;
+        if (registry) {
+            _canvasHierarchy = registry->HierarchyVersion();
+            _canvasMembership = registry->LiveMembershipVersion<engine::ui::canvas::Canvas>();
+        }
+    }
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     return scale > 0.0f ? screen / scale : screen;
 }

@@ -8,6 +8,7 @@
 // becomes an anchored position by the canvas's scale (canvas units = pixels / scale). The
 // canvas scales with the screen from its reference resolution, so the elements keep their
 // size relative to the screen while they follow the finger and the character in pixels.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@
 #include "game/services/sceneloading/EScene.h"
 #include "ui/controls/CustomButton.h"
 #include "ui/framework/UiView.h"
+
+namespace engine::ui::canvas {
+class Canvas;
+}
 
 namespace game::screens::hud {
 
@@ -107,6 +112,12 @@ private:
     int _lastHp = 100;
     engine::core::Color _currentColor = COLOR_1;
     std::shared_ptr<engine::tween::TweenManager> _tweens;
+    // The canvas above, as last searched for, and the registry's hierarchy and canvas counts
+    // then: the joystick and the bar convert through it every frame.
+    mutable engine::core::Ref<engine::ui::canvas::Canvas> _canvas;
+    mutable bool _canvasKept = false;
+    mutable std::uint64_t _canvasHierarchy = 0;
+    mutable std::uint64_t _canvasMembership = 0;
 };
 
 }  // namespace game::screens::hud
