@@ -64,19 +64,25 @@ void EntitySet::BeforeJoinWhileLocked() {
     ApplyLeaves();
 }
 
+void EntitySet::NoteLeftInSlotOrder() {
+    for (std::int32_t slot = 0; slot < _leftInSlotOrder; ++slot)
+        _left.PushBack(_dense[static_cast<std::uint32_t>(slot)]);
+    _leftInSlotOrder = -1;
+}
+
 void EntitySet::ApplyLeaves() {
-    if (_left.Empty())
-        return;
-    if (_left.Size() == _dense.Size()) {
-        // Every member left: whatever the order, none remains.
-        for (std::int32_t index : _dense)
-            _sparse[index] = -1;
+    const auto counted = static_cast<std::uint32_t>(_leftInSlotOrder > 0 ? _leftInSlotOrder : 0);
+    if (counted + _left.Size() == _dense.Size()) {
+        // Every member left: whatever the order, none remains, and their marks already read
+        // as "not a member".
         _dense.Clear();
-    } else {
+    } else if (counted + _left.Size() > 0) {
+        NoteLeftInSlotOrder();
         for (std::int32_t index : _left)
             RemoveAt(index, LeftMark(_sparse[index]));
     }
     _left.Clear();
+    _leftInSlotOrder = 0;
 }
 
 void IPool::KeepOwnSetsView() {
@@ -101,6 +107,7 @@ void EntitySet::Clear() {
     _sparse.Clear();
     _walked.Clear();
     _left.Clear();
+    _leftInSlotOrder = 0;
 }
 
 }  // namespace engine::ecs

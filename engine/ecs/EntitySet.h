@@ -10,7 +10,7 @@
 //
 // How: a leave while locked only marks the member as gone and notes it; the members are left
 // untouched, so they still are the walk's view. The notes are applied in order at the last
-// unlock, in one pass when every member left (a walk that took from each member what made it
+// unlock (at once when every member left: a walk that took from each member what made it
 // match), or before the first join while locked, which first copies the members into the walked
 // view (at most one copy per lock, none for a walk that only removes). Joins are applied at once,
 // so the set's membership as the world sees it (Contains) is always current.
@@ -77,7 +77,14 @@ public:
     /// The entity leaves (it must be a member).
     void Leave(std::int32_t entityIndex) {
         if (_locks > 0) {
-            _sparse[entityIndex] = LeftMark(_sparse[entityIndex]);
+            const std::int32_t slot = _sparse[entityIndex];
+            _sparse[entityIndex] = LeftMark(slot);
+            if (slot == _leftInSlotOrder) {
+                ++_leftInSlotOrder;
+                return;
+            }
+            if (_leftInSlotOrder >= 0)
+                NoteLeftInSlotOrder();
             _left.PushBack(entityIndex);
             return;
         }
@@ -89,7 +96,8 @@ public:
 private:
     friend class IPool;
     // A member that left while locked keeps its slot, stored as LeftMark(slot) (<= -2) in
-    // place of the slot; -1 is "not a member".
+    // place of the slot; any negative entry reads as "not a member", so a mark may stay
+    // behind once its leave is applied.
     static constexpr std::int32_t LeftMark(std::int32_t slot) { return -2 - slot; }
 
     Entity HandleAt(std::int32_t entityIndex) const;
@@ -99,6 +107,8 @@ private:
     void BeforeJoinWhileLocked();
     /// Applies the leaves noted while locked, in the order they happened.
     void ApplyLeaves();
+    /// Writes the leaves counted in slot order into the list, ahead of any later one.
+    void NoteLeftInSlotOrder();
     /// Moves the last member into `slot`, the slot of the leaving entity.
     void RemoveAt(std::int32_t entityIndex, std::int32_t slot) {
         std::int32_t moved = _dense.Back();
@@ -120,7 +130,12 @@ private:
     // of them the walk began with.
     const IndexArray* _view;
     IndexArray _walked;
-    IndexArray _left;  // members that left while locked, in order
+    // Members that left while locked, in order. A walk that takes from each member in turn
+    // what made it match leaves in slot order from slot 0: while that holds the leaves are
+    // only counted here (the members at slots 0 .. count-1 left, in that order), and the
+    // list is written out at the first leave that breaks the run (the count is then -1).
+    IndexArray _left;
+    std::int32_t _leftInSlotOrder = 0;
     int _locks = 0;
 };
 

@@ -51,11 +51,7 @@ Entity World::NewEntity() {
 }
 
 bool World::IsAlive(Entity entity) const {
-    if (entity.GetWorld() != this || entity.Index() < 0 ||
-        static_cast<std::size_t>(entity.Index()) >= _records.size())
-        return false;
-    const Record& r = _records[static_cast<std::size_t>(entity.Index())];
-    return r.Alive && r.Generation == entity.Generation();
+    return IsLiveHandle(entity);
 }
 
 std::int32_t World::ComponentCount(Entity entity) const {

@@ -98,7 +98,20 @@ private:
     template <class T>
     Pool<T>& CreatePool();
     void AddPool(std::unique_ptr<IPool> pool);
+    bool IsLiveHandle(Entity entity) const;
     void CheckAlive(Entity entity, std::string_view action, std::string_view type) const;
+    /// CheckAlive for a component operation on T. Its error path takes the handle's parts
+    /// and builds the type's name itself, so the caller sets up nothing for it.
+    template <class T>
+    void CheckAliveFor(Entity entity, const char* action) const;
+    template <class T>
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowNotAliveFor(const World* world,
+                                                                        World* owner,
+                                                                        std::int32_t index,
+                                                                        std::uint16_t generation,
+                                                                        const char* action) {
+        ThrowNotAlive(world, Entity(index, generation, owner), action, TypeName<T>());
+    }
     /// The error for a null handle, one of another world (`world` is the one asked) or of a
     /// destroyed entity. Out of line, so the callers' fast paths stay small enough to inline.
     [[noreturn, gnu::cold, gnu::noinline]] static void ThrowNotAlive(const World* world,
@@ -136,12 +149,22 @@ private:
     std::unordered_map<TypeId, EntitySet*> _filterCache;
 };
 
-inline void World::CheckAlive(Entity entity, std::string_view action, std::string_view type) const {
+inline bool World::IsLiveHandle(Entity entity) const {
     if (entity.GetWorld() != this || static_cast<std::uint32_t>(entity.Index()) >= _recordCount)
-        ThrowNotAlive(this, entity, action, type);
+        return false;
     const Record& r = _records[static_cast<std::size_t>(entity.Index())];
-    if (!r.Alive || r.Generation != entity.Generation())
+    return r.Alive && r.Generation == entity.Generation();
+}
+
+inline void World::CheckAlive(Entity entity, std::string_view action, std::string_view type) const {
+    if (!IsLiveHandle(entity))
         ThrowNotAlive(this, entity, action, type);
+}
+
+template <class T>
+[[gnu::always_inline]] inline void World::CheckAliveFor(Entity entity, const char* action) const {
+    if (!IsLiveHandle(entity))
+        ThrowNotAliveFor<T>(this, entity.GetWorld(), entity.Index(), entity.Generation(), action);
 }
 
 inline IPool* World::FindPool(TypeId id, std::uint64_t hash) const {
@@ -174,7 +197,7 @@ template <class T>
 // restores cost about as much as the work of a change.
 template <class T>
 [[gnu::always_inline]] inline decltype(auto) World::Get(Entity entity) {
-    CheckAlive(entity, "get", TypeName<T>());
+    CheckAliveFor<T>(entity, "get");
     Pool<T>& pool = GetPool<T>();
     std::int32_t index = entity.Index();
     if (!pool.Has(index)) {
@@ -191,14 +214,14 @@ template <class T>
 
 template <class T>
 bool World::Has(Entity entity) const {
-    CheckAlive(entity, "check", TypeName<T>());
+    CheckAliveFor<T>(entity, "check");
     const IPool* pool = FindPool<T>();
     return pool && pool->Has(entity.Index());
 }
 
 template <class T>
 [[gnu::always_inline]] inline void World::Del(Entity entity) {
-    CheckAlive(entity, "remove", TypeName<T>());
+    CheckAliveFor<T>(entity, "remove");
     auto* pool = static_cast<Pool<T>*>(FindPool<T>());
     if (!pool || !pool->Has(entity.Index()))
         return;
@@ -294,21 +317,21 @@ Filter<IncL, ExcL> World::GetFilter() {
 template <class T>
 [[gnu::always_inline]] inline decltype(auto) Entity::Get() const {
     if (!_world)
-        World::ThrowNotAlive(nullptr, *this, "get", TypeName<T>());
+        World::ThrowNotAliveFor<T>(nullptr, nullptr, _index, _generation, "get");
     return _world->Get<T>(*this);
 }
 
 template <class T>
 [[gnu::always_inline]] inline bool Entity::Has() const {
     if (!_world)
-        World::ThrowNotAlive(nullptr, *this, "check", TypeName<T>());
+        World::ThrowNotAliveFor<T>(nullptr, nullptr, _index, _generation, "check");
     return _world->Has<T>(*this);
 }
 
 template <class T>
 [[gnu::always_inline]] inline void Entity::Del() const {
     if (!_world)
-        World::ThrowNotAlive(nullptr, *this, "remove", TypeName<T>());
+        World::ThrowNotAliveFor<T>(nullptr, nullptr, _index, _generation, "remove");
     _world->Del<T>(*this);
 }
 

@@ -432,6 +432,68 @@ TEST(EntitySetTest, ChangesUndoneWithinOneLockLeaveTheOrderAsReplayingThemWould)
     EXPECT_THAT(Members(set), ElementsAre(3, 1));
 }
 
+TEST(EntitySetTest, LeavesInAndOutOfSlotOrderWithinOneLockEndAsReplayingThemWould) {
+    // Leaves that come in slot order from the first member (a walk taking from each member in
+    // turn what made it match) are kept apart from other leaves; a leave out of that order or a
+    // join within the lock must still give the order of replaying every change as it came.
+    enum : unsigned { HEALTH = 1 };
+    constexpr int JOIN = -1;  // a new entity joins; any other step: the walk's entry there leaves
+    struct Case {
+        const char* Name;
+        std::vector<int> Steps;
+    };
+    const std::vector<Case> cases{
+        {"a run from the first member", {0, 1, 2}},
+        {"every member in slot order", {0, 1, 2, 3, 4, 5}},
+        {"every member, the run broken", {0, 1, 3, 2, 4, 5}},
+        {"a run then a leave out of it", {0, 1, 4, 2}},
+        {"a run broken, then its next slot", {0, 2, 1}},
+        {"no run", {2, 0, 1}},
+        {"a run, a join, leaves out of order", {0, 1, JOIN, 2, 3}},
+        {"a run, a join, a new run from the moved members", {0, 1, JOIN, 5, 4}},
+        {"a join, then a run", {JOIN, 0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        World world;
+        auto set = world.GetFilter<Inc<Health>, Exc<Frozen>>();
+        std::vector<Entity> es;
+        for (int i = 0; i < 6; ++i) {
+            es.push_back(world.NewEntity());
+            es.back().Get<Health>();
+        }
+        ModelSet model(HEALTH, 0);
+        model.Members = Members(set);
+        std::vector<Entity> left;
+        {
+            auto lock = set.Lock();
+            ++model.Locks;
+            for (int step : c.Steps) {
+                if (step == JOIN) {
+                    es.push_back(world.NewEntity());
+                    es.back().Get<Health>();
+                    model.Change(es.back().Index(), true);
+                } else {
+                    Entity e = set.GetEntity(step);
+                    e.Get<Frozen>();
+                    model.Change(e.Index(), false);
+                    left.push_back(e);
+                }
+                EXPECT_FALSE(set.Set().Contains(left.empty() ? -1 : left.back().Index()));
+            }
+        }
+        model.Unlock();
+        ASSERT_EQ(Members(set), model.Members);
+        // The members that left come back as any entity would, at the end, in the order they
+        // return.
+        for (Entity e : left) {
+            e.Del<Frozen>();
+            model.Change(e.Index(), true);
+        }
+        EXPECT_EQ(Members(set), model.Members);
+    }
+}
+
 TEST(EntitySetTest, ASetCreatedWhileAnotherIsWalkedStartsWithTheCurrentMembers) {
     World world;
     auto health = world.GetFilter<Inc<Health>>();
