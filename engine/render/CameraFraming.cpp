@@ -42,14 +42,6 @@ void BoxCorners(const scene::Transform& t, PrimitiveMesh primitive, Vector3* out
                                    (i & 4) ? mesh.BoundsMax.z : mesh.BoundsMin.z});
 }
 
-// Grows with every change of the transform or of an ancestor, as long as the chain is the same.
-std::uint64_t ChainChanges(const scene::Transform& t) {
-    std::uint64_t sum = 0;
-    for (const scene::Transform* at = &t; at; at = at->Parent())
-        sum += at->ChangeCount();
-    return sum;
-}
-
 }  // namespace
 
 std::vector<Vector3> CameraFraming::ArenaCorners() const {
@@ -90,7 +82,7 @@ const std::vector<Vector3>& CameraFraming::KeptCorners() {
     }
     for (std::size_t i = 0; i < _framed.size(); ++i) {
         Framed& f = _framed[i];
-        const std::uint64_t changes = ChainChanges(*f.At);
+        const std::uint64_t changes = f.At->ChainChangeCount();
         if (changes == f.Changes && f.Renderer->Mesh == f.Mesh)
             continue;
         f.Changes = changes;
