@@ -60,7 +60,9 @@ public:
             const std::string out = log;
             std::freopen(out.c_str(), "w", stdout);
             std::freopen(out.c_str(), "a", stderr);
-            execl(BALLAST_EXE, BALLAST_EXE, "--headless", "--scene", "Level_1", "--frames",
+            // The tutorial: an idle player lives on there, so the level is still being played
+            // whenever the signals arrive, however fast the frames run.
+            execl(BALLAST_EXE, BALLAST_EXE, "--headless", "--scene", "Level_0", "--frames",
                   "1000000", "--data-dir", data.c_str(), "--trace", trace.c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
@@ -190,15 +192,15 @@ TEST(LiveSaveRun, ALevelClosedMidPlayIsSavedAndTheNextRunStartsFromIt) {
         ASSERT_EQ(run.Wait(60.0), 0) << Slurp(dir.Path() + "/first.txt");
     }
     const auto saved = nlohmann::json::parse(Slurp(main));
-    EXPECT_EQ(saved["Level"], "Level_1");
+    EXPECT_EQ(saved["Level"], "Level_0");
     ASSERT_GE(saved["SaveState"].size(), 2u);
     EXPECT_EQ(saved["SaveState"][1]["Prefab"], "Player");
     EXPECT_TRUE(saved["SaveState"][1].contains("Position"));
 
     const std::string log = dir.Path() + "/second.txt";
-    ASSERT_EQ(RunBallast(data, "--scene Level_1 --frames 20 --trace " + trace, log), 0)
+    ASSERT_EQ(RunBallast(data, "--scene Level_0 --frames 20 --trace " + trace, log), 0)
         << Slurp(log);
-    EXPECT_NE(Slurp(log).find("Level_1 restored from its snapshot"), std::string::npos)
+    EXPECT_NE(Slurp(log).find("Level_0 restored from its snapshot"), std::string::npos)
         << Slurp(log);
     EXPECT_EQ(LastStage(trace), "Play");
     EXPECT_FALSE(fs::exists(main)) << "a snapshot is used once";
